@@ -1,0 +1,58 @@
+// A named logger. Every source file keeps one file-static scope named by its dotted class path
+// ("vexa.system.this_thread") and logs through it; records go to the default log manager.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "system/util/log_level.h"
+
+namespace Json {
+class Value;
+}
+
+#define VEXA_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+
+namespace vexa {
+namespace system {
+namespace util {
+
+class LogScope {
+public:
+    explicit LogScope(const std::string& source);
+    LogScope(const LogScope&) = delete;
+    LogScope& operator=(const LogScope&) = delete;
+
+    boost::shared_ptr<const std::string> getSourcePtr() const;
+    std::string getSource() const;
+    // Swaps in a new name; a log call that already holds the old name keeps it valid.
+    void setSource(const std::string& source);
+
+    void vlog(LogLevel level, const char* format, va_list args) const;
+    void log(LogLevel level, const char* format, ...) const VEXA_PRINTF_FORMAT(3, 4);
+    void debug_out(const char* format, ...) const VEXA_PRINTF_FORMAT(2, 3);
+    void info_out(const char* format, ...) const VEXA_PRINTF_FORMAT(2, 3);
+    void warn_out(const char* format, ...) const VEXA_PRINTF_FORMAT(2, 3);
+    void error_out(const char* format, ...) const VEXA_PRINTF_FORMAT(2, 3);
+    void fatal_out(const char* format, ...) const VEXA_PRINTF_FORMAT(2, 3);
+    void vdebug_out(const char* format, va_list args) const;
+    void vinfo_out(const char* format, va_list args) const;
+    void vwarn_out(const char* format, va_list args) const;
+    void verror_out(const char* format, va_list args) const;
+    void vfatal_out(const char* format, va_list args) const;
+
+    // A JSON record; the payload is moved out of `json` only when the record passes the filter.
+    void log(LogLevel level, std::unique_ptr<Json::Value>& json) const;
+
+private:
+    mutable std::mutex mutex_;
+    boost::shared_ptr<const std::string> source_;
+};
+
+}  // namespace util
+}  // namespace system
+}  // namespace vexa
