@@ -6,6 +6,11 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
+
+#include "framework/system/util/log_test_appenders.h"
+#include "system/util/log_manager.h"
+#include "system/util/log_scope.h"
 
 namespace vexa::system::this_thread {
 namespace {
@@ -35,6 +40,34 @@ TEST(ThisThreadTest, NamesAreCutToTheSystemLimit) {
     for (const auto& c : cases) {
         EXPECT_EQ(nameGivenInAFreshThread(c.given), c.set) << c.given;
     }
+}
+
+TEST(ThisThreadTest, OnlyAnOverlongNameIsWarnedAboutOnce) {
+    auto appender = boost::make_shared<util::test::RecordingAppender>();
+    boost::shared_ptr<util::LogManager> manager = util::LogManager::defaultManager();
+    manager->addAppender(appender);
+    nameGivenInAFreshThread("Exactly15Bytes!");
+    nameGivenInAFreshThread("WorkerNameOf20Bytes!");
+    util::LogScope("test.marker").warn_out("marker");
+
+    // The worker hands records on in order: once the marker is in, so is every warning before it.
+    std::size_t seen = 0;
+    while (seen == 0 || appender->records()[seen - 1]->getSource() != "test.marker") {
+        ASSERT_TRUE(appender->waitForCount(++seen));
+    }
+    manager->removeAppender(appender);
+
+    std::vector<std::string> warnings;
+    for (const auto& record : appender->records()) {
+        if (record->getSource() == "vexa.system.this_thread") {
+            EXPECT_EQ(record->getLogLevel(), util::warn);
+            warnings.push_back(record->getMessage());
+        }
+    }
+    const std::vector<std::string> expected = {
+        "Setting thread name to WorkerNameOf20Bytes!, but exceed the length limit (15 bytes), "
+        "trimming"};
+    EXPECT_EQ(warnings, expected);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Severity of a log record: records pass a threshold when their level is at least the threshold.
+// Values outside debug..fatal travel unchanged through queues and appenders.
 #pragma once
 
 #include <cstdint>
 
-namespace vexa {
-namespace system {
-namespace util {
+namespace vexa::system::util {
 
 enum LogLevel : int32_t {
     debug = 0,
@@ -15,6 +14,16 @@ enum LogLevel : int32_t {
     fatal = 4,
 };
 
-}  // namespace util
-}  // namespace system
-}  // namespace vexa
+// The four-letter tag of console and file lines; a value outside debug..fatal prints as "DBUG".
+inline const char* log_level_tag(LogLevel level) {
+    static const char* const tags[] = {"DBUG", "INFO", "WARN", "ERRO", "FATL"};
+    return static_cast<uint32_t>(level) <= fatal ? tags[level] : tags[debug];
+}
+
+// The name used in JSON and configuration ("debug" .. "fatal"); null for a value outside them.
+inline const char* log_level_name(LogLevel level) {
+    static const char* const names[] = {"debug", "info", "warn", "error", "fatal"};
+    return static_cast<uint32_t>(level) <= fatal ? names[level] : nullptr;
+}
+
+}  // namespace vexa::system::util

@@ -1,41 +1,64 @@
-// Placeholder until the log manager lands: scopes keep their names, records are dropped.
 #include "system/util/log_scope.h"
 
 #include <boost/make_shared.hpp>
 
-namespace vexa {
-namespace system {
-namespace util {
+namespace vexa::system::util {
 
-LogScope::LogScope(const std::string& source) : source_(boost::make_shared<const std::string>(source)) {}
+LogScope::LogScope(const std::string& source)
+    : source_(boost::make_shared<const std::string>(source)) {}
 
 boost::shared_ptr<const std::string> LogScope::getSourcePtr() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return source_;
 }
 
-std::string LogScope::getSource() const { return *getSourcePtr(); }
+std::string LogScope::getSource() const {
+    return *getSourcePtr();
+}
 
 void LogScope::setSource(const std::string& source) {
     boost::shared_ptr<const std::string> name = boost::make_shared<const std::string>(source);
-    std::lock_guard<std::mutex> lock(mutex_);
-    source_.swap(name);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        source_.swap(name);
+    }
+    // `name` now holds the old name and releases it here, outside the mutex.
 }
 
-void LogScope::vlog(LogLevel, const char*, va_list) const {}
-void LogScope::log(LogLevel, const char*, ...) const {}
-void LogScope::debug_out(const char*, ...) const {}
-void LogScope::info_out(const char*, ...) const {}
-void LogScope::warn_out(const char*, ...) const {}
-void LogScope::error_out(const char*, ...) const {}
-void LogScope::fatal_out(const char*, ...) const {}
-void LogScope::vdebug_out(const char*, va_list) const {}
-void LogScope::vinfo_out(const char*, va_list) const {}
-void LogScope::vwarn_out(const char*, va_list) const {}
-void LogScope::verror_out(const char*, va_list) const {}
-void LogScope::vfatal_out(const char*, va_list) const {}
-void LogScope::log(LogLevel, std::unique_ptr<Json::Value>&) const {}
+void LogScope::vlog(LogLevel level, const char* format, va_list args) const {
+    const boost::shared_ptr<const std::string> source = getSourcePtr();
+    detail::vlog_source(*source, level, format, args);
+}
 
-}  // namespace util
-}  // namespace system
-}  // namespace vexa
+void LogScope::log(LogLevel level, const char* format, ...) const {
+    va_list args;
+    va_start(args, format);
+    vlog(level, format, args);
+    va_end(args);
+}
+
+#define VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS(name, level)               \
+    void LogScope::v##name(const char* format, va_list args) const { \
+        vlog(level, format, args);                                   \
+    }                                                                \
+    void LogScope::name(const char* format, ...) const {             \
+        va_list args;                                                \
+        va_start(args, format);                                      \
+        vlog(level, format, args);                                   \
+        va_end(args);                                                \
+    }
+
+VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS(debug_out, debug)
+VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS(info_out, info)
+VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS(warn_out, warn)
+VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS(error_out, error)
+VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS(fatal_out, fatal)
+
+#undef VEXA_DEFINE_SCOPE_LEVEL_FUNCTIONS
+
+void LogScope::log(LogLevel level, std::unique_ptr<Json::Value>& json) const {
+    const boost::shared_ptr<const std::string> source = getSourcePtr();
+    util::log(*source, level, json);
+}
+
+}  // namespace vexa::system::util

@@ -9,17 +9,14 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "system/util/log.h"
 #include "system/util/log_level.h"
 
 namespace Json {
 class Value;
 }
 
-#define VEXA_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
-
-namespace vexa {
-namespace system {
-namespace util {
+namespace vexa::system::util {
 
 class LogScope {
 public:
@@ -53,6 +50,4 @@ private:
     boost::shared_ptr<const std::string> source_;
 };
 
-}  // namespace util
-}  // namespace system
-}  // namespace vexa
+}  // namespace vexa::system::util

@@ -1,0 +1,376 @@
+#include "system/util/file_log_appender.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+
+#include "system/util/detail/log_file_cipher.h"
+#include "system/util/log_manager.h"
+
+namespace vexa::system::util {
+namespace {
+
+namespace fs = boost::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string line_of(const LogData& record) {
+    return "[" + record.getTime() + "] [" + record.getSource() + "] [" +
+           log_level_tag(record.getLogLevel()) + "] " + record.getMessage() + "\n";
+}
+
+boost::shared_ptr<const LogData> record_of(const std::string& source, LogLevel level,
+                                           const std::string& message) {
+    return boost::make_shared<const LogData>(source, level, message);
+}
+
+// A record whose line ("[time] [source] [INFO] message\n") is exactly `lineLength` bytes long.
+boost::shared_ptr<const LogData> record_with_line_length(std::size_t lineLength) {
+    const std::string source = "vexa.file";
+    const std::size_t header = std::string("[2000-01-01T00:00:00.000] [] [INFO] ").size();
+    return record_of(source, info, std::string(lineLength - header - source.size() - 1, 'x'));
+}
+
+class FileLogAppenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/file_log_appender_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/app.log";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Empties the directory between the cases of a table.
+    void resetDir() {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+    }
+
+    std::string backup(int index) const { return path_ + "." + std::to_string(index); }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(FileLogAppenderTest, PlainLinesCarryTimeSourceTagAndMessage) {
+    const struct {
+        int level;
+        const char* tag;
+    } cases[] = {{0, "DBUG"}, {1, "INFO"}, {2, "WARN"}, {3, "ERRO"}, {4, "FATL"}, {9, "DBUG"}};
+    FileLogAppender appender(path_, debug, true, 1, 5, false);
+    ASSERT_TRUE(appender.isAvailable());
+    std::string expected;
+    for (const auto& c : cases) {
+        auto record = record_of("vexa.file", static_cast<LogLevel>(c.level), "message");
+        appender.append(record);
+        expected += "[" + record->getTime() + "] [vexa.file] [" + c.tag + "] message\n";
+    }
+    EXPECT_EQ(read_file(path_), expected);
+}
+
+TEST_F(FileLogAppenderTest, ZeroSizeLimitRotatesAfterEveryRecordKeepingNBackups) {
+    for (unsigned short maxBackupIndex : {0, 2}) {
+        resetDir();
+        std::vector<boost::shared_ptr<const LogData>> records;
+        {
+            FileLogAppender appender(path_, debug, true, 0, maxBackupIndex, false);
+            for (int i = 1; i <= 4; ++i) {
+                records.push_back(record_of("vexa.file", info, "record " + std::to_string(i)));
+                appender.append(records.back());
+            }
+        }
+        EXPECT_TRUE(fs::exists(path_));
+        EXPECT_EQ(read_file(path_), "") << "N=" << maxBackupIndex;
+        for (int i = 1; i <= maxBackupIndex; ++i) {
+            EXPECT_EQ(read_file(backup(i)), line_of(*records[4 - i])) << "backup " << i;
+        }
+        EXPECT_FALSE(fs::exists(backup(maxBackupIndex + 1))) << "N=" << maxBackupIndex;
+    }
+}
+
+TEST_F(FileLogAppenderTest, RotatesOnceTheFileReachesTheLimitOfOneMegabyte) {
+    // One configured megabyte is 1,024,000 bytes; reaching it exactly is enough.
+    const struct {
+        std::size_t lineLength;
+        bool rotated;
+    } cases[] = {{1023999, false}, {1024000, true}};
+    for (const auto& c : cases) {
+        resetDir();
+        FileLogAppender appender(path_, debug, true, 1, 5, false);
+        appender.append(record_with_line_length(c.lineLength));
+        EXPECT_EQ(fs::exists(backup(1)), c.rotated) << c.lineLength;
+        EXPECT_EQ(fs::file_size(c.rotated ? backup(1) : path_), c.lineLength);
+    }
+}
+
+TEST_F(FileLogAppenderTest, SixthRotationDropsTheOldestOfFiveBackups) {
+    FileLogAppender appender(path_, debug, true, 0, 5, false);
+    std::vector<boost::shared_ptr<const LogData>> records;
+    for (int i = 1; i <= 6; ++i) {
+        records.push_back(record_of("vexa.file", info, "record " + std::to_string(i)));
+        appender.append(records.back());
+    }
+    EXPECT_EQ(read_file(backup(5)), line_of(*records[1]));
+    EXPECT_EQ(read_file(backup(1)), line_of(*records[5]));
+    EXPECT_FALSE(fs::exists(backup(6)));
+}
+
+TEST_F(FileLogAppenderTest, AppendFlagDecidesWhetherAnExistingFileIsKept) {
+    for (bool append : {true, false}) {
+        resetDir();
+        write_file(path_, "old\n");
+        auto record = record_of("vexa.file", info, "new");
+        {
+            FileLogAppender appender(path_, debug, append, 1, 2, false);
+            appender.append(record);
+        }
+        if (append) {
+            EXPECT_EQ(read_file(path_), "old\n" + line_of(*record));
+            EXPECT_FALSE(fs::exists(backup(1)));
+        } else {
+            EXPECT_EQ(read_file(path_), line_of(*record));
+            EXPECT_EQ(read_file(backup(1)), "old\n");
+        }
+    }
+}
+
+TEST_F(FileLogAppenderTest, CreatesMissingDirectoriesAndFailsQuietlyWhenItCannot) {
+    const std::string nested = dir_ + "/a/b/c/app.log";
+    FileLogAppender created(nested, debug, true, 1, 5, false);
+    EXPECT_TRUE(created.isAvailable());
+    EXPECT_TRUE(fs::is_regular_file(nested));
+
+    write_file(dir_ + "/plainfile", "x");
+    FileLogAppender blocked(dir_ + "/plainfile/sub/app.log", debug, true, 1, 5, false);
+    EXPECT_FALSE(blocked.isAvailable());
+    blocked.append(record_of("vexa.file", error, "ignored"));
+    EXPECT_EQ(read_file(dir_ + "/plainfile"), "x");
+}
+
+TEST_F(FileLogAppenderTest, BareFileNameOpensInTheWorkingDirectory) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    {
+        FileLogAppender appender("bare.log", debug, true, 1, 5, false);
+        EXPECT_TRUE(appender.isAvailable());
+        appender.append(record_of("vexa.file", info, "here"));
+    }
+    fs::current_path(previous);
+    EXPECT_NE(read_file(dir_ + "/bare.log").find("here"), std::string::npos);
+}
+
+TEST_F(FileLogAppenderTest, WideNameTruncatesWritesTheOptionalMarkAndNeverRotates) {
+    for (bool writeByteOrderMark : {true, false}) {
+        resetDir();
+        write_file(path_, "previous content\n");
+        const std::wstring widePath(path_.begin(), path_.end());
+        // Two records together pass the 1,024,000-byte limit that would rotate a narrow file.
+        auto first = record_with_line_length(600000);
+        auto second = record_with_line_length(600000);
+        {
+            FileLogAppender appender(widePath, debug, writeByteOrderMark);
+            ASSERT_TRUE(appender.isAvailable());
+            appender.append(first);
+            appender.append(second);
+        }
+        const std::string mark = writeByteOrderMark ? "\xEF\xBB\xBF" : "";
+        EXPECT_TRUE(read_file(path_) == mark + line_of(*first) + line_of(*second))
+            << "mark " << writeByteOrderMark;
+        EXPECT_FALSE(fs::exists(backup(1)));
+    }
+}
+
+TEST_F(FileLogAppenderTest, AddFileAppenderWritesThroughTheManagerWorker) {
+    LogManager manager;
+    manager.addFileAppender(path_);
+    manager.append("vexa.file", info, "through the worker");
+    manager.stopAppending();
+    const std::string text = read_file(path_);
+    EXPECT_EQ(text.substr(text.find("] [")), "] [vexa.file] [INFO] through the worker\n");
+}
+
+// Encrypted files are checked the way their reader sees them: with the private half of a key
+// pair made for the test, whose public half the appenders are given.
+class EncryptedFileLogAppenderTest : public FileLogAppenderTest {
+protected:
+    static void SetUpTestSuite() {
+        key_ = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(2048));
+        ASSERT_NE(key_, nullptr);
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PUBKEY(bio, key_);
+        char* data = nullptr;
+        long length = BIO_get_mem_data(bio, &data);
+        publicPem_ = new std::string(data, static_cast<std::size_t>(length));
+        BIO_free(bio);
+    }
+    static void TearDownTestSuite() {
+        EVP_PKEY_free(key_);
+        delete publicPem_;
+    }
+    void SetUp() override {
+        FileLogAppenderTest::SetUp();
+        detail::set_log_public_key_pem(*publicPem_);
+    }
+    void TearDown() override {
+        detail::set_log_public_key_pem("");
+        FileLogAppenderTest::TearDown();
+    }
+
+    static std::size_t modulusSize() { return static_cast<std::size_t>(EVP_PKEY_get_size(key_)); }
+
+    // The decrypted key block of a file; the AES key is its first 32 bytes.
+    static std::string decryptKeyBlock(const std::string& file) {
+        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+            EVP_PKEY_CTX_new(key_, nullptr), &EVP_PKEY_CTX_free);
+        EXPECT_GT(EVP_PKEY_decrypt_init(ctx.get()), 0);
+        EXPECT_GT(EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING), 0);
+        std::string plain(modulusSize(), '\0');
+        std::size_t length = plain.size();
+        EXPECT_GT(
+            EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(&plain[0]), &length,
+                             reinterpret_cast<const unsigned char*>(file.data()), modulusSize()),
+            0);
+        plain.resize(length);
+        // Raw RSA drops leading zero bytes; the block starts with a letter, so there are none.
+        return plain;
+    }
+
+    // The record text of a file: every 256-byte block decrypted on its own, zero padding dropped.
+    static std::string decryptRecords(const std::string& file) {
+        const std::string keyBlock = decryptKeyBlock(file);
+        std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                            &EVP_CIPHER_CTX_free);
+        const unsigned char iv[16] = {};
+        std::string text;
+        for (std::size_t offset = modulusSize(); offset + 256 <= file.size(); offset += 256) {
+            unsigned char block[256];
+            int length = 0;
+            EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+                               reinterpret_cast<const unsigned char*>(keyBlock.data()), iv);
+            EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+            EVP_DecryptUpdate(ctx.get(), block, &length,
+                              reinterpret_cast<const unsigned char*>(file.data() + offset), 256);
+            std::string plain(reinterpret_cast<char*>(block), 256);
+            text += plain.substr(0, plain.find_last_not_of('\0') + 1);
+        }
+        return text;
+    }
+
+    static EVP_PKEY* key_;
+    static std::string* publicPem_;
+};
+
+EVP_PKEY* EncryptedFileLogAppenderTest::key_ = nullptr;
+std::string* EncryptedFileLogAppenderTest::publicPem_ = nullptr;
+
+TEST_F(EncryptedFileLogAppenderTest, EveryRotatedFileDecryptsWithItsOwnKeyBlock) {
+    const std::string longSource(300, 's');
+    const std::size_t header = std::string("[2000-01-01T00:00:00.000] [vexa.file] [INFO] ").size();
+    const struct {
+        std::string source;
+        std::size_t messageLength;
+        std::size_t blocks;
+    } cases[] = {
+        {"vexa.file", 300 - header - 1, 2},  // 300 bytes of plain text
+        {"vexa.file", 256 - header - 1, 1},  // exactly one block, no padding
+        {"vexa.file", 150 - header - 1, 1},
+        {longSource, 10, 2},  // header cut to 254 characters, then 10 + newline
+    };
+    const int count = static_cast<int>(std::size(cases));
+    std::vector<std::string> expected;
+    {
+        FileLogAppender appender(path_, debug, true, 0, count, true);
+        ASSERT_TRUE(appender.isAvailable());
+        for (const auto& c : cases) {
+            auto record = record_of(c.source, info, std::string(c.messageLength, 'm'));
+            appender.append(record);
+            std::string line = line_of(*record);
+            if (c.source == longSource) {
+                line = line.substr(0, 254) + record->getMessage() + "\n";
+            }
+            expected.push_back(line);
+        }
+    }
+    // Newest first: backup 1 holds the last record, backup `count` the first.
+    for (int i = 0; i < count; ++i) {
+        const std::string file = read_file(backup(count - i));
+        EXPECT_EQ(file.size(), modulusSize() + cases[i].blocks * 256) << "record " << i;
+        EXPECT_EQ(decryptRecords(file), expected[i]) << "record " << i;
+    }
+    // The file reopened after the last rotation starts with a key block too.
+    EXPECT_EQ(read_file(path_).size(), modulusSize());
+    EXPECT_EQ(decryptKeyBlock(read_file(path_)), decryptKeyBlock(read_file(backup(1))));
+}
+
+TEST_F(EncryptedFileLogAppenderTest, KeyBlockHoldsSixteenCharactersAndRandomKeyBytes) {
+    FileLogAppender appender(path_, debug, true, 1, 5, true);
+    const std::string keyBlock = decryptKeyBlock(read_file(path_));
+    ASSERT_EQ(keyBlock.size(), modulusSize());
+    for (std::size_t i = 0; i < 16; ++i) {
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(keyBlock[i]))) << i;
+    }
+    // The second half of the AES key comes from the kernel as well, not from a fixed fill.
+    EXPECT_NE(keyBlock.substr(16, 16), std::string(16, '\0'));
+    FileLogAppender other(dir_ + "/other.log", debug, true, 1, 5, true);
+    EXPECT_NE(decryptKeyBlock(read_file(dir_ + "/other.log")).substr(16, 16),
+              keyBlock.substr(16, 16));
+}
+
+TEST_F(EncryptedFileLogAppenderTest, StartsANewFileAndKeepsRecordsInWholeBlocks) {
+    write_file(path_, "earlier log");
+    auto first = record_of("vexa.file", warn, std::string(100, 'a'));
+    auto second = record_of("vexa.file", error, std::string(100, 'b'));
+    {
+        FileLogAppender appender(path_, debug, true, 1, 5, true);
+        appender.append(first);
+        appender.append(second);
+    }
+    EXPECT_EQ(read_file(backup(1)), "earlier log");
+    const std::string file = read_file(path_);
+    EXPECT_EQ(file.size(), modulusSize() + 2 * 256);
+    EXPECT_EQ(decryptRecords(file), line_of(*first) + line_of(*second));
+}
+
+TEST_F(EncryptedFileLogAppenderTest, BuiltInPublicKeyWrapsA4096BitKeyBlock) {
+    detail::set_log_public_key_pem("");
+    FileLogAppender appender(path_, debug, true, 1, 5, true);
+    EXPECT_TRUE(appender.isAvailable());
+    EXPECT_EQ(fs::file_size(path_), 512u);
+}
+
+TEST_F(EncryptedFileLogAppenderTest, UnreadablePublicKeyWritesNoRecords) {
+    detail::set_log_public_key_pem(
+        "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
+    write_file(path_, "earlier log");
+    FileLogAppender appender(path_, debug, true, 1, 5, true);
+    appender.append(record_of("vexa.file", error, "secret"));
+
+    EXPECT_FALSE(appender.isAvailable());
+    EXPECT_EQ(read_file(path_), "earlier log");
+    EXPECT_FALSE(fs::exists(backup(1)));
+}
+
+}  // namespace
+}  // namespace vexa::system::util

@@ -1,0 +1,54 @@
+// Writes log records to a file, plain or encrypted, and rotates it by size into numbered backups
+// (app.log.1, app.log.2, ...). Created by LogManager::addFileAppender and by log configurations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "system/util/log_appender.h"
+
+namespace vexa::system::util {
+
+namespace detail {
+class LogFileCipher;
+}
+
+class FileLogAppender : public LogAppender {
+public:
+    // The size limit is maxFileSizeMB x 1,024,000 bytes; an encrypted appender always starts a
+    // new file (the old one becomes backup 1).
+    FileLogAppender(const std::string& filename, LogLevel level, bool append,
+                    unsigned short maxFileSizeMB, unsigned short maxBackupIndex, bool encrypt);
+    // Truncates the file and never rotates it.
+    FileLogAppender(const std::wstring& filename, LogLevel level, bool writeByteOrderMark);
+    ~FileLogAppender() override;
+    FileLogAppender(const FileLogAppender&) = delete;
+    FileLogAppender& operator=(const FileLogAppender&) = delete;
+
+    bool isAvailable() const { return file_ != nullptr; }
+
+protected:
+    void append_(const boost::shared_ptr<const LogData>& record) override;
+
+private:
+    bool createParentPath_();
+    bool createAesKey_();
+    void encryptMessage_(const std::string& piece);
+    void rolloverFiles_();
+    void openFile_(const char* mode);
+
+    std::string fileName_;
+    FILE* file_ = nullptr;
+    uint64_t maxFileSize_;
+    uint16_t maxBackupIndex_;
+    std::unique_ptr<detail::LogFileCipher> aesKey_;
+    std::size_t blockLength_ = 256;
+    std::string pendingText_;
+    bool encrypt_;
+    bool rotate_;
+};
+
+}  // namespace vexa::system::util

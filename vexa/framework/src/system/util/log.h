@@ -1,0 +1,54 @@
+// Free logging functions: every text function formats (only when the default LogManager wants the
+// record) and ends in `vlog`; every JSON function ends in the JSON `log`. Source files normally log
+// through their file-static LogScope instead.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+
+#include "system/util/log_level.h"
+
+namespace Json {
+class Value;
+}
+
+#ifndef VEXA_PRINTF_FORMAT
+#define VEXA_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#endif
+
+namespace vexa::system::util {
+
+// Messages longer than this are cut to it.
+constexpr std::size_t kMaxLogMessageLength = 65535;
+
+void vlog(const char* source, LogLevel level, const char* format, va_list args);
+void log(const char* source, LogLevel level, const char* format, ...) VEXA_PRINTF_FORMAT(3, 4);
+void debug_out(const char* source, const char* format, ...) VEXA_PRINTF_FORMAT(2, 3);
+void info_out(const char* source, const char* format, ...) VEXA_PRINTF_FORMAT(2, 3);
+void warn_out(const char* source, const char* format, ...) VEXA_PRINTF_FORMAT(2, 3);
+void error_out(const char* source, const char* format, ...) VEXA_PRINTF_FORMAT(2, 3);
+void fatal_out(const char* source, const char* format, ...) VEXA_PRINTF_FORMAT(2, 3);
+void vdebug_out(const char* source, const char* format, va_list args);
+void vinfo_out(const char* source, const char* format, va_list args);
+void vwarn_out(const char* source, const char* format, va_list args);
+void verror_out(const char* source, const char* format, va_list args);
+void vfatal_out(const char* source, const char* format, va_list args);
+
+// JSON records: the payload is moved out of `json` only when the record passes the filter.
+void log(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json);
+void debug_out(const std::string& source, std::unique_ptr<Json::Value>& json);
+void info_out(const std::string& source, std::unique_ptr<Json::Value>& json);
+void warn_out(const std::string& source, std::unique_ptr<Json::Value>& json);
+void error_out(const std::string& source, std::unique_ptr<Json::Value>& json);
+void fatal_out(const std::string& source, std::unique_ptr<Json::Value>& json);
+
+namespace detail {
+
+// `vlog` for a caller that already holds the source as a string (LogScope), so a dropped message
+// costs no allocation.
+void vlog_source(const std::string& source, LogLevel level, const char* format, va_list args);
+
+}  // namespace detail
+
+}  // namespace vexa::system::util

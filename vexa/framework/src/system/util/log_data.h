@@ -1,0 +1,68 @@
+// One log record: source name, level, local time text and either a text message or a JSON payload
+// (whose compact text is kept as the message). Once handed to the LogManager a record is shared as
+// boost::shared_ptr<const LogData> and never modified again.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "system/util/log_level.h"
+
+namespace Json {
+class Value;
+}
+
+namespace vexa::system::util {
+
+class LogData {
+public:
+    // The one null payload that every text record points at, so text records never allocate one.
+    static const boost::shared_ptr<Json::Value> s_spNullJsonLog;
+
+    LogData();
+    LogData(const std::string& source, LogLevel level);
+    // A null `text` gives an empty message; embedded zero bytes stay in the text.
+    LogData(const std::string& source, LogLevel level, const char* text, std::size_t length);
+    LogData(const std::string& source, LogLevel level, const char* text);
+    LogData(const std::string& source, LogLevel level, const std::string& text);
+    // Takes the value out of `json`, which is left empty.
+    LogData(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json);
+
+    const std::string& getSource() const { return source_; }
+    LogLevel getLogLevel() const { return level_; }
+    // Local time at construction, "YYYY-MM-DDThh:mm:ss.mmm".
+    const std::string& getTime() const { return time_; }
+    bool isJsonLog() const { return isJsonLog_; }
+    // The payload of a JSON record; the shared null value for a text record.
+    const boost::shared_ptr<Json::Value>& getJsonLog() const { return jsonLog_; }
+    // The message of a text record, or the compact text of a JSON record's payload.
+    const std::string& getMessage() const { return message_; }
+
+    void setTextLog(const char* text, std::size_t length);
+    void setTextLog(const char* text);
+    void setTextLog(const std::string& text);
+    // Takes ownership of the value; `json` is left empty.
+    void setJsonLog(std::unique_ptr<Json::Value>& json);
+    void setJsonLog(const Json::Value& json);
+    // Parses the text (the message becomes the compact text of the parsed value); throws
+    // std::runtime_error and leaves the record as it was when the text does not parse.
+    void setJsonLogByStringOfJson(const char* text, std::size_t length);
+    void setJsonLogByStringOfJson(const char* text);
+    void setJsonLogByStringOfJson(const std::string& text);
+
+private:
+    void setJsonLog_(boost::shared_ptr<Json::Value> json);
+    void fastJsonToString_(const Json::Value& value, std::string& out) const;
+
+    std::string source_;
+    LogLevel level_;
+    std::string time_;
+    bool isJsonLog_;
+    boost::shared_ptr<Json::Value> jsonLog_;
+    std::string message_;
+};
+
+}  // namespace vexa::system::util
