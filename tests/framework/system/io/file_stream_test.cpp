@@ -1,0 +1,174 @@
+#include "system/io/file_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "system/io/memory_write_stream.h"
+
+namespace vexa::system::io {
+namespace {
+
+namespace fs = boost::filesystem;
+
+class FileStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / fs::unique_path("file_stream_%%%%%%%%");
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string fileWith(const std::string& name, const std::string& content) const {
+        std::ofstream(path(name), std::ios::binary) << content;
+        return path(name);
+    }
+
+    static std::string contentOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FileStreamTest, ModesSetCapabilitiesAndSize) {
+    const std::string file = fileWith("ten", "0123456789");
+    struct Case {
+        OpenFileMode mode;
+        bool readable;
+        bool writable;
+        int64_t size;
+    };
+    const Case cases[] = {
+        {OpenFileModeRead, true, false, 10},
+        {OpenFileModeReadWrite, true, true, 10},
+        {OpenFileModeAppend, false, true, 10},
+        {OpenFileModeWrite, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        FileStream stream;
+        ASSERT_TRUE(stream.open(file, c.mode)) << c.mode;
+        EXPECT_TRUE(stream.isOpen());
+        EXPECT_TRUE(stream.canSeek());
+        EXPECT_EQ(stream.canRead(), c.readable) << c.mode;
+        EXPECT_EQ(stream.canWrite(), c.writable) << c.mode;
+        EXPECT_EQ(stream.size(), c.size) << c.mode;
+    }
+}
+
+TEST_F(FileStreamTest, WriteOnlyStreamCannotRead) {
+    FileStream stream;
+    ASSERT_TRUE(stream.open(path("out"), OpenFileModeWrite));
+    char byte = 0;
+    EXPECT_TRUE(stream.endOfStream());
+    EXPECT_EQ(stream.read(&byte, 1), -1);
+    EXPECT_EQ(stream.write("ab", 2), 2);
+    EXPECT_EQ(stream.size(), 2);
+    stream.close();
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_EQ(stream.size(), 0);
+    EXPECT_EQ(contentOf(path("out")), "ab");
+}
+
+TEST_F(FileStreamTest, SeekFromTheEndMovesBackWithANegativeOffset) {
+    FileStream stream;
+    ASSERT_TRUE(stream.open(fileWith("ten", "0123456789"), OpenFileModeRead));
+    stream.seek(SeekTypeEnd, -4);
+    EXPECT_EQ(stream.tell(), 6u);
+
+    char buffer[8] = {};
+    EXPECT_EQ(stream.read(buffer, 8), 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_TRUE(stream.endOfStream());
+
+    stream.seek(SeekTypeBegin, 2);
+    stream.seek(SeekTypeCurrent, 3);
+    EXPECT_EQ(stream.tell(), 5u);
+    EXPECT_THROW(stream.seek(SeekType(3), 0), std::invalid_argument);
+}
+
+TEST_F(FileStreamTest, ReadWriteStreamMeasuresItsNewEnd) {
+    FileStream stream;
+    ASSERT_TRUE(stream.open(fileWith("rw", "abc"), OpenFileModeReadWrite));
+    stream.seek(SeekTypeEnd, 0);
+    EXPECT_EQ(stream.write("defgh", 5), 5);
+    stream.seek(SeekTypeBegin, 4);
+    EXPECT_FALSE(stream.endOfStream());
+    stream.seek(SeekTypeBegin, 8);
+    EXPECT_TRUE(stream.endOfStream());
+    stream.flush();
+    EXPECT_EQ(contentOf(path("rw")), "abcdefgh");
+}
+
+TEST_F(FileStreamTest, AppendWritesAfterTheExistingBytes) {
+    const std::string file = fileWith("log", "abc");
+    {
+        FileStream stream;
+        ASSERT_TRUE(stream.open(file, OpenFileModeAppend));
+        stream.exactWrite("de", 2);
+        EXPECT_EQ(stream.size(), 5);
+    }
+    EXPECT_EQ(contentOf(file), "abcde");
+}
+
+TEST_F(FileStreamTest, FailedOpensKeepThePathAndStayClosed) {
+    const std::string existing = fileWith("f", "x");
+    for (int mode : {0, 5}) {
+        FileStream stream;
+        EXPECT_FALSE(stream.open(existing, OpenFileMode(mode)));
+        EXPECT_EQ(stream.filename(), existing);
+        EXPECT_FALSE(stream.isOpen());
+    }
+    FileStream missing;
+    EXPECT_FALSE(missing.open(path("missing"), OpenFileModeRead));
+    EXPECT_EQ(missing.filename(), path("missing"));
+    EXPECT_FALSE(missing.canRead());
+}
+
+TEST_F(FileStreamTest, ClosedStreamRefusesSeekTellAndFlush) {
+    FileStream stream;
+    char byte = 0;
+    EXPECT_EQ(stream.read(&byte, 1), -1);
+    EXPECT_EQ(stream.write(&byte, 1), -1);
+    EXPECT_TRUE(stream.endOfStream());
+    for (auto action :
+         {+[](FileStream& s) { s.tell(); }, +[](FileStream& s) { s.seek(SeekTypeBegin, 0); }}) {
+        try {
+            action(stream);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Stream can not seek");
+        }
+    }
+    try {
+        stream.flush();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Stream can not write");
+    }
+}
+
+TEST_F(FileStreamTest, WidePathOpensTheSameFile) {
+    const std::string file = fileWith("wide", "xy");
+    FileStream stream;
+    ASSERT_TRUE(stream.open(fs::path(file).wstring(), OpenFileModeRead));
+    EXPECT_EQ(stream.filename(), file);
+    EXPECT_EQ(stream.size(), 2);
+}
+
+TEST_F(FileStreamTest, MemoryWriteStreamSavesItsWrittenBytes) {
+    MemoryWriteStream memory(64);
+    memory.exactWrite("payload", 7);
+    memory.writeToFile(path("saved"));
+    EXPECT_EQ(contentOf(path("saved")), "payload");
+}
+
+}  // namespace
+}  // namespace vexa::system::io

@@ -1,0 +1,140 @@
+// Runs payload_dump as a process and checks its standard output, standard error and exit status.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include "system/serialization/json_scalar_serializer.h"
+
+namespace {
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ProcessResult run_payload_dump(const std::vector<std::string>& args) {
+    char outPath[] = "/tmp/payload_dump_out_XXXXXX";
+    char errPath[] = "/tmp/payload_dump_err_XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    ProcessResult result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outFd, STDOUT_FILENO);
+        dup2(errFd, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>("payload_dump")};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(VEXA_PAYLOAD_DUMP, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(outFd);
+    close(errFd);
+    result.out = read_file(outPath);
+    result.err = read_file(errPath);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    unlink(outPath);
+    unlink(errPath);
+    return result;
+}
+
+std::string payload_of(const std::vector<std::uint8_t>& bytes) {
+    using vexa::system::serialization::json::Serializer;
+    return Serializer<std::vector<std::uint8_t>>::serialize(bytes).asString();
+}
+
+const std::string kSplitter = std::string(77, '-') + "\n";
+const std::string kHeader =
+    kSplitter + " Offset  | 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f | Data\n" + kSplitter;
+
+std::string blank_cells(int count) {
+    return std::string(3 * count, ' ');
+}
+
+struct DumpCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string rows;
+};
+
+TEST(PayloadDumpTest, DumpsDecodedBytesRowByRow) {
+    std::vector<std::uint8_t> sixteen;
+    for (int i = 0; i < 16; ++i) {
+        sixteen.push_back(static_cast<std::uint8_t>(0x41 + i));
+    }
+    std::vector<std::uint8_t> seventeen = sixteen;
+    seventeen.push_back(0x7E);
+
+    const std::vector<DumpCase> cases = {
+        {"empty", {}, ""},
+        {"hello",
+         {0x68, 0x65, 0x6C, 0x6C, 0x6F},
+         "00000000 | 68 65 6c 6c 6f" + blank_cells(11) + " | hello\n"},
+        {"sixteen", sixteen,
+         "00000000 | 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 | ABCDEFGHIJKLMNOP\n"},
+        {"seventeen", seventeen,
+         "00000000 | 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 | ABCDEFGHIJKLMNOP\n"
+         "00000010 | 7e" +
+             blank_cells(15) + " | ~\n"},
+        {"printable range",
+         {0x20, 0x21, 0x7E, 0x7F, 0x00, 0xFF},
+         "00000000 | 20 21 7e 7f 00 ff" + blank_cells(10) + " | .!~...\n"},
+    };
+    for (const DumpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string payload = c.bytes.empty() ? std::string() : payload_of(c.bytes);
+        const ProcessResult result = run_payload_dump({payload});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out,
+                  "Total: " + std::to_string(c.bytes.size()) + " bytes\n" + kHeader + c.rows);
+    }
+}
+
+TEST(PayloadDumpTest, FullRowsAreAsWideAsTheSplitter) {
+    std::vector<std::uint8_t> bytes(40, 0x5A);
+    const ProcessResult result = run_payload_dump({payload_of(bytes)});
+    const std::string firstRow = result.out.substr(result.out.find("00000000"), 78);
+    EXPECT_EQ(firstRow.size(), 78u);
+    EXPECT_EQ(firstRow.find('\n'), 77u);
+}
+
+TEST(PayloadDumpTest, WrongArgumentCountPrintsUsageOnly) {
+    const std::vector<std::vector<std::string>> argumentLists = {{}, {"QUJD", ""}, {"a", "b"}};
+    for (const std::vector<std::string>& args : argumentLists) {
+        const ProcessResult result = run_payload_dump(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "Usage: payload_dump <Base64Content>\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(PayloadDumpTest, RejectedPayloadReportsOnStandardErrorWithStatusTwo) {
+    // "aGVsbG8=" is plain Base64 of "hello": no run-length header.
+    const ProcessResult result = run_payload_dump({"aGVsbG8="});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "payload_dump: invalid payload: value\n");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "system/encoding/rle_codec.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr std::uint32_t kHeaderSize = sizeof(RleFileHeader);
+constexpr unsigned kMaxRun = 255;
+// One encoding step writes at most a switch triple and a run triple.
+constexpr std::uint64_t kMaxStepBytes = 6;
+
+void writeLittleEndian32(unsigned char* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+std::uint32_t readLittleEndian32(const unsigned char* in) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | in[i];
+    }
+    return value;
+}
+
+}  // namespace
+
+int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned char* output,
+              std::uint32_t* capacity, unsigned char& escape, unsigned char& alternate,
+              std::uint32_t& inputPosition, std::uint32_t& outputPosition) {
+    if (inputPosition == 0 && outputPosition == 0) {
+        // A buffer too small for the header is reported as full rather than overrun.
+        if (*capacity < kHeaderSize) {
+            return -1;
+        }
+        std::memcpy(output, "RLE", 3);
+        output[3] = escape;
+        output[4] = alternate;
+        writeLittleEndian32(output + 5, inputLength);
+        outputPosition = kHeaderSize;
+    }
+
+    unsigned char current = escape;
+    while (inputPosition < inputLength) {
+        // Widened so that a capacity below one step's size counts as full instead of wrapping.
+        if (std::uint64_t(outputPosition) + kMaxStepBytes >= *capacity) {
+            // Keep the switched state across the return: the resumed call takes its escape from
+            // the escape argument.
+            if (current == alternate) {
+                std::swap(escape, alternate);
+            }
+            return -1;
+        }
+
+        const unsigned char value = input[inputPosition++];
+        if (value == current) {
+            const unsigned char other = (current == escape) ? alternate : escape;
+            output[outputPosition++] = current;
+            output[outputPosition++] = 0;
+            output[outputPosition++] = other;
+            current = other;
+        }
+
+        unsigned run = 1;
+        while (inputPosition < inputLength && input[inputPosition] == value && run < kMaxRun) {
+            ++inputPosition;
+            ++run;
+        }
+
+        if (run <= 2) {
+            output[outputPosition++] = value;
+            if (run == 2) {
+                output[outputPosition++] = value;
+            }
+        } else {
+            output[outputPosition++] = current;
+            output[outputPosition++] = static_cast<unsigned char>(run);
+            output[outputPosition++] = value;
+        }
+    }
+
+    *capacity = outputPosition;
+    return 0;
+}
+
+int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned char* output,
+              std::uint32_t* capacity) {
+    if (inputLength < kHeaderSize || std::memcmp(input, "RLE", 3) != 0) {
+        return 2;
+    }
+    const std::uint32_t decodedLength = readLittleEndian32(input + 5);
+    if (*capacity < decodedLength) {
+        *capacity = decodedLength;
+        return 1;
+    }
+    *capacity = decodedLength;
+
+    unsigned char escape = input[3];
+    unsigned char alternate = input[4];
+    std::uint32_t outputPosition = 0;
+    // Bytes beyond the declared length are dropped; the remaining tokens are still parsed.
+    auto produce = [&](unsigned char value, std::uint32_t count) {
+        const std::uint32_t room = decodedLength - outputPosition;
+        const std::uint32_t n = count < room ? count : room;
+        if (n > 0) {
+            std::memset(output + outputPosition, value, n);
+            outputPosition += n;
+        }
+    };
+
+    std::uint32_t position = kHeaderSize;
+    while (position < inputLength) {
+        const unsigned char token = input[position];
+        if (token != escape) {
+            produce(token, 1);
+            ++position;
+            continue;
+        }
+        // An escape whose triple is cut off by the end of the input ends the stream.
+        if (inputLength - position < 3) {
+            break;
+        }
+        const unsigned char count = input[position + 1];
+        const unsigned char value = input[position + 2];
+        if (count != 0) {
+            produce(value, count);
+            position += 3;
+        } else if (value == alternate) {
+            std::swap(escape, alternate);
+            position += 3;
+        } else {
+            // A lone escape byte; the byte after the zero starts the next token.
+            produce(escape, 1);
+            position += 2;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "system/io/file_stream.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include "system/util/file_utils.h"
+#include "system/util/log_scope.h"
+#include "system/util/string_utils.h"
+
+static vexa::system::util::LogScope s_logger("vexa.system.io.FileStream");
+
+namespace vexa::system::io {
+
+namespace {
+
+struct ModeInfo {
+    const char* text;
+    const wchar_t* wideText;
+    bool readable;
+    bool writable;
+};
+
+// Null for a mode outside the table.
+const ModeInfo* modeInfo(OpenFileMode mode) {
+    static const ModeInfo kModes[] = {
+        {"rb", L"rb", true, false},
+        {"wb", L"wb", false, true},
+        {"rb+", L"rb+", true, true},
+        {"ab", L"ab", false, true},
+    };
+    if (mode < OpenFileModeRead || mode > OpenFileModeAppend) {
+        return nullptr;
+    }
+    return &kModes[mode - OpenFileModeRead];
+}
+
+int64_t measureEnd(FILE* file) {
+    fseeko(file, 0, SEEK_END);
+    return static_cast<int64_t>(ftello(file));
+}
+
+}  // namespace
+
+FileStream::~FileStream() {
+    FileStream::close();
+}
+
+bool FileStream::open(const std::string& path, OpenFileMode mode) {
+    close();
+    filename_ = path;
+    const ModeInfo* info = modeInfo(mode);
+    if (info == nullptr) {
+        return false;
+    }
+    return openWithModeText_(mode, fopen(path.c_str(), info->text));
+}
+
+bool FileStream::open(const std::wstring& path, OpenFileMode mode) {
+    close();
+    std::string narrow;
+    util::wcs_to_utf8(narrow, path);
+    filename_ = narrow;
+    const ModeInfo* info = modeInfo(mode);
+    if (info == nullptr) {
+        return false;
+    }
+    return openWithModeText_(mode, util::file_open(path, info->wideText));
+}
+
+bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
+    if (file == nullptr) {
+        return false;
+    }
+    const ModeInfo* info = modeInfo(mode);
+    file_ = file;
+    open_ = true;
+    readable_ = info->readable;
+    writable_ = info->writable;
+    switch (mode) {
+        case OpenFileModeWrite:
+            size_ = 0;
+            break;
+        case OpenFileModeAppend:
+            // Appending writes at the end whatever the position, so the position stays there.
+            size_ = measureEnd(file_);
+            break;
+        default:
+            size_ = measureEnd(file_);
+            fseeko(file_, 0, SEEK_SET);
+            break;
+    }
+    return true;
+}
+
+void FileStream::close() {
+    if (file_ == nullptr) {
+        return;
+    }
+    fclose(file_);
+    file_ = nullptr;
+    open_ = false;
+    readable_ = false;
+    writable_ = false;
+    size_ = 0;
+}
+
+bool FileStream::endOfStream() {
+    if (!readable_) {
+        return true;
+    }
+    const int64_t position = static_cast<int64_t>(ftello(file_));
+    if (writable_) {
+        size_ = measureEnd(file_);
+        fseeko(file_, position, SEEK_SET);
+    }
+    return position >= size_;
+}
+
+int FileStream::read(void* buffer, size_t length) {
+    if (!readable_) {
+        return -1;
+    }
+    // Counts travel as signed 32-bit values; a longer request moves what fits.
+    if (length > INT_MAX) {
+        length = INT_MAX;
+    }
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const size_t chunk = fread(bytes + done, 1, length - done, file_);
+        if (chunk == 0) {
+            s_logger.info_out("read file %s reach end of file", filename_.c_str());
+            break;
+        }
+        done += chunk;
+    }
+    return static_cast<int>(done);
+}
+
+int FileStream::write(const void* buffer, size_t length) {
+    if (!writable_) {
+        return -1;
+    }
+    if (length > INT_MAX) {
+        length = INT_MAX;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < length) {
+        const size_t chunk = fwrite(bytes + done, 1, length - done, file_);
+        if (chunk == 0) {
+            s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(), 0u);
+            return 0;
+        }
+        done += chunk;
+    }
+    size_ += static_cast<int64_t>(length);
+    return static_cast<int>(length);
+}
+
+uint64_t FileStream::tell() {
+    if (!canSeek()) {
+        throw std::runtime_error("Stream can not seek");
+    }
+    return static_cast<uint64_t>(ftello(file_));
+}
+
+void FileStream::seek(SeekType origin, int offset) {
+    if (!canSeek()) {
+        throw std::runtime_error("Stream can not seek");
+    }
+    static const int kWhence[] = {SEEK_SET, SEEK_END, SEEK_CUR};
+    if (static_cast<uint32_t>(origin) > SeekTypeCurrent) {
+        throw std::invalid_argument("type");
+    }
+    fseeko(file_, static_cast<off_t>(offset), kWhence[origin]);
+}
+
+void FileStream::flush() {
+    if (!canWrite()) {
+        throw std::runtime_error("Stream can not write");
+    }
+    fflush(file_);
+}
+
+}  // namespace vexa::system::io

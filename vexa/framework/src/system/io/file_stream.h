@@ -1,0 +1,56 @@
+// A byte stream over a C standard-library file, opened by path and mode. Reads and writes loop
+// until the whole length has moved or the file refuses more; failures are logged, not thrown.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "system/io/istream.h"
+
+namespace vexa::system::io {
+
+enum OpenFileMode : int32_t {
+    OpenFileModeRead = 1,       // "rb"
+    OpenFileModeWrite = 2,      // "wb"
+    OpenFileModeReadWrite = 3,  // "rb+"
+    OpenFileModeAppend = 4,     // "ab"
+};
+
+class FileStream : public IStream {
+public:
+    FileStream() = default;
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    bool open(const std::string& path, OpenFileMode mode);
+    bool open(const std::wstring& path, OpenFileMode mode);
+
+    bool isOpen() override { return open_; }
+    bool canRead() override { return readable_; }
+    bool canWrite() override { return writable_; }
+    bool canSeek() override { return open_; }
+    void close() override;
+    bool endOfStream() override;
+    int read(void* buffer, size_t length) override;
+    int write(const void* buffer, size_t length) override;
+    uint64_t tell() override;
+    void seek(SeekType origin, int offset) override;
+
+    void flush();
+    int64_t size() const { return size_; }
+    std::string filename() const { return filename_; }
+
+private:
+    bool openWithModeText_(OpenFileMode mode, FILE* file);
+
+    std::string filename_;
+    bool open_ = false;
+    bool readable_ = false;
+    bool writable_ = false;
+    int64_t size_ = 0;
+    FILE* file_ = nullptr;
+};
+
+}  // namespace vexa::system::io

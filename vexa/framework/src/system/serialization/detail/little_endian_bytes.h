@@ -1,0 +1,37 @@
+// Little-endian packing of fixed-size numbers for the packed records that travel inside
+// byte-vector strings (line and key-frame lists). Floats keep their exact bit patterns.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace vexa::system::serialization::detail {
+
+template <typename T>
+using same_size_uint_t = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+
+template <typename T>
+void append_little_endian(std::vector<std::uint8_t>& bytes, T value) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8, "packed fields are 4 or 8 bytes");
+    same_size_uint_t<T> bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (std::size_t i = 0; i < sizeof bits; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
+}
+
+template <typename T>
+T read_little_endian(const std::uint8_t* bytes) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8, "packed fields are 4 or 8 bytes");
+    same_size_uint_t<T> bits = 0;
+    for (std::size_t i = sizeof bits; i-- > 0;) {
+        bits = static_cast<same_size_uint_t<T>>(bits << 8 | bytes[i]);
+    }
+    T value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}  // namespace vexa::system::serialization::detail
