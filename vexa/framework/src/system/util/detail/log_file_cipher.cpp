@@ -1,8 +1,5 @@
 #include "system/util/detail/log_file_cipher.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <mutex>
 
 #include <openssl/bio.h>
@@ -10,6 +7,8 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
+
+#include "system/util/detail/kernel_random.h"
 
 namespace vexa::system::util::detail {
 
@@ -45,21 +44,6 @@ std::string& public_key_override() {
     return pem;
 }
 
-bool fill_from_kernel(unsigned char* data, std::size_t length) {
-    std::size_t offset = 0;
-    while (offset < length) {
-        ssize_t count = ::getrandom(data + offset, length - offset, 0);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        offset += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
 // Letters and digits drawn without modulo bias: bytes at or above 248 (4 x 62) are redrawn.
 bool draw_key_characters(unsigned char* out, std::size_t count) {
     static const char kAlphabet[] =
@@ -69,7 +53,7 @@ bool draw_key_characters(unsigned char* out, std::size_t count) {
     std::size_t drawn = 0;
     while (drawn < count) {
         unsigned char byte = 0;
-        if (!fill_from_kernel(&byte, 1)) {
+        if (!fill_from_kernel_random(&byte, 1)) {
             return false;
         }
         if (byte < kAcceptBelow) {
@@ -160,8 +144,8 @@ bool LogFileCipher::makeKey(const std::string& publicKeyPem) {
     // Every byte is random, not just the 16 characters, so all 32 AES key bytes carry entropy.
     std::vector<unsigned char> plainBlock(static_cast<std::size_t>(modulusSize));
     bool drawn = draw_key_characters(plainBlock.data(), kKeyCharacterCount) &&
-                 fill_from_kernel(plainBlock.data() + kKeyCharacterCount,
-                                  plainBlock.size() - kKeyCharacterCount);
+                 fill_from_kernel_random(plainBlock.data() + kKeyCharacterCount,
+                                         plainBlock.size() - kKeyCharacterCount);
     auto aes = std::make_unique<Aes>();
     static const unsigned char kZeroIv[16] = {};
     bool ok =
