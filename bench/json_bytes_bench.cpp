@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <json/value.h>
 
-#include "system/serialization/json_scalar_serializer.h"
+#include "system/serialization/json_bytes_serializer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "system/serialization/json_scalar_serializer.h"
+#include "system/serialization/json_bytes_serializer.h"
 
 namespace {
 
@@ -33,16 +33,17 @@ ProcessResult run_payload_dump(const std::vector<std::string>& args) {
     char errPath[] = "/tmp/payload_dump_err_XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
+    // Built before fork: the child only duplicates descriptors and execs.
+    std::vector<char*> argv{const_cast<char*>("payload_dump")};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
     ProcessResult result;
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>("payload_dump")};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
         execv(VEXA_PAYLOAD_DUMP, argv.data());
         _exit(127);
     }

@@ -1,14 +1,14 @@
 // payload_dump: decodes a byte vector in its JSON text form (Base64 of a run-length stream),
 // given as the only argument, and prints it as a hexadecimal dump with a character column.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 #include <json/value.h>
 
-#include "system/serialization/json_scalar_serializer.h"
+#include "system/serialization/json_bytes_serializer.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ void print_row(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::printf("Usage: %s <Base64Content>\n", argv[0]);
+        // A program started through exec with an empty argument list has no name to show.
+        std::printf("Usage: %s <Base64Content>\n", argc > 0 ? argv[0] : "payload_dump");
         return 1;
     }
 

@@ -73,6 +73,19 @@ TEST(GeometryTest, QuaternionOfRotationGivesTheSameEulerAngles) {
     }
 }
 
+TEST(GeometryTest, QuaternionOfRotationMatchesTheComposedAxisRotations) {
+    for (const Rotation& r : kRotations) {
+        const Eigen::Quaterniond expected(Eigen::AngleAxisd(r.yaw(), Eigen::Vector3d::UnitZ()) *
+                                          Eigen::AngleAxisd(r.pitch(), Eigen::Vector3d::UnitY()) *
+                                          Eigen::AngleAxisd(r.roll(), Eigen::Vector3d::UnitX()));
+        const Quaternion q(r);
+        EXPECT_NEAR(q.x(), expected.x(), 1e-12) << r.yaw() << " " << r.pitch() << " " << r.roll();
+        EXPECT_NEAR(q.y(), expected.y(), 1e-12);
+        EXPECT_NEAR(q.z(), expected.z(), 1e-12);
+        EXPECT_NEAR(q.w(), expected.w(), 1e-12);
+    }
+}
+
 TEST(GeometryTest, ZeroAndScaledIdentityQuaternionsGiveZeroAngles) {
     for (const Quaternion& q : {Quaternion(), Quaternion(0, 0, 0, 2)}) {
         EXPECT_EQ(q.convertToEulerAngle(), Eigen::Vector3f::Zero()) << q.w();

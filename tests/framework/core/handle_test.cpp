@@ -120,11 +120,20 @@ TEST(HandleTest, CopiesShareOneImplementation) {
     EXPECT_EQ(a.waitUntilDone(), ActionStatusFinished);
 }
 
+TEST(HandleTest, ActionForwardsEachOperationToItsOwnCounterpart) {
+    const Action action(boost::make_shared<StubActionImpl>(3, false));
+    EXPECT_EQ(action.getStatus(), ActionStatusRunning);
+    EXPECT_EQ(action.getProgress(), 0.5f);
+    EXPECT_EQ(action.getActionName(), "MoveAction");
+    EXPECT_EQ(action.getReason(), "reason");
+}
+
 TEST(HandleTest, FeatureAndPlatformForwardToTheImplementation) {
     const RobotPlatform platform(boost::make_shared<StubPlatformImpl>());
     const std::vector<Feature> features = platform.getFeatures();
     ASSERT_EQ(features.size(), 1u);
     EXPECT_EQ(features[0].featureId(), "vexa.features.location_provider");
+    EXPECT_EQ(features[0].description(), "stub");
     EXPECT_EQ(features[0].dependencies(), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(features[0].initialize());
     EXPECT_FALSE(features[0].finalize());

@@ -123,6 +123,29 @@ TEST(DiagnosisSerializerTest, HugeDeclaredCountsAllocateOnlyWhatArrives) {
     EXPECT_LT(points.capacity(), 1u << 20);
 }
 
+TEST(DiagnosisSerializerTest, TruncatedLongLidarListGrowsOnlyWithArrivingAnglesButKeepsHeldPoints) {
+    // Above 64 Ki points the count alone no longer sizes the list; here only two angles follow.
+    const uint32_t count = 70000;
+    io::MemoryWriteStream out;
+    Serializer<uint32_t>::write(out, count);
+    const Bytes validity((count + 7) / 8, 0x00);
+    out.write(validity.data(), validity.size());
+    Serializer<float>::write(out, 1.5f);
+    Serializer<float>::write(out, 2.5f);
+    const Bytes form(out.buffer(), out.buffer() + out.size());
+
+    const Points fresh = readFrom<Points>(form);
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[1].angle, 2.5f);
+
+    Points held(count);
+    held.back().label = "kept";
+    held = readFrom(form, held);
+    ASSERT_EQ(held.size(), count);
+    EXPECT_EQ(held[1].angle, 2.5f);
+    EXPECT_EQ(held.back().label, "kept");
+}
+
 // The image a later self-check compares byte for byte: the list written after each append.
 TEST(DiagnosisSerializerTest, LidarListsArePackedAsCountBitsAnglesAndValidDistances) {
     const LidarScanPoint a = point(1, 0, true), b = point(3, 2, false), c = point(5, 4, true),

@@ -66,6 +66,8 @@ void log_unchecked(const LogScope& scope, LogLevel level, const char* format, ..
 
 TEST_F(ScopeLoggingTest, DroppedMessageIsNeverFormatted) {
     ASSERT_EQ(register_printf_specifier('W', &render_counted, &counted_arguments), 0);
+    // The count is process-wide: a repeated run starts from what the previous one left.
+    s_renderedCount = 0;
     const LogScope dropped("vexa.test.scope.dropped");
     const LogScope kept("vexa.test.scope.kept");
 

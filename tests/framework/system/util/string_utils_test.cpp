@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,14 @@ TEST(StringUtilsTest, HexText) {
     EXPECT_EQ(to_hex_string(bytes, 4, false), "007fabff");
     EXPECT_EQ(to_hex_string(nullptr, 0, true), "");
     EXPECT_EQ(stringToHexString(std::string("K\xF0", 2)), "4bf0");
+}
+
+TEST(StringUtilsTest, HexTextTooLongForAStringIsReportedAsBadAlloc) {
+    const unsigned char byte = 0;
+    // Thrown before any byte is read, so one real byte stands for the whole claimed length.
+    for (size_t length : {std::string().max_size() / 2 + 1, std::numeric_limits<size_t>::max()}) {
+        EXPECT_THROW(to_hex_string(&byte, length, true), std::bad_alloc) << length;
+    }
 }
 
 TEST(StringUtilsTest, HexStringToStringTable) {

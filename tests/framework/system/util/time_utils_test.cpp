@@ -85,6 +85,12 @@ TEST(PosixTimeTest, FormatsAGivenInstantInUtcAndInTheLocalZone) {
     EXPECT_EQ(detail::format_utc_time(0, 1999), "1970-01-01T00:00:00.001+0000");
 }
 
+TEST(PosixTimeTest, AYearBeyondTheIntRangeKeepsItsDigits) {
+    // 2147483648-01-01 00:00:00 UTC: tm_year still fits an int, the calendar year does not.
+    const int64_t seconds = 67767976233532800;
+    EXPECT_EQ(detail::format_utc_time(seconds, 0), "2147483648-01-01T00:00:00.000+0000");
+}
+
 TEST(PosixTimeTest, CurrentTimeTextsHaveTheirFixedShapes) {
     std::string utc = posix_time::get_utc_time();
     std::string local = posix_time::get_local_time();

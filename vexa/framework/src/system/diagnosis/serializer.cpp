@@ -102,7 +102,8 @@ void Serializer<std::vector<LidarScanPoint>>::read(io::IStream& stream,
     for (uint32_t i = 0; i < count; ++i) {
         float angle = 0.0f;
         const bool delivered = stream.read(&angle, sizeof(angle)) == int(sizeof(angle));
-        if (!delivered && bounded) {
+        // Points the list already holds cost nothing, so only growth waits for the stream.
+        if (!delivered && bounded && i >= value.size()) {
             count = i;
             break;
         }

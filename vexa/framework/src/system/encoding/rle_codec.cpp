@@ -41,46 +41,63 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
         outputPosition = kHeaderSize;
     }
 
-    unsigned char current = escape;
-    while (inputPosition < inputLength) {
-        // Widened so that a capacity below one step's size counts as full instead of wrapping.
-        if (std::uint64_t(outputPosition) + kMaxStepBytes >= *capacity) {
+    // The state lives in locals while encoding: stores through the unsigned char output may
+    // alias the caller's state references, which would otherwise be reloaded after every byte.
+    const unsigned char firstEscape = escape;
+    const unsigned char firstAlternate = alternate;
+    unsigned char current = firstEscape;
+    std::uint32_t in = inputPosition;
+    std::uint32_t out = outputPosition;
+    // Widened so that a capacity below one step's size counts as full instead of wrapping.
+    const std::uint64_t fullAt = *capacity;
+    while (in < inputLength) {
+        if (std::uint64_t(out) + kMaxStepBytes >= fullAt) {
+            inputPosition = in;
+            outputPosition = out;
             // Keep the switched state across the return: the resumed call takes its escape from
             // the escape argument.
-            if (current == alternate) {
-                std::swap(escape, alternate);
+            if (current == firstAlternate) {
+                escape = firstAlternate;
+                alternate = firstEscape;
             }
             return -1;
         }
 
-        const unsigned char value = input[inputPosition++];
+        const unsigned char value = input[in++];
         if (value == current) {
-            const unsigned char other = (current == escape) ? alternate : escape;
-            output[outputPosition++] = current;
-            output[outputPosition++] = 0;
-            output[outputPosition++] = other;
+            const unsigned char other = (current == firstEscape) ? firstAlternate : firstEscape;
+            output[out++] = current;
+            output[out++] = 0;
+            output[out++] = other;
             current = other;
         }
 
-        unsigned run = 1;
-        while (inputPosition < inputLength && input[inputPosition] == value && run < kMaxRun) {
-            ++inputPosition;
-            ++run;
+        std::uint32_t run = 1;
+        if (in < inputLength && input[in] == value) {
+            const std::uint32_t runStart = in - 1;
+            const std::uint32_t runEnd =
+                inputLength - runStart < kMaxRun ? inputLength : runStart + kMaxRun;
+            do {
+                ++in;
+            } while (in < runEnd && input[in] == value);
+            run = in - runStart;
         }
 
         if (run <= 2) {
-            output[outputPosition++] = value;
+            output[out++] = value;
             if (run == 2) {
-                output[outputPosition++] = value;
+                output[out++] = value;
             }
         } else {
-            output[outputPosition++] = current;
-            output[outputPosition++] = static_cast<unsigned char>(run);
-            output[outputPosition++] = value;
+            output[out++] = current;
+            output[out++] = static_cast<unsigned char>(run);
+            output[out++] = value;
         }
     }
 
-    *capacity = outputPosition;
+    inputPosition = in;
+    outputPosition = out;
+    *capacity = out;
     return 0;
 }
 

@@ -234,7 +234,8 @@ Json::Value Serializer<std::vector<vexa::core::Location>>::serialize(
 }
 
 // An element shorter than two entries, or null, reads its missing coordinates as 0: the const
-// index access yields null past the end instead of reading beyond the element.
+// index access yields null past the end instead of reading beyond the element. A scalar or
+// object element throws Json::LogicError.
 std::vector<vexa::core::Location> Serializer<std::vector<vexa::core::Location>>::deserialize(
     const Json::Value& value) {
     std::vector<vexa::core::Location> locations;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "system/serialization/detail/little_endian_bytes.h"
+#include "system/serialization/json_bytes_serializer.h"
 #include "system/serialization/json_geometry_serializer.h"
-#include "system/serialization/json_scalar_serializer.h"
 
 namespace vexa::system::serialization::json {
 
@@ -192,7 +192,7 @@ Json::Value Serializer<PoseEntryMap>::serialize(const PoseEntryMap& value) {
 }
 
 PoseEntryMap Serializer<PoseEntryMap>::deserialize(const Json::Value& value) {
-    const Json::Value payload = value["payload"];
+    const Json::Value& payload = value["payload"];
     PoseEntryMap entries;
     if (payload.isNull()) {
         return entries;

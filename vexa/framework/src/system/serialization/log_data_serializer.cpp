@@ -1,6 +1,5 @@
 #include "system/serialization/log_data_serializer.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include <json/value.h>

@@ -19,7 +19,7 @@ class LogFileCipher;
 class FileLogAppender : public LogAppender {
 public:
     // The size limit is maxFileSizeMB x 1,024,000 bytes; an encrypted appender always starts a
-    // new file (the old one becomes backup 1).
+    // new file (the old one is rotated away).
     FileLogAppender(const std::string& filename, LogLevel level, bool append,
                     unsigned short maxFileSizeMB, unsigned short maxBackupIndex, bool encrypt);
     // Truncates the file and never rotates it.

@@ -118,14 +118,15 @@ void LogData::setJsonLog_(boost::shared_ptr<Json::Value> json) {
 }
 
 void LogData::fastJsonToString_(const Json::Value& value, std::string& out) const {
-    static const Json::StreamWriterBuilder compact = [] {
-        Json::StreamWriterBuilder builder;
-        builder["indentation"] = "";
+    // Never destroyed, like the null payload: JSON records may be built during shutdown.
+    static const Json::StreamWriterBuilder* const compact = [] {
+        auto* builder = new Json::StreamWriterBuilder();
+        (*builder)["indentation"] = "";
         // A compact line: comments collected while parsing are not part of the record text.
-        builder["commentStyle"] = "None";
+        (*builder)["commentStyle"] = "None";
         return builder;
     }();
-    out = Json::writeString(compact, value);
+    out = Json::writeString(*compact, value);
     if (!out.empty() && out.back() == '\n') {
         out.pop_back();
     }

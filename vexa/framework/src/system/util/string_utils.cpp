@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <limits>
 #include <new>
 
 namespace vexa::system::util {
@@ -157,8 +156,9 @@ std::string to_hex_string(const unsigned char* data, size_t length, bool upper) 
     if (length == 0) {
         return std::string();
     }
-    // Twice a huge length would wrap to a small buffer that the loop then overruns.
-    if (length > std::numeric_limits<size_t>::max() / 2) {
+    // Callers catch memory exhaustion as bad_alloc; a length the string cannot hold would
+    // otherwise surface as length_error (or wrap to a small buffer when doubled).
+    if (length > std::string().max_size() / 2) {
         throw std::bad_alloc();
     }
     const char* digits = upper ? kUpperDigits : kLowerDigits;

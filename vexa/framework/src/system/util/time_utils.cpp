@@ -20,7 +20,9 @@ int64_t nanoseconds_of() {
 
 std::string format_fields(const std::tm& fields, int64_t microseconds, const char* suffix) {
     char text[64];
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03d%s", fields.tm_year + 1900,
+    // tm_year may be as large as INT_MAX, so adding 1900 in int could overflow.
+    const long long year = static_cast<long long>(fields.tm_year) + 1900;
+    std::snprintf(text, sizeof(text), "%04lld-%02d-%02dT%02d:%02d:%02d.%03d%s", year,
                   fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
                   static_cast<int>(microseconds / 1000), suffix);
     return text;
