@@ -158,6 +158,12 @@ TEST(StringUtilsTest, UuidParseFailures) {
     ASSERT_EQ(parsed.size(), 16u);
     EXPECT_EQ(parsed[0], 0xFF);
     EXPECT_EQ(parsed[14], 0x0E);
+
+    // Pairs must be two hexadecimal digits; blanks and signs are no part of a uuid.
+    for (const char* text : {"+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", " f f f f f f f f f f f f f f f f",
+                             "0\f0102030405060708090a0b0c0d0e0f"}) {
+        EXPECT_FALSE(try_parse_uuid(text, parsed)) << text;
+    }
 }
 
 TEST(StringUtilsTest, TrimTable) {

@@ -197,19 +197,19 @@ std::string to_uuid_string(const unsigned char* bytes16, bool upper) {
 }
 
 bool try_parse_uuid(const std::string& text, std::vector<unsigned char>& bytes) {
-    std::string digits = lowerCase(remove(text, '-'));
+    const std::string digits = remove(text, '-');
     if (digits.size() != 32) {
         return false;
     }
     bytes.resize(16);
     for (size_t i = 0; i < 16; ++i) {
-        const std::string pair = digits.substr(2 * i, 2);
-        char* end = const_cast<char*>(pair.c_str());
-        long value = std::strtol(pair.c_str(), &end, 16);
-        if (!endsAtEnd(pair, end)) {
+        // Digits only: a number parser would also take a blank or a sign ("+1") as a pair.
+        const int high = hexDigitValue(digits[2 * i]);
+        const int low = hexDigitValue(digits[2 * i + 1]);
+        if (high < 0 || low < 0) {
             return false;
         }
-        bytes[i] = static_cast<unsigned char>(value);
+        bytes[i] = static_cast<unsigned char>((high << 4) | low);
     }
     return true;
 }
