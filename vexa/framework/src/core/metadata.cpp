@@ -1,12 +1,11 @@
 #include "core/metadata.h"
 
 #include <cstdint>
-#include <memory>
 
-#include <json/reader.h>
-#include <json/writer.h>
+#include <json/value.h>
 
 #include "system/serialization/json_scalar_serializer.h"
+#include "system/serialization/json_text.h"
 
 namespace vexa::core {
 
@@ -26,17 +25,8 @@ Json::Value to_json(const Eigen::Vector3f& value) {
 
 // The text of the compact writer that peers read these values with: no spaces, and a line feed
 // closing the document, which stored values keep byte for byte.
-std::string to_compact_text(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value) + "\n";
-}
-
-bool parse_document(const std::string& text, Json::Value& document) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &document, nullptr);
+std::string to_stored_text(const Json::Value& value) {
+    return vexa::system::serialization::json::to_compact_text(value) + "\n";
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ const std::string& Metadata::get(const std::string& key) const {
 
 template <typename T, typename>
 void Metadata::set(const std::string& key, const T& value) {
-    set(key, to_compact_text(to_json(value)));
+    set(key, to_stored_text(to_json(value)));
 }
 
 template <typename T, typename>
@@ -72,7 +62,8 @@ bool Metadata::tryGet(const std::string& key, T& value) const {
         return false;
     }
     Json::Value document;
-    if (!parse_document(text, document)) {
+    if (!vexa::system::serialization::json::parse_text(text.data(), text.data() + text.size(),
+                                                       document)) {
         return false;
     }
     try {

@@ -1,14 +1,12 @@
 #include "system/util/log_data.h"
 
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
-#include <json/reader.h>
 #include <json/value.h>
-#include <json/writer.h>
 #include <boost/make_shared.hpp>
 
+#include "system/serialization/json_text.h"
 #include "system/util/time_utils.h"
 
 namespace vexa::system::util {
@@ -90,12 +88,9 @@ void LogData::setJsonLog(const Json::Value& json) {
 void LogData::setJsonLogByStringOfJson(const char* text, std::size_t length) {
     const char* begin = text == nullptr ? "" : text;
     const std::size_t size = text == nullptr ? 0 : length;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     auto json = boost::make_shared<Json::Value>();
     std::string errors;
-    if (!reader->parse(begin, begin + size, json.get(), &errors)) {
+    if (!serialization::json::parse_text(begin, begin + size, *json, &errors)) {
         throw std::runtime_error("LogData::setJsonLogByStringOfJson(), parse failed: " + errors);
     }
     setJsonLog_(std::move(json));
@@ -118,18 +113,7 @@ void LogData::setJsonLog_(boost::shared_ptr<Json::Value> json) {
 }
 
 void LogData::fastJsonToString_(const Json::Value& value, std::string& out) const {
-    // Never destroyed, like the null payload: JSON records may be built during shutdown.
-    static const Json::StreamWriterBuilder* const compact = [] {
-        auto* builder = new Json::StreamWriterBuilder();
-        (*builder)["indentation"] = "";
-        // A compact line: comments collected while parsing are not part of the record text.
-        (*builder)["commentStyle"] = "None";
-        return builder;
-    }();
-    out = Json::writeString(*compact, value);
-    if (!out.empty() && out.back() == '\n') {
-        out.pop_back();
-    }
+    out = serialization::json::to_compact_text(value);
 }
 
 }  // namespace vexa::system::util
