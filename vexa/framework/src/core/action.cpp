@@ -1,25 +1,11 @@
 #include "core/action.h"
 
-#include <boost/assert.hpp>
-
 namespace vexa::core {
 namespace detail {
 
 ActionImpl::~ActionImpl() {}
 
 }  // namespace detail
-
-namespace {
-
-// A local reference keeps the implementation alive for the call even if the handle is
-// reassigned meanwhile.
-boost::shared_ptr<detail::ActionImpl> requireImpl(const Action& action) {
-    boost::shared_ptr<detail::ActionImpl> impl = action.getImpl();
-    BOOST_ASSERT_MSG(impl, "operation on an empty Action handle");
-    return impl;
-}
-
-}  // namespace
 
 Action::Action() {}
 
@@ -32,31 +18,31 @@ Action& Action::operator=(const Action& other) = default;
 Action::~Action() {}
 
 ActionStatus Action::getStatus() const {
-    return requireImpl(*this)->getStatus();
+    return requireImpl_()->getStatus();
 }
 
 float Action::getProgress() const {
-    return requireImpl(*this)->getProgress();
+    return requireImpl_()->getProgress();
 }
 
 void Action::cancel() const {
-    requireImpl(*this)->cancel();
+    requireImpl_()->cancel();
 }
 
 ActionStatus Action::waitUntilDone() const {
-    return requireImpl(*this)->waitUntilDone();
+    return requireImpl_()->waitUntilDone();
 }
 
 std::int32_t Action::getActionId() const {
-    return requireImpl(*this)->getActionId();
+    return requireImpl_()->getActionId();
 }
 
 std::string Action::getActionName() const {
-    return requireImpl(*this)->getActionName();
+    return requireImpl_()->getActionName();
 }
 
 std::string Action::getReason() const {
-    return requireImpl(*this)->getReason();
+    return requireImpl_()->getReason();
 }
 
 bool Action::isEmpty() const {

@@ -1,7 +1,5 @@
 #include "core/robot_platform.h"
 
-#include <boost/assert.hpp>
-
 namespace vexa::core {
 namespace detail {
 
@@ -21,9 +19,7 @@ RobotPlatform& RobotPlatform::operator=(const RobotPlatform& other) = default;
 RobotPlatform::~RobotPlatform() {}
 
 std::vector<Feature> RobotPlatform::getFeatures() const {
-    boost::shared_ptr<detail::RobotPlatformImpl> impl = getImpl();
-    BOOST_ASSERT_MSG(impl, "getFeatures on an empty RobotPlatform handle");
-    return impl->getFeatures();
+    return requireImpl_()->getFeatures();
 }
 
 }  // namespace vexa::core

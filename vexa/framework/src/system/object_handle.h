@@ -2,6 +2,9 @@
 // and map handles. Copies share one implementation; a default handle holds none.
 #pragma once
 
+#include <type_traits>
+
+#include <boost/assert.hpp>
 #include <boost/shared_ptr.hpp>
 
 namespace vexa::system {
@@ -14,6 +17,18 @@ public:
     explicit ObjectHandle(const boost::shared_ptr<Impl>& impl) : impl_(impl) {}
 
     const boost::shared_ptr<Impl>& getImpl() const { return impl_; }
+
+protected:
+    // The implementation as the class a forwarder needs, so that each forwarder is one line:
+    // `return requireImpl_<detail::LocationProviderImpl>()->getPose();`. The returned pointer
+    // keeps the implementation alive for the call even if the handle is reassigned meanwhile.
+    // Calling an operation on an empty handle (or on one of another class) is a programming error.
+    template <class TargetImpl = Impl>
+    boost::shared_ptr<TargetImpl> requireImpl_() const {
+        boost::shared_ptr<TargetImpl> impl = boost::dynamic_pointer_cast<TargetImpl>(impl_);
+        BOOST_ASSERT_MSG(impl, "operation on an empty handle");
+        return impl;
+    }
 
 private:
     boost::shared_ptr<Impl> impl_;
@@ -36,6 +51,16 @@ T handle_cast(const Source& source) {
     boost::shared_ptr<TargetImpl> impl = boost::dynamic_pointer_cast<TargetImpl>(source.getImpl());
     return impl ? T(impl) : T();
 }
+
+// Turns a generic handle (Base: Feature, Action, Map, ...) into the typed handle T when the
+// implementation is of T's class; an empty handle or another class gives an empty T. The named
+// casters (feature_caster, action_caster, map_caster) are aliases of this one template.
+template <class Base, class T>
+struct handle_caster {
+    static_assert(std::is_base_of<Base, T>::value, "the typed handle must derive from the handle");
+
+    static T cast(const Base& handle) { return handle_cast<T>(handle); }
+};
 
 }  // namespace detail
 }  // namespace vexa::system

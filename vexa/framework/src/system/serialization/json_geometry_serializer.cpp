@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "system/serialization/detail/little_endian_bytes.h"
+#include "system/detail/little_endian.h"
 #include "system/serialization/json_scalar_serializer.h"
 
 namespace vexa::system::serialization::json {
 
 namespace {
 
-using vexa::system::serialization::detail::append_little_endian;
-using vexa::system::serialization::detail::read_little_endian;
+using vexa::system::detail::append_little_endian;
+using vexa::system::detail::read_little_endian;
 using FloatRectangle = vexa::core::detail::_Rectangle<Eigen::Vector2f>;
 using IntRectangle = vexa::core::detail::_Rectangle<Eigen::Vector2i>;
 using OrientedRectangle = vexa::core::detail::_OrientedRectangle<Eigen::Vector2f>;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "system/serialization/detail/little_endian_bytes.h"
+#include "system/detail/little_endian.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/serialization/json_geometry_serializer.h"
 
@@ -10,8 +10,8 @@ namespace vexa::system::serialization::json {
 
 namespace {
 
-using vexa::system::serialization::detail::append_little_endian;
-using vexa::system::serialization::detail::read_little_endian;
+using vexa::system::detail::append_little_endian;
+using vexa::system::detail::read_little_endian;
 using ByteVector = std::vector<std::uint8_t>;
 using PoseEntryMap = std::map<std::string, vexa::core::PoseEntry>;
 

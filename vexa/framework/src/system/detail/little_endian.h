@@ -1,5 +1,5 @@
-// Little-endian packing of fixed-size numbers for the packed records that travel inside
-// byte-vector strings (line and key-frame lists). Floats keep their exact bit patterns.
+// Little-endian packing of fixed-size numbers: the packed records inside byte-vector strings,
+// run-length headers and binary forms. Floats keep their exact bit patterns.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace vexa::system::serialization::detail {
+namespace vexa::system::detail {
 
 template <typename T>
 using same_size_uint_t = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
@@ -34,4 +34,4 @@ T read_little_endian(const std::uint8_t* bytes) {
     return value;
 }
 
-}  // namespace vexa::system::serialization::detail
+}  // namespace vexa::system::detail

@@ -1,0 +1,281 @@
+// JSON record forms written once: a type's field list names each key and member one time, and the
+// same list drives the writer and the reader. Include it from the source file that defines the
+// forms, never from a header (it pulls in JsonCpp):
+//
+//     VEXA_JSON_RECORD(vexa::core::Pose, pose) {
+//         field("x", pose.x());
+//         field("y", pose.y());
+//     }
+//
+// The header keeps `VEXA_DECLARE_JSON_SERIALIZER(vexa::core::Pose);`. Member kinds follow the
+// serialization conventions: double and float as reals, 8- to 32-bit integers and enumerations
+// as integers, 64-bit integers as decimal text, bool, std::string, byte vectors and uuids through
+// their scalar forms, nested records through their own Serializer, std::vector and std::list as
+// arrays ([] when empty), boost::optional written when set and read when the key is present.
+// A third argument names another form for one member (see JsonForm below).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <boost/optional/optional.hpp>
+#include <json/value.h>
+
+#include "system/serialization/json_bytes_serializer.h"
+#include "system/serialization/json_serializer.h"
+
+namespace vexa::system::serialization::json {
+
+// How one member is written and read. The primary template is a nested record (or any type with
+// its own Serializer); the specialisations below are the scalar kinds. A custom form is any type
+// with the same two static functions, passed as the field's third argument.
+template <typename T, typename Enable = void>
+struct JsonForm {
+    static Json::Value write(const T& value) { return Serializer<T>::serialize(value); }
+    static T read(const Json::Value& json) { return Serializer<T>::deserialize(json); }
+};
+
+template <>
+struct JsonForm<double> {
+    static Json::Value write(double value) { return Json::Value(value); }
+    static double read(const Json::Value& json) { return json.asDouble(); }
+};
+
+// Floats are widened on the wire and narrowed back.
+template <>
+struct JsonForm<float> {
+    static Json::Value write(float value) { return Json::Value(static_cast<double>(value)); }
+    static float read(const Json::Value& json) { return static_cast<float>(json.asDouble()); }
+};
+
+template <>
+struct JsonForm<bool> {
+    static Json::Value write(bool value) { return Json::Value(value); }
+    static bool read(const Json::Value& json) { return json.asBool(); }
+};
+
+template <>
+struct JsonForm<std::string> {
+    static Json::Value write(const std::string& value) { return Json::Value(value); }
+    static std::string read(const Json::Value& json) { return json.asString(); }
+};
+
+// Signed integers up to 32 bits travel as JSON integers, unsigned ones as JSON unsigned integers.
+template <typename T>
+struct JsonForm<T, std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value &&
+                                    (sizeof(T) <= 4)>> {
+    static Json::Value write(T value) {
+        if constexpr (std::is_signed<T>::value) {
+            return Json::Value(static_cast<Json::Int>(value));
+        } else {
+            return Json::Value(static_cast<Json::UInt>(value));
+        }
+    }
+    static T read(const Json::Value& json) {
+        if constexpr (std::is_signed<T>::value) {
+            return static_cast<T>(json.asInt());
+        } else {
+            return static_cast<T>(json.asUInt());
+        }
+    }
+};
+
+// 64-bit integers travel as decimal text: many peers lose precision above 2^53.
+template <typename T>
+struct JsonForm<T, std::enable_if_t<std::is_integral<T>::value && (sizeof(T) == 8)>> {
+    static Json::Value write(T value) {
+        if constexpr (std::is_signed<T>::value) {
+            return int64ToJsonStringValue(value);
+        } else {
+            return uint64ToJsonStringValue(value);
+        }
+    }
+    static T read(const Json::Value& json) {
+        if constexpr (std::is_signed<T>::value) {
+            return static_cast<T>(jsonStringValueToInt64(json));
+        } else {
+            return static_cast<T>(jsonStringValueToUInt64(json));
+        }
+    }
+};
+
+// Enumerations are integers unless the field names another form (names, masked flags).
+template <typename T>
+struct JsonForm<T, std::enable_if_t<std::is_enum<T>::value>> {
+    static Json::Value write(T value) { return Json::Value(static_cast<Json::Int>(value)); }
+    static T read(const Json::Value& json) { return static_cast<T>(json.asInt()); }
+};
+
+// A byte vector is one Base64 string, not an array of numbers.
+template <>
+struct JsonForm<std::vector<std::uint8_t>> {
+    static Json::Value write(const std::vector<std::uint8_t>& value) {
+        return Serializer<std::vector<std::uint8_t>>::serialize(value);
+    }
+    static std::vector<std::uint8_t> read(const Json::Value& json) {
+        return Serializer<std::vector<std::uint8_t>>::deserialize(json);
+    }
+};
+
+// Lists built as arrays from the start: [] when empty. A null or non-container value reads as
+// an empty list; an object throws the library's logic error at the first element.
+template <typename List, typename ElementForm = JsonForm<typename List::value_type>>
+struct JsonArrayForm {
+    static Json::Value write(const List& list) {
+        Json::Value result(Json::arrayValue);
+        for (const auto& element : list) {
+            result.append(ElementForm::write(element));
+        }
+        return result;
+    }
+    static List read(const Json::Value& json) {
+        List list;
+        for (Json::ArrayIndex i = 0; i < json.size(); ++i) {
+            list.push_back(ElementForm::read(json[i]));
+        }
+        return list;
+    }
+};
+
+template <typename T>
+struct JsonForm<std::vector<T>, std::enable_if_t<!std::is_same<T, std::uint8_t>::value>>
+    : JsonArrayForm<std::vector<T>> {};
+
+template <typename T>
+struct JsonForm<std::list<T>> : JsonArrayForm<std::list<T>> {};
+
+// Lists stored element by element into a null value: null when empty.
+template <typename List, typename ElementForm = JsonForm<typename List::value_type>>
+struct JsonNullWhenEmptyArrayForm {
+    static Json::Value write(const List& list) {
+        Json::Value result;
+        for (const auto& element : list) {
+            result.append(ElementForm::write(element));
+        }
+        return result;
+    }
+    static List read(const Json::Value& json) { return JsonArrayForm<List, ElementForm>::read(json); }
+};
+
+namespace detail {
+
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<boost::optional<T>> : std::true_type {};
+
+// Walks a field list and stores every member into a value that starts as null, so a record
+// whose members are all unset optionals is written as null.
+class JsonRecordWriter {
+public:
+    template <typename T>
+    void operator()(const char* key, const T& member) {
+        operator()(key, member, JsonForm<T>());
+    }
+    template <typename T, typename Form>
+    void operator()(const char* key, const T& member, Form) {
+        result_[key] = Form::write(member);
+    }
+    template <typename T>
+    void operator()(const char* key, const boost::optional<T>& member) {
+        operator()(key, member, JsonForm<T>());
+    }
+    template <typename T, typename Form>
+    void operator()(const char* key, const boost::optional<T>& member, Form) {
+        if (member) {
+            result_[key] = Form::write(*member);
+        }
+    }
+
+    Json::Value& result() { return result_; }
+
+private:
+    Json::Value result_;
+};
+
+// Walks a field list and reads every member with the const lookup: a missing or null member
+// reads as the zero of its kind; a value that is neither object nor null throws the library's
+// logic error at the first lookup.
+class JsonRecordReader {
+public:
+    // keepAbsent: a missing key leaves the member as the record's constructor set it.
+    JsonRecordReader(const Json::Value& json, bool keepAbsent)
+        : json_(json), keepAbsent_(keepAbsent) {}
+
+    template <typename T>
+    void operator()(const char* key, T& member) {
+        operator()(key, member, JsonForm<T>());
+    }
+    template <typename T, typename Form>
+    void operator()(const char* key, T& member, Form) {
+        if constexpr (is_optional<T>::value) {
+            if (json_.isMember(key)) {
+                member = Form::read(json_[key]);
+            }
+        } else if (!keepAbsent_ || json_.isMember(key)) {
+            member = Form::read(json_[key]);
+        }
+    }
+    template <typename T>
+    void operator()(const char* key, boost::optional<T>& member) {
+        operator()(key, member, JsonForm<T>());
+    }
+
+private:
+    const Json::Value& json_;
+    bool keepAbsent_;
+};
+
+}  // namespace detail
+
+// The field list of a record type; specialised by VEXA_JSON_RECORD.
+template <typename T>
+struct JsonRecordFields;
+
+// A record's form from its field list. The reader starts from a value-initialised record and
+// reads every listed key, so a missing key reads as zero, not as the constructor's default,
+// unless keepAbsent is set.
+template <typename T>
+Json::Value write_json_record(const T& value) {
+    detail::JsonRecordWriter writer;
+    JsonRecordFields<T>::visit(value, writer);
+    return std::move(writer.result());
+}
+
+template <typename T>
+T read_json_record(const Json::Value& json, bool keepAbsent = false) {
+    T value{};
+    detail::JsonRecordReader reader(json, keepAbsent);
+    JsonRecordFields<T>::visit(value, reader);
+    return value;
+}
+
+// Defines Serializer<Type> from the field list that follows as the macro's body; inside it,
+// `record` names the value and `field(key, member[, Form()])` lists one member. Use it in a
+// source file inside namespace vexa::system::serialization::json. A type with commas in its
+// name needs an alias first.
+#define VEXA_JSON_RECORD(Type, record) VEXA_JSON_RECORD_READING_ABSENT_AS_(Type, record, false)
+
+// The same, for forms whose absent members keep the constructor's defaults.
+#define VEXA_JSON_RECORD_KEEPING_DEFAULTS(Type, record) \
+    VEXA_JSON_RECORD_READING_ABSENT_AS_(Type, record, true)
+
+#define VEXA_JSON_RECORD_READING_ABSENT_AS_(Type, record, keepAbsent)            \
+    template <>                                                                  \
+    struct JsonRecordFields<Type> {                                              \
+        template <typename Record, typename Field>                               \
+        static void visit(Record& record, Field& field);                         \
+    };                                                                           \
+    Json::Value Serializer<Type>::serialize(const Type& value) {                 \
+        return write_json_record(value);                                         \
+    }                                                                            \
+    Type Serializer<Type>::deserialize(const Json::Value& value) {               \
+        return read_json_record<Type>(value, keepAbsent);                        \
+    }                                                                            \
+    template <typename Record, typename Field>                                   \
+    void JsonRecordFields<Type>::visit(Record& record, Field& field)
+
+}  // namespace vexa::system::serialization::json
