@@ -1,62 +1,21 @@
 // Runs payload_dump as a process and checks its standard output, standard error and exit status.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "support/process.h"
 #include "system/serialization/json_bytes_serializer.h"
 
 namespace {
 
-struct ProcessResult {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vexa::test::ProcessResult;
 
 ProcessResult run_payload_dump(const std::vector<std::string>& args) {
-    char outPath[] = "/tmp/payload_dump_out_XXXXXX";
-    char errPath[] = "/tmp/payload_dump_err_XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    // Built before fork: the child only duplicates descriptors and execs.
-    std::vector<char*> argv{const_cast<char*>("payload_dump")};
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    ProcessResult result;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outFd, STDOUT_FILENO);
-        dup2(errFd, STDERR_FILENO);
-        execv(VEXA_PAYLOAD_DUMP, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(outFd);
-    close(errFd);
-    result.out = read_file(outPath);
-    result.err = read_file(errPath);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    unlink(outPath);
-    unlink(errPath);
-    return result;
+    return vexa::test::run_process(VEXA_PAYLOAD_DUMP, args);
 }
 
 std::string payload_of(const std::vector<std::uint8_t>& bytes) {

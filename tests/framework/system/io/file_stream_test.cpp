@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "system/io/memory_write_stream.h"
 
 namespace vexa::system::io {
@@ -17,25 +18,17 @@ namespace fs = boost::filesystem;
 
 class FileStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / fs::unique_path("file_stream_%%%%%%%%");
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return temp_.path(name); }
 
     std::string fileWith(const std::string& name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
+        vexa::test::write_file(path(name), content);
         return path(name);
     }
 
-    static std::string contentOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string contentOf(const std::string& file) { return vexa::test::read_file(file); }
 
-    fs::path dir_;
+    vexa::test::TempDir temp_{"file_stream"};
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(FileStreamTest, ModesSetCapabilitiesAndSize) {

@@ -18,6 +18,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "support/temp_dir.h"
 #include "system/util/detail/log_file_cipher.h"
 #include "system/util/log_manager.h"
 
@@ -26,14 +27,8 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using vexa::test::read_file;
+using vexa::test::write_file;
 
 std::string line_of(const LogData& record) {
     return "[" + record.getTime() + "] [" + record.getSource() + "] [" +
@@ -54,24 +49,14 @@ boost::shared_ptr<const LogData> record_with_line_length(std::size_t lineLength)
 
 class FileLogAppenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/file_log_appender_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/app.log";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Empties the directory between the cases of a table.
-    void resetDir() {
-        fs::remove_all(dir_);
-        fs::create_directory(dir_);
-    }
+    void resetDir() { temp_.clear(); }
 
     std::string backup(int index) const { return path_ + "." + std::to_string(index); }
 
-    std::string dir_;
-    std::string path_;
+    vexa::test::TempDir temp_{"file_log_appender"};
+    std::string dir_ = temp_.path();
+    std::string path_ = temp_.path("app.log");
 };
 
 TEST_F(FileLogAppenderTest, PlainLinesCarryTimeSourceTagAndMessage) {

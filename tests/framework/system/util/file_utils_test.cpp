@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "system/util/file_utils.h"
 
 #include <stdlib.h>
@@ -64,18 +65,10 @@ TEST(PathTextTest, ConcatOfTwoNormalisesButConcatOfPartsDoesNot) {
 // Each test works in its own fresh directory below the system's temporary directory.
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = temp_dir() + "vexa_file_utils_XXXXXX";
-        ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(root_, ignored);
-    }
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    std::string path(const std::string& name) const { return temp_.path(name); }
 
-    std::string root_;
+    vexa::test::TempDir temp_{"vexa_file_utils"};
+    std::string root_ = temp_.path();
 };
 
 TEST_F(FileUtilsTest, ExistenceTestsTellFilesFromDirectories) {
