@@ -8,11 +8,9 @@
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
-#include <boost/make_shared.hpp>
 
 #include "system/util/detail/log_file_cipher.h"
 #include "system/util/file_utils.h"
-#include "system/util/log_manager.h"
 #include "system/util/log_scope.h"
 #include "system/util/string_utils.h"
 
@@ -224,10 +222,6 @@ void FileLogAppender::openFile_(const char* mode) {
         std::fwrite(keyBlock.data(), 1, keyBlock.size(), file_);
         std::fflush(file_);
     }
-}
-
-void LogManager::addFileAppender(const std::string& filename) {
-    addAppender(boost::make_shared<FileLogAppender>(filename, debug, true, 1, 5, false));
 }
 
 }  // namespace vexa::system::util
