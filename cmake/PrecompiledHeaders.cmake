@@ -1,31 +1,21 @@
-# Precompiled headers for the heavy third-party headers. Two sets: one for the libraries and
-# programs, one (a superset) for the test executables. Each set is compiled once per build and
-# reused by every target that asks for it.
+# Precompiled headers for the heavy third-party headers, off by default (VEXA_PCH): measured with
+# GCC 12 here, loading a precompiled header costs about as much CPU time as parsing what it
+# holds. A test set of GoogleTest alone saved under 1% of the tests' compile time; with JsonCpp,
+# Boost smart pointers and Eigen added it cost 9% more. A library set of standard headers and
+# Boost smart pointers saved 4% of the libraries' compile time; with Eigen and JsonCpp added
+# (they reach only a quarter of the sources) it cost 8% more. Turn it on where a compiler loads
+# them faster, and measure again when the sets change.
 #
-# Only third-party and standard headers go here: the project's own headers change too often, and
-# a precompiled header is rebuilt (and every user recompiled) whenever anything in it changes.
-# Because the set is force-included, a source that forgets an include still compiles here; the
-# ThreadSanitizer leg builds without precompiled headers and catches that.
+# Two sets: one for the libraries and programs, one for the test executables. Each set is compiled
+# once per build and reused by every target that asks for it. Only third-party and standard
+# headers go here: the project's own headers change too often. Because a set is force-included,
+# a source that forgets an include still compiles with it; builds without it catch that.
 
 set(VEXA_FRAMEWORK_PCH_HEADERS
-    <algorithm> <cstdint> <cstring> <functional> <list> <map> <memory> <mutex> <stdexcept>
-    <string> <utility> <vector>
-    <Eigen/Core>
-    <json/value.h>
-    <boost/circular_buffer.hpp>
-    <boost/function.hpp>
-    <boost/make_shared.hpp>
-    <boost/optional.hpp>
-    <boost/shared_ptr.hpp>
-    <boost/thread/condition_variable.hpp>
-    <boost/thread/mutex.hpp>
-    <boost/thread/thread.hpp>)
+    <algorithm> <memory> <string> <vector>
+    <boost/shared_ptr.hpp>)
 
 set(VEXA_TEST_PCH_HEADERS
-    ${VEXA_FRAMEWORK_PCH_HEADERS}
-    <atomic> <chrono> <future> <thread>
-    <boost/filesystem.hpp>
-    <gmock/gmock.h>
     <gtest/gtest.h>)
 
 # vexa_add_precompiled_headers(FRAMEWORK|TEST <libraries>...)
