@@ -49,9 +49,8 @@ using FrameworkRecordForms =
              core::detail::_OrientedRectangle<Eigen::Vector2f>, core::HomeDesc, core::DoorDesc,
              core::WeightedPose, core::TimedPose, core::KeyFramePose, core::VisualTagPose,
              core::PoseEntry, std::pair<std::string, core::PoseEntry>,
-             std::map<std::string, core::PoseEntry>, core::Imu, core::ActionStatus,
-             Eigen::Vector2i, Eigen::Vector3i, Eigen::Vector4i, Eigen::Vector2f, Eigen::Vector3f,
-             Eigen::Vector4f>;
+             std::map<std::string, core::PoseEntry>, core::Imu, core::ActionStatus, Eigen::Vector2i,
+             Eigen::Vector3i, Eigen::Vector4i, Eigen::Vector2f, Eigen::Vector3f, Eigen::Vector4f>;
 
 // Every other form: bare strings and names, arrays, packed records, keyed maps, log records.
 using FrameworkOtherForms =
