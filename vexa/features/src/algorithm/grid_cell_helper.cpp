@@ -390,7 +390,8 @@ bool OBB2D::collidesWith(const OBB2D& other) const {
 }
 
 bool OBB2D::collidesWith(const BoundingCircle& circle) const {
-    return localAABB.collidesWith(BoundingCircle(frame.parentToChild(circle.center), circle.radius));
+    return localAABB.collidesWith(
+        BoundingCircle(frame.parentToChild(circle.center), circle.radius));
 }
 
 void OBB2D::updateWorldData_() {
