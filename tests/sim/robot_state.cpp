@@ -35,6 +35,16 @@ bool operator==(const SimPose& a, const SimPose& b) {
            a.roll == b.roll;
 }
 
+std::ostream& operator<<(std::ostream& out, const SimPose& pose) {
+    return out << "(" << pose.x << ", " << pose.y << ", " << pose.z << "; " << pose.yaw << ", "
+               << pose.pitch << ", " << pose.roll << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const SimLine& line) {
+    return out << "#" << line.id << " (" << line.startX << ", " << line.startY << ") - ("
+               << line.endX << ", " << line.endY << ")";
+}
+
 bool operator==(const SimLine& a, const SimLine& b) {
     return a.startX == b.startX && a.startY == b.startY && a.endX == b.endX && a.endY == b.endY &&
            a.id == b.id;
@@ -163,7 +173,11 @@ Json::Value RobotState::answer(const std::string& command, const Json::Value& ar
     std::lock_guard<std::mutex> lock(mutex_);
     try {
         const boost::optional<Json::Value> result = detail::answer_command(*data_, command, args);
-        return result ? *result : detail::status_json("unsupported_command");
+        if (!result) {
+            return detail::status_json("unsupported_command");
+        }
+        // A null "result" makes the reply illegal; the table must never produce one.
+        return result->isNull() ? detail::status_json("operation_fail") : *result;
     } catch (const std::exception&) {
         return detail::status_json("invalid_arguments");
     }

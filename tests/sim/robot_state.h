@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct SimPose {
     double roll = 0.0;
 };
 bool operator==(const SimPose& a, const SimPose& b);
+std::ostream& operator<<(std::ostream& out, const SimPose& pose);
 
 // A virtual wall or track as its 20-byte wire record holds it.
 struct SimLine {
@@ -34,6 +36,7 @@ struct SimLine {
     std::int32_t id = 0;
 };
 bool operator==(const SimLine& a, const SimLine& b);
+std::ostream& operator<<(std::ostream& out, const SimLine& line);
 
 // A bitmap map (map type 0) as the controller keeps it per map kind.
 struct SimBitmap {

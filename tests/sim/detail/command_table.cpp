@@ -973,7 +973,8 @@ const std::unordered_map<std::string, Handler>& command_table() {
                     points.push_back(point);
                 if (args.isMember("endpoint"))
                     points.push_back(location_from_json(args["endpoint"]));
-                return location_list_json(points);
+                // A reply never carries a null result: no points is the empty array.
+                return points.empty() ? Json::Value(Json::arrayValue) : location_list_json(points);
             }),
         ROW("checkoccupied",
             {

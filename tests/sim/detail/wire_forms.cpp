@@ -68,7 +68,7 @@ std::string compact_json(const Json::Value& value) {
 bool parse_json(const std::string& text, Json::Value& value) {
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["allowComments"] = false;
+    builder["strictRoot"] = false;  // "args" and "result" values may be scalars
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
