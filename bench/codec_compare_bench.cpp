@@ -4,7 +4,7 @@
 // from other processes hits both sides of a pair; the table shows the median of the paired ratios
 // (peer time / kit time: above 1 the kit is faster) with the lower and upper quartiles.
 //
-//   codec_compare_bench [--size=BYTES] [--reps=N]
+//   codec_compare_bench [--size=BYTES] [--reps=N] [--only=TEXT]   (rows whose name contains TEXT)
 //
 // Both sides write into buffers allocated and touched before timing, so allocation is measured
 // for neither; the JSON rows run the byte-vector form end to end and include its allocations.
@@ -124,14 +124,19 @@ double quantile(std::vector<double> values, double q) {
     return values[low] + (values[high] - values[low]) * (index - static_cast<double>(low));
 }
 
-std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
+const char* text_argument(int argc, char** argv, const char* prefix, const char* fallback) {
     const std::size_t length = std::strlen(prefix);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], prefix, length) == 0) {
-            return std::strtoull(argv[i] + length, nullptr, 10);
+            return argv[i] + length;
         }
     }
     return fallback;
+}
+
+std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
+    const char* text = text_argument(argc, argv, prefix, nullptr);
+    return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
 }  // namespace
@@ -253,6 +258,12 @@ int main(int argc, char** argv) {
                                keep(bytes.data());
                            },
                            memcpyOf(mapLike)});
+
+    const std::string only = text_argument(argc, argv, "--only=", "");
+    comparisons.erase(
+        std::remove_if(comparisons.begin(), comparisons.end(),
+                       [&](const Comparison& c) { return c.name.find(only) == std::string::npos; }),
+        comparisons.end());
 
     struct Samples {
         int kitCalls;
