@@ -3,26 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include "system/detail/little_endian.h"
+
 namespace {
 
 constexpr std::uint32_t kHeaderSize = sizeof(RleFileHeader);
 constexpr unsigned kMaxRun = 255;
 // One encoding step writes at most a switch triple and a run triple.
 constexpr std::uint64_t kMaxStepBytes = 6;
-
-void writeLittleEndian32(unsigned char* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-std::uint32_t readLittleEndian32(const unsigned char* in) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | in[i];
-    }
-    return value;
-}
 
 }  // namespace
 
@@ -37,7 +25,7 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
         std::memcpy(output, "RLE", 3);
         output[3] = escape;
         output[4] = alternate;
-        writeLittleEndian32(output + 5, inputLength);
+        vexa::system::detail::write_little_endian(output + 5, inputLength);
         outputPosition = kHeaderSize;
     }
 
@@ -106,7 +94,7 @@ int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
     if (inputLength < kHeaderSize || std::memcmp(input, "RLE", 3) != 0) {
         return 2;
     }
-    const std::uint32_t decodedLength = readLittleEndian32(input + 5);
+    const auto decodedLength = vexa::system::detail::read_little_endian<std::uint32_t>(input + 5);
     if (*capacity < decodedLength) {
         *capacity = decodedLength;
         return 1;
