@@ -4,7 +4,10 @@
 // from other processes hits both sides of a pair; the table shows the median of the paired ratios
 // (peer time / kit time: above 1 the kit is faster) with the lower and upper quartiles.
 //
-//   codec_compare_bench [--size=BYTES] [--reps=N] [--only=TEXT]   (rows whose name contains TEXT)
+//   codec_compare_bench [--size=BYTES] [--reps=N] [--sample-ms=MS] [--only=TEXT]
+//
+// --sample-ms is the least time of one timed sample (default 5; 0 times single calls), --only
+// keeps the rows whose name contains TEXT.
 //
 // Both sides write into buffers allocated and touched before timing, so allocation is measured
 // for neither; the JSON rows run the byte-vector form end to end and include its allocations.
@@ -105,12 +108,14 @@ double secondsOf(const std::function<void()>& body, int calls) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Enough calls for a sample of about 5 ms, so that timer resolution and one preemption matter
-// little.
-int callsPerSample(const std::function<void()>& body) {
+// Enough back-to-back calls for a sample of at least `seconds`, so that timer resolution and one
+// preemption matter little. Back-to-back calls find their buffers in cache, which favours the
+// peer's large copies; a sample time of 0 times single calls, as a program that decodes one
+// payload now and then would see them.
+int callsPerSample(const std::function<void()>& body, double seconds) {
     body();
     int calls = 1;
-    while (secondsOf(body, calls) < 0.005 && calls < (1 << 20)) {
+    while (secondsOf(body, calls) < seconds && calls < (1 << 20)) {
         calls *= 2;
     }
     return calls;
@@ -144,8 +149,13 @@ std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fall
 int main(int argc, char** argv) {
     const std::size_t size = argument(argc, argv, "--size=", 4u << 20);
     const auto reps = static_cast<int>(argument(argc, argv, "--reps=", 21));
+    const double sampleSeconds =
+        static_cast<double>(argument(argc, argv, "--sample-ms=", 5)) / 1000.0;
     if (size == 0 || size > (64u << 20) || reps < 1) {
-        std::fprintf(stderr, "usage: %s [--size=BYTES (1..64 MiB)] [--reps=N]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--size=BYTES (1..64 MiB)] [--reps=N] [--sample-ms=MS] [--only=TEXT]\n",
+            argv[0]);
         return 2;
     }
 
@@ -274,8 +284,11 @@ int main(int argc, char** argv) {
     };
     std::vector<Samples> samples;
     for (const Comparison& comparison : comparisons) {
-        samples.push_back(
-            {callsPerSample(comparison.kit), callsPerSample(comparison.peer), {}, {}, {}});
+        samples.push_back({callsPerSample(comparison.kit, sampleSeconds),
+                           callsPerSample(comparison.peer, sampleSeconds),
+                           {},
+                           {},
+                           {}});
     }
     for (int rep = 0; rep < reps; ++rep) {
         for (std::size_t i = 0; i < comparisons.size(); ++i) {
@@ -295,8 +308,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("payload %zu bytes, %d interleaved repetitions; map-like stream %zu bytes\n\n",
-                size, reps, mapStream.size());
+    std::printf(
+        "payload %zu bytes, %d interleaved repetitions, samples of at least %.0f ms; map-like "
+        "stream %zu bytes\n\n",
+        size, reps, sampleSeconds * 1000.0, mapStream.size());
     std::printf("%-28s %-16s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
                 "kit MB/s", "peer MB/s");
     for (std::size_t i = 0; i < comparisons.size(); ++i) {
