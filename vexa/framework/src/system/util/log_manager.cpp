@@ -8,7 +8,9 @@
 
 #include <json/value.h>
 #include <boost/make_shared.hpp>
+#include <boost/system/error_code.hpp>
 #include <boost/thread/once.hpp>
+#include <boost/throw_exception.hpp>
 
 namespace vexa::system::util {
 
@@ -49,7 +51,8 @@ LogManager::LogManager()
       queue_(kQueueBound),
       stop_(false),
       workerEnded_(false),
-      worker_(&LogManager::appendLogDataWorker_, this) {}
+      worker_(&LogManager::appendLogDataWorker_, this),
+      workerId_(worker_.get_id()) {}
 
 LogManager::~LogManager() {
     stopAppending();
@@ -168,6 +171,13 @@ void LogManager::stopAppending() {
         stop_.store(true, std::memory_order_seq_cst);
         queueCondition_.notify_all();
     }
+    if (boost::this_thread::get_id() == workerId_) {
+        // Waiting for the join below would deadlock with a stopper that is joining this thread.
+        boost::throw_exception(boost::thread_resource_error(
+            static_cast<int>(boost::system::errc::resource_deadlock_would_occur),
+            "boost thread: trying joining itself"));
+    }
+    boost::lock_guard<boost::mutex> lock(joinMutex_);
     if (worker_.joinable()) {
         worker_.join();
     }
