@@ -145,7 +145,9 @@ bool dir_create(const std::string& path, bool recursive) {
     if (dir_exists(path)) {
         return true;
     }
-    return fs::create_directory(path);
+    // Another thread or process may make the folder between the check and the creation, in which
+    // case the file-system layer reports that it made nothing; the folder is there all the same.
+    return fs::create_directory(path) || dir_exists(path);
 }
 
 bool dir_scan(const std::string& path, std::vector<std::string>& names) {
