@@ -52,6 +52,31 @@ TEST(FileUtilsConcurrencyTest, ThreadsCreatingOneNestedPathAllSucceed) {
     }
 }
 
+// Each file is moved by one mover only, and it ends up under exactly one name.
+TEST(FileUtilsConcurrencyTest, OneOfSeveralMoversOfOneFileSucceeds) {
+    TempDir temp("vexa_move_race");
+    for (bool sameTarget : {true, false}) {
+        for (int round = 0; round < 10; ++round) {
+            temp.clear();
+            const std::string source = temp.path("source");
+            ASSERT_TRUE(write_all_text(source, "content"));
+            std::vector<std::string> targets;
+            for (int i = 0; i < kThreads; ++i) {
+                targets.push_back(temp.path(sameTarget ? "target" : "target" + std::to_string(i)));
+            }
+            std::atomic<int> moved{0};
+
+            run_together([&](int i) { moved += file_move(source, targets[i]) ? 1 : 0; });
+
+            std::vector<std::string> names;
+            ASSERT_TRUE(dir_scan(temp.path(), names));
+            EXPECT_EQ(moved.load(), 1) << "same target " << sameTarget << ", round " << round;
+            ASSERT_EQ(names.size(), 1u) << "same target " << sameTarget << ", round " << round;
+            EXPECT_EQ(read_file(temp.path(names[0])), "content");
+        }
+    }
+}
+
 TEST(FileUtilsConcurrencyTest, AppendersSetUpTogetherInANewFolderAllGetTheirFile) {
     TempDir temp("vexa_appender_race");
     for (int round = 0; round < 20; ++round) {
