@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,47 @@ TEST_F(FileLogAppenderTest, AddFileAppenderWritesThroughTheManagerWorker) {
     manager.stopAppending();
     const std::string text = read_file(path_);
     EXPECT_EQ(text.substr(text.find("] [")), "] [vexa.file] [INFO] through the worker\n");
+}
+
+// The record written to a file whose folder was removed is lost with it; the file opened again
+// after it makes the folder again, so the records after it are kept.
+TEST_F(FileLogAppenderTest, RemovedFolderIsMadeAgainWhenTheFileIsReopened) {
+    const std::string folder = dir_ + "/logs";
+    const std::string file = folder + "/app.log";
+    FileLogAppender appender(file, debug, true, 1, 5, false);
+    appender.append(record_of("vexa.file", info, "before"));
+
+    fs::remove_all(folder);
+    appender.append(record_of("vexa.file", info, "lost with the folder"));
+    auto after = record_of("vexa.file", info, "after");
+    appender.append(after);
+
+    EXPECT_TRUE(appender.isAvailable());
+    EXPECT_EQ(read_file(file), line_of(*after));
+}
+
+// While the folder cannot be made, records are dropped; the open is tried again at most once a
+// second, so a record logged a second after the obstacle is gone is written.
+TEST_F(FileLogAppenderTest, FailedReopenIsRetriedOnALaterRecord) {
+    const std::string folder = dir_ + "/logs";
+    const std::string file = folder + "/app.log";
+    FileLogAppender appender(file, debug, true, 1, 5, false);
+    appender.append(record_of("vexa.file", info, "before"));
+
+    fs::remove_all(folder);
+    write_file(folder, "a file where the folder was");
+    appender.append(record_of("vexa.file", info, "lost with the folder"));
+    const auto failed = std::chrono::steady_clock::now();
+    ASSERT_FALSE(appender.isAvailable());
+    fs::remove(folder);
+
+    // The retry interval itself is what is tested here.
+    std::this_thread::sleep_until(failed + std::chrono::milliseconds(1050));
+    auto after = record_of("vexa.file", info, "after");
+    appender.append(after);
+
+    EXPECT_TRUE(appender.isAvailable());
+    EXPECT_EQ(read_file(file), line_of(*after));
 }
 
 // Encrypted files are checked the way their reader sees them: with the private half of a key

@@ -27,6 +27,9 @@ const uint64_t kBytesPerMegabyte = 1024000;
 const uint64_t kWideNameSizeLimit = 1024000;
 // Longer encrypted-record headers are cut to 254 characters.
 const std::size_t kEncryptedHeaderBuffer = 255;
+// While a file cannot be reopened (its folder removed, the disk gone), records are dropped and
+// the open is tried again no more often than this.
+const std::chrono::seconds kReopenInterval{1};
 
 std::string backup_name(const std::string& fileName, int index) {
     return fileName + "." + to_string(index);
@@ -41,6 +44,15 @@ bool quietly(Operation operation) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Makes the folder of `fileName` with its missing ancestors. Quiet, because appenders do not log
+// while they write a record.
+bool make_parent_path(const std::string& fileName) {
+    const std::string parent = get_parent_path(fileName);
+    // A bare file name lives in the working directory, which needs no creating.
+    return parent.empty() || quietly([&] { return dir_exists(parent); }) ||
+           quietly([&] { return dir_create(parent, true); });
 }
 
 std::string narrow_name(const std::wstring& name) {
@@ -122,7 +134,7 @@ FileLogAppender::~FileLogAppender() {
 }
 
 void FileLogAppender::append_(const boost::shared_ptr<const LogData>& record) {
-    if (file_ == nullptr) {
+    if (file_ == nullptr && !retryReopen_()) {
         return;
     }
     const char* tag = log_level_tag(record->getLogLevel());
@@ -149,24 +161,16 @@ void FileLogAppender::append_(const boost::shared_ptr<const LogData>& record) {
             ::stat(fileName_.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
         if (size < 0 || static_cast<uint64_t>(size) >= maxFileSize_) {
             rolloverFiles_();
-            openFile_(encrypt_ ? "wb" : "w");
+            reopenFile_(encrypt_ ? "wb" : "w");
         }
     }
 }
 
 bool FileLogAppender::createParentPath_() {
-    const std::string parent = get_parent_path(fileName_);
-    // A bare file name lives in the working directory, which needs no creating.
-    if (parent.empty()) {
+    if (make_parent_path(fileName_)) {
         return true;
     }
-    if (quietly([&] { return dir_exists(parent); })) {
-        return true;
-    }
-    if (quietly([&] { return dir_create(parent, true); })) {
-        return true;
-    }
-    s_logger.warn_out("Failed to create log file path %s .", parent.c_str());
+    s_logger.warn_out("Failed to create log file path %s .", get_parent_path(fileName_).c_str());
     return false;
 }
 
@@ -224,6 +228,29 @@ void FileLogAppender::openFile_(const char* mode) {
         std::fwrite(keyBlock.data(), 1, keyBlock.size(), file_);
         std::fflush(file_);
     }
+}
+
+void FileLogAppender::reopenFile_(const char* mode) {
+    make_parent_path(fileName_);
+    openFile_(mode);
+    reopenFailed_ = file_ == nullptr;
+    lastReopen_ = std::chrono::steady_clock::now();
+}
+
+bool FileLogAppender::retryReopen_() {
+    // An appender that never had a file (no folder or key at construction) stays without one.
+    if (!reopenFailed_ || std::chrono::steady_clock::now() - lastReopen_ < kReopenInterval) {
+        return false;
+    }
+    if (encrypt_) {
+        // A new encrypted file starts with its key block; a file found in its place is kept as
+        // a backup rather than appended to under another key.
+        rolloverFiles_();
+        reopenFile_("wb");
+    } else {
+        reopenFile_("a");
+    }
+    return file_ != nullptr;
 }
 
 void LogManager::addFileAppender(const std::string& filename) {
