@@ -39,7 +39,9 @@ protected:
 private:
     bool createParentPath_();
     bool createAesKey_();
-    void encryptMessage_(const std::string& piece);
+    // False when the block could not be written whole.
+    bool encryptMessage_(const std::string& piece);
+    void recoverFromFailedWrite_(bool recordStarted);
     void rolloverFiles_();
     void openFile_(const char* mode);
     // Opens the file again after rotation or a failed reopen, making its folder if it is gone.
@@ -58,6 +60,8 @@ private:
     // Set when a reopen failed; the open is retried on later records, at most once a second.
     bool reopenFailed_ = false;
     std::chrono::steady_clock::time_point lastReopen_;
+    // Set when a failed write left part of a record at the end of the file.
+    bool startOnNewLine_ = false;
 };
 
 }  // namespace vexa::system::util
