@@ -26,7 +26,8 @@ namespace vexa::system::util {
 class LogScope {
 public:
     template <std::size_t N>
-    constexpr explicit LogScope(const char (&source)[N]) noexcept : literalSource_(source) {}
+    constexpr explicit LogScope(const char (&source)[N]) noexcept
+        : literalSource_(source), source_() {}
     explicit LogScope(const std::string& source);
     // Releases the name and leaves the scope as constant initialisation made it.
     ~LogScope();
@@ -59,8 +60,12 @@ private:
     // it still guards the name after the scope's destructor has run.
     mutable std::mutex mutex_;
     const char* literalSource_ = nullptr;
-    // Made from the literal on first use when the scope was named by one.
-    mutable boost::shared_ptr<const std::string> source_;
+    // Made from the literal on first use when the scope was named by one. In a union so that no
+    // member destructor releases it unguarded: the scope's destructor releases it under the
+    // mutex, and a name made again by a late log call after that is kept for good.
+    union {
+        mutable boost::shared_ptr<const std::string> source_;
+    };
 };
 
 }  // namespace vexa::system::util
