@@ -152,5 +152,15 @@ TEST(LogManagerStopConcurrencyTest, StopFromTheWorkerIsRefusedWhileAnotherThread
     EXPECT_TRUE(appender->refused);
 }
 
+// The system gives the id of an ended thread to new threads, so a thread started after the
+// worker ended may carry the worker's old id; it is not the worker and may stop the manager.
+TEST(LogManagerStopConcurrencyTest, ThreadStartedAfterTheWorkerEndedMayStop) {
+    for (int round = 0; round < 20; ++round) {
+        LogManager manager;
+        manager.stopAppending();
+        std::thread([&] { EXPECT_NO_THROW(manager.stopAppending()) << "round " << round; }).join();
+    }
+}
+
 }  // namespace
 }  // namespace vexa::system::util

@@ -39,6 +39,10 @@ const struct DefaultManagerReleaser {
     DefaultManagerReleaser() { std::atexit(&release_default_manager); }
 } s_defaultManagerReleaser;
 
+// The manager whose worker runs on this thread, if any. Not a comparison of thread ids: the id of
+// an ended worker may be given to a new thread, which must still be able to stop the manager.
+thread_local const LogManager* t_workerOf = nullptr;
+
 bool matches_any(const std::string& source, const std::vector<std::string>& entries) {
     return std::any_of(entries.begin(), entries.end(),
                        [&](const std::string& entry) { return is_excluded_source(source, entry); });
@@ -51,8 +55,7 @@ LogManager::LogManager()
       queue_(kQueueBound),
       stop_(false),
       workerEnded_(false),
-      worker_(&LogManager::appendLogDataWorker_, this),
-      workerId_(worker_.get_id()) {}
+      worker_(&LogManager::appendLogDataWorker_, this) {}
 
 LogManager::~LogManager() {
     stopAppending();
@@ -171,7 +174,7 @@ void LogManager::stopAppending() {
         stop_.store(true, std::memory_order_seq_cst);
         queueCondition_.notify_all();
     }
-    if (boost::this_thread::get_id() == workerId_) {
+    if (t_workerOf == this) {
         // Waiting for the join below would deadlock with a stopper that is joining this thread.
         boost::throw_exception(boost::thread_resource_error(
             static_cast<int>(boost::system::errc::resource_deadlock_would_occur),
@@ -184,7 +187,9 @@ void LogManager::stopAppending() {
 }
 
 void LogManager::appendLogDataWorker_() {
+    t_workerOf = this;
     appendLogData_();
+    t_workerOf = nullptr;
 }
 
 void LogManager::appendLogData_() {

@@ -101,8 +101,6 @@ private:
     // A thread object may be joined by one thread only; later stoppers wait here for that join.
     boost::mutex joinMutex_;
     boost::thread worker_;
-    // Set once in the constructor: read by stoppers while another thread joins `worker_`.
-    boost::thread::id workerId_;
 };
 
 }  // namespace vexa::system::util
