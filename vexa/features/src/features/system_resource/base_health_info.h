@@ -27,10 +27,12 @@ struct BaseHealthInfo {
     bool hasError = false;
     bool hasFatal = false;
     std::vector<BaseError> baseError;
-    boost::optional<bool> hasSystemEmergencyStop;
-    boost::optional<bool> hasLidarDisconnected;
-    boost::optional<bool> hasTvqDisconnected;
-    boost::optional<bool> hasDepthCameraDisconnected;
+    // Unset optionals start with zeroed storage: boost::optional copies a scalar's storage
+    // whether it is set or not, and copying uninitialized bytes is what GCC warns about.
+    boost::optional<bool> hasSystemEmergencyStop{false, false};
+    boost::optional<bool> hasLidarDisconnected{false, false};
+    boost::optional<bool> hasTvqDisconnected{false, false};
+    boost::optional<bool> hasDepthCameraDisconnected{false, false};
 };
 
 }  // namespace vexa::features::system_resource
