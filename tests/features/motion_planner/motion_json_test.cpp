@@ -18,14 +18,15 @@
 #include "features/schedule/motion_status_report_json.h"
 #include "features/schedule/neighbor_device_report_json.h"
 #include "features/sweep_motion_planner/sweep_motion_options_json.h"
-#include "support/json_rows.h"
+#include "support/json_form.h"
+#include "support/json_values.h"
 
 namespace vexa::system::serialization::json {
 namespace {
 
 using namespace vexa::features::motion_planner;
 using vexa::test::compact;
-using vexa::test::expectJsonRow;
+using vexa::test::expectJsonForm;
 using vexa::test::parse_json;
 
 template <typename T>
@@ -124,7 +125,7 @@ TEST(MotionJsonTest, MoveOptionsWriteOptionalSettingsOnlyWhenSet) {
     options.fail_retry_count = -2;
     options.yaw = 1.5;
     options.acceptable_precision = 0.25;
-    expectJsonRow(options, R"({"flags":["appending","find_path_ignoring_dynamic_obstacles"],
+    expectJsonForm(options, R"({"flags":["appending","find_path_ignoring_dynamic_obstacles"],
                                "mode":5,"speed_ratio":0.5,"fail_retry_count":-2,"yaw":1.5,
                                "acceptable_precision":0.25})");
 }
@@ -161,7 +162,7 @@ TEST(MotionJsonTest, MoveOptionsTakeOptionalSettingsOnlyOfTheirKind) {
         {"null", R"({"flags":[],"mode":0})"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(written(read<MoveOptions>(c.text)), compact(parse_json(c.readBack))) << c.text;
+        vexa::test::expectJsonReadsAs<MoveOptions>(c.text, c.readBack);
     }
     EXPECT_THROW(read<MoveOptions>("[1]"), Json::LogicError);
     EXPECT_THROW(read<MoveOptions>(R"({"yaw":"left"})"), Json::LogicError);
@@ -170,14 +171,14 @@ TEST(MotionJsonTest, MoveOptionsTakeOptionalSettingsOnlyOfTheirKind) {
 TEST(MotionJsonTest, GoHomeOptionsKeepDefaultsOfAbsentMembers) {
     GoHomeOptions home(GoHomeFlagNoDock, MoveOptions(), true, 3);
     home.stop_distance_if_no_dock = 0.75f;
-    expectJsonRow(home, R"({"flag":"no_dock","move_options":{"flags":[],"mode":0},
+    expectJsonForm(home, R"({"flag":"no_dock","move_options":{"flags":[],"mode":0},
                             "back_to_landing":true,"charging_retry_count":3,
                             "stop_distance_if_no_dock":0.75})");
-    EXPECT_EQ(written(read<GoHomeOptions>("{}")),
-              R"({"flag":"dock","move_options":{"flags":[],"mode":0}})");
-    EXPECT_EQ(written(read<GoHomeOptions>(R"({"back_to_landing":1,"charging_retry_count":"3",
-                                             "stop_distance_if_no_dock":true})")),
-              R"({"flag":"dock","move_options":{"flags":[],"mode":0}})");
+    const char* const defaults = R"({"flag":"dock","move_options":{"flags":[],"mode":0}})";
+    vexa::test::expectJsonReadsAs<GoHomeOptions>("{}", defaults);
+    vexa::test::expectJsonReadsAs<GoHomeOptions>(
+        R"({"back_to_landing":1,"charging_retry_count":"3","stop_distance_if_no_dock":true})",
+        defaults);
 
     home.flag = static_cast<GoHomeFlag>(2);
     EXPECT_THROW(Serializer<GoHomeOptions>::serialize(home), std::invalid_argument);
@@ -188,11 +189,11 @@ TEST(MotionJsonTest, GoHomeOptionsKeepDefaultsOfAbsentMembers) {
 
 TEST(MotionJsonTest, RotateAndBackUpOptions) {
     RotateActionOptions rotate;
-    expectJsonRow(rotate,
-                  R"({"if_rotate_circumcircle_collide":false,"wait_after_can_rotate":false})");
+    expectJsonForm(rotate,
+                   R"({"if_rotate_circumcircle_collide":false,"wait_after_can_rotate":false})");
     rotate.timeout_in_ms = 1500;
     rotate.wait_after_can_rotate = true;
-    expectJsonRow(rotate, R"({"timeout_in_ms":1500,"if_rotate_circumcircle_collide":false,
+    expectJsonForm(rotate, R"({"timeout_in_ms":1500,"if_rotate_circumcircle_collide":false,
                               "wait_after_can_rotate":true})");
     const RotateActionOptions loose =
         read<RotateActionOptions>(R"({"if_rotate_circumcircle_collide":1,"timeout_in_ms":"9"})");
@@ -201,11 +202,11 @@ TEST(MotionJsonTest, RotateAndBackUpOptions) {
 
     BackFromTagOptions back;
     back.backup_mode = 2;
-    expectJsonRow(back, R"({"backup_mode":2})");
+    expectJsonForm(back, R"({"backup_mode":2})");
     back.backup_distance = 0.5f;
     back.back_up_angle = -0.25f;
     back.visual_tag_pose = vexa::core::VisualTagPose{{7}, vexa::core::Pose()};
-    expectJsonRow(back, R"({"backup_mode":2,"backup_distance":0.5,"back_up_angle":-0.25,
+    expectJsonForm(back, R"({"backup_mode":2,"backup_distance":0.5,"back_up_angle":-0.25,
                             "visual_tag_pose":{"tagIds":[7],"pose":{"x":0.0,"y":0.0,"z":0.0,
                                                "yaw":0.0,"pitch":0.0,"roll":0.0}}})");
     const BackFromTagOptions texts =
@@ -241,14 +242,14 @@ TEST(MotionJsonTest, RecoverLocalizationOptionsWithNothingSetAreNull) {
 
 TEST(MotionJsonTest, ElevatorOptions) {
     EnterElevatorActionOptions enter;
-    expectJsonRow(enter, R"({"elevator_door_flag":"front_door",
+    expectJsonForm(enter, R"({"elevator_door_flag":"front_door",
                              "elevator_stopping_yaw":"face_to_front_door","flags":[]})");
     enter.timeout_in_ms = 60000;
     enter.use_conservative_mode = false;
     enter.elevator_door_flag = ElevatorDoorRear;
     enter.elevator_stopping_yaw = ElevatorStoppingYawFaceToRearDoor;
     enter.flags = MoveOptionFlagPrecise;
-    expectJsonRow(enter, R"({"timeout_in_ms":60000,"use_conservative_mode":false,
+    expectJsonForm(enter, R"({"timeout_in_ms":60000,"use_conservative_mode":false,
                              "elevator_door_flag":"rear_door",
                              "elevator_stopping_yaw":"face_to_rear_door","flags":["precise"]})");
 
@@ -257,7 +258,7 @@ TEST(MotionJsonTest, ElevatorOptions) {
     leave.on_elevator_door_timeout_in_ms = 20;
     leave.if_need_reach_milestone = false;
     leave.move_options.addFlag(MoveOptionFlagMilestone);
-    expectJsonRow(leave, R"({"arrive_door_timeout_in_ms":10,"on_elevator_door_timeout_in_ms":20,
+    expectJsonForm(leave, R"({"arrive_door_timeout_in_ms":10,"on_elevator_door_timeout_in_ms":20,
                              "elevator_door_flag":"front_door","if_need_reach_milestone":false,
                              "move_options":{"flags":["milestone"],"mode":0}})");
 
@@ -272,16 +273,16 @@ TEST(MotionJsonTest, ElevatorOptions) {
 
 TEST(MotionJsonTest, PathsTravelAsPathPoints) {
     using vexa::core::Location;
-    expectJsonRow(Path(std::vector<Location>{Location(1, 2.5, 9), Location(-3.25, 0, 0)}),
-                  R"({"path_points":[[1.0,2.5],[-3.25,0.0]]})");
-    expectJsonRow(Path(std::vector<Location>{}), R"({"path_points":null})");
-    expectJsonRow(Path(), R"({"path_points":null})");
+    expectJsonForm(Path(std::vector<Location>{Location(1, 2.5, 9), Location(-3.25, 0, 0)}),
+                   R"({"path_points":[[1.0,2.5],[-3.25,0.0]]})");
+    expectJsonForm(Path(std::vector<Location>{}), R"({"path_points":null})");
+    expectJsonForm(Path(), R"({"path_points":null})");
     EXPECT_TRUE(read<Path>("{}").getImpl());
 
     RemotePathFinderResult result;
     result.path = Path(std::vector<Location>{Location(1, 1, 0)});
     result.result_type = RemotePathFinderResultTypeCancled;
-    expectJsonRow(result, R"({"path_points":[[1.0,1.0]],
+    expectJsonForm(result, R"({"path_points":[[1.0,1.0]],
                               "result_type":"RemotePathFinderResultTypeCancled"})");
     result.result_type = static_cast<RemotePathFinderResultType>(9);
     EXPECT_EQ(Serializer<RemotePathFinderResult>::serialize(result)["result_type"],
@@ -306,10 +307,10 @@ TEST(MotionJsonTest, PathsTravelAsPathPoints) {
 
 TEST(MotionJsonTest, SweepOptions) {
     vexa::features::SweepMotionOptions sweep;
-    expectJsonRow(sweep, R"({"region_ids":[]})");
+    expectJsonForm(sweep, R"({"region_ids":[]})");
     sweep.region_ids = {3, 4000000000u, 1};
     sweep.spacing = 0.25f;
-    expectJsonRow(sweep, R"({"region_ids":[3,4000000000,1],"spacing":0.25})");
+    expectJsonForm(sweep, R"({"region_ids":[3,4000000000,1],"spacing":0.25})");
     EXPECT_EQ(read<vexa::features::SweepMotionOptions>(R"({"spacing":null})").spacing, 0.0f);
 }
 
@@ -319,12 +320,12 @@ TEST(ScheduleJsonTest, ReportsTravelUnderTheirFieldNames) {
     motion.x = 1.5f;
     motion.yaw = -0.5f;
     motion.omega = 0.25f;
-    expectJsonRow(motion, R"({"x":1.5,"y":0.0,"yaw":-0.5,"vx":0.0,"vy":0.0,"omega":0.25,
+    expectJsonForm(motion, R"({"x":1.5,"y":0.0,"yaw":-0.5,"vx":0.0,"vy":0.0,"omega":0.25,
                               "path_points":[]})");
     motion.path_points = {Eigen::Vector2f(1, 2), Eigen::Vector2f(0.5f, 0)};
     const std::string motionText = R"({"x":1.5,"y":0.0,"yaw":-0.5,"vx":0.0,"vy":0.0,"omega":0.25,
                                        "path_points":[{"x":1.0,"y":2.0},{"x":0.5,"y":0.0}]})";
-    expectJsonRow(motion, motionText);
+    expectJsonForm(motion, motionText);
 
     NeighborDeviceReport neighbor;
     neighbor.device_id = boost::uuids::string_generator()("0123abcd-4567-89ab-cdef-0123456789ab");
@@ -334,11 +335,11 @@ TEST(ScheduleJsonTest, ReportsTravelUnderTheirFieldNames) {
     neighbor.robot_size = 0.5f;
     neighbor.motion_status = motion;
     neighbor.local_time = (1ull << 53) + 1;
-    expectJsonRow(neighbor, R"({"device_id":"0123abcd-4567-89ab-cdef-0123456789ab",
+    expectJsonForm(neighbor, R"({"device_id":"0123abcd-4567-89ab-cdef-0123456789ab",
                                 "timestamp":4000000000,"latency":12,"status_flags":2147483649,
                                 "robot_size":0.5,"local_time":"9007199254740993",
                                 "motion_status":)" +
-                                motionText + "}");
+                                 motionText + "}");
     for (const char* text : {R"({"timestamp":1})", R"({"device_id":"robot-7"})"}) {
         try {
             read<NeighborDeviceReport>(text);

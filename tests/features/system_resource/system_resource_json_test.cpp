@@ -13,14 +13,15 @@
 #include "features/system_resource/power_status_json.h"
 #include "features/system_resource/system_resource_codes_json.h"
 #include "features/system_resource/velmaris_private_config_json.h"
-#include "support/json_rows.h"
+#include "support/json_form.h"
+#include "support/json_values.h"
 #include "system/serialization/json_bytes_serializer.h"
 
 namespace vexa::system::serialization::json {
 namespace {
 
 using namespace vexa::features::system_resource;
-using vexa::test::expectJsonRow;
+using vexa::test::expectJsonForm;
 using vexa::test::parse_json;
 typedef std::vector<std::uint8_t> ByteVector;
 
@@ -58,7 +59,7 @@ TEST(SystemResourceJsonTest, RecordsTravelUnderTheRobotsKeys) {
     power.batteryPercentage = 87;
     power.sleepMode = SleepModeWakingUp;
     power.powerStage = PowerStageShuttingDown;
-    expectJsonRow(power, R"({"isDCConnected":true,"dockingStatus":"on_dock","isCharging":false,
+    expectJsonForm(power, R"({"isDCConnected":true,"dockingStatus":"on_dock","isCharging":false,
                              "batteryPercentage":87,"sleepMode":"waking_up",
                              "powerStage":"shutingdown"})");
 
@@ -70,12 +71,12 @@ TEST(SystemResourceJsonTest, RecordsTravelUnderTheRobotsKeys) {
     device.manufacturerName() = "f";
     device.hardwareVersion() = "h1";
     device.softwareVersion() = "s2";
-    expectJsonRow(device, R"({"deviceID":"d-1","modelId":3,"modelName":"m","manufacturerId":-2,
+    expectJsonForm(device, R"({"deviceID":"d-1","modelId":3,"modelName":"m","manufacturerId":-2,
                               "manufacturerName":"f","hardwareVersion":"h1",
                               "softwareVersion":"s2"})");
 
-    expectJsonRow(static_cast<RestartMode>(4), R"({"restartMode":4})");
-    expectJsonRow(static_cast<CalibrationType>(-1), R"({"calibration_type":-1})");
+    expectJsonForm(static_cast<RestartMode>(4), R"({"restartMode":4})");
+    expectJsonForm(static_cast<CalibrationType>(-1), R"({"calibration_type":-1})");
 
     OperationAuditLog entry;
     entry.timestamp = 4000000000u;
@@ -84,21 +85,21 @@ TEST(SystemResourceJsonTest, RecordsTravelUnderTheRobotsKeys) {
     entry.source = "app";
     entry.content = "moved";
     entry.timestampstr = "now";
-    expectJsonRow(entry, R"({"timestamp":4000000000,"peer_ip":"127.0.0.1","level":2,
+    expectJsonForm(entry, R"({"timestamp":4000000000,"peer_ip":"127.0.0.1","level":2,
                              "source":"app","content":"moved","timestampstr":"now"})");
 
     VelmarisPrivateConfig item;
     item.type = static_cast<PrivateConfigType>(2);
     item.id = "speed";
     item.config = parse_json(R"({"max":[1,2.5]})");
-    expectJsonRow(item, R"({"type":2,"id":"speed","config":{"max":[1,2.5]}})");
+    expectJsonForm(item, R"({"type":2,"id":"speed","config":{"max":[1,2.5]}})");
     EXPECT_TRUE(read<VelmarisPrivateConfig>(R"({"type":1})").config.isNull());
 
     LidarExtrinsicCalibrationData calibration;
     calibration.tbkbkp.resize(1);
     calibration.tbkbkp[0].positionDifference = Eigen::Vector2f(0.5f, 0.0f);
     calibration.tbkbkp[0].angularDifference = 0.25f;
-    expectJsonRow(calibration, R"({"tlklkp":[],"tbkbkp":[{"positionDifference":{"x":0.5,"y":0.0},
+    expectJsonForm(calibration, R"({"tlklkp":[],"tbkbkp":[{"positionDifference":{"x":0.5,"y":0.0},
                                                           "angularDifference":0.25}]})");
     EXPECT_TRUE(read<LidarExtrinsicCalibrationData>("{}").tbkbkp.empty());
 }
@@ -136,7 +137,7 @@ TEST(SystemResourceJsonTest, MissingMembersReadAsTheRobotMeansThem) {
 
 TEST(SystemResourceJsonTest, HealthFlagsAreWrittenOnlyWhenReported) {
     BaseHealthInfo health;
-    expectJsonRow(health, R"({"hasWarning":false,"hasError":false,"hasFatal":false,
+    expectJsonForm(health, R"({"hasWarning":false,"hasError":false,"hasFatal":false,
                               "baseError":[]})");
     const BaseHealthInfo unreported = read<BaseHealthInfo>(R"({"hasError":true})");
     EXPECT_FALSE(unreported.hasSystemEmergencyStop);
@@ -154,7 +155,7 @@ TEST(SystemResourceJsonTest, HealthFlagsAreWrittenOnlyWhenReported) {
     error.componentErrorCode = 65535;
     error.message = "lidar";
     health.baseError = {error};
-    expectJsonRow(health, R"({"hasWarning":false,"hasError":true,"hasFatal":false,
+    expectJsonForm(health, R"({"hasWarning":false,"hasError":true,"hasFatal":false,
                               "hasLidarDisconnected":false,"hasDepthCameraDisconnected":true,
                               "baseError":[{"id":7,"errorCode":3000000000,"level":2,
                                             "component":1,"componentErrorCode":65535,
@@ -163,9 +164,9 @@ TEST(SystemResourceJsonTest, HealthFlagsAreWrittenOnlyWhenReported) {
 }
 
 TEST(SystemResourceJsonTest, NetworkPropertiesTravelAsOneObject) {
-    expectJsonRow(NetworkStatus{}, R"({"networkstatus":null})");
-    expectJsonRow(NetworkStatus{{"ip", "127.0.0.1"}, {"mode", "ap"}},
-                  R"({"networkstatus":{"ip":"127.0.0.1","mode":"ap"}})");
+    expectJsonForm(NetworkStatus{}, R"({"networkstatus":null})");
+    expectJsonForm(NetworkStatus{{"ip", "127.0.0.1"}, {"mode", "ap"}},
+                   R"({"networkstatus":{"ip":"127.0.0.1","mode":"ap"}})");
     EXPECT_TRUE(read<NetworkStatus>("{}").empty());
     EXPECT_EQ(read<NetworkStatus>(R"({"networkstatus":{"rssi":-40,"up":true}})"),
               (NetworkStatus{{"rssi", "-40"}, {"up", "true"}}));

@@ -4,13 +4,14 @@
 #include <json/value.h>
 
 #include "core/diagnosis_info_json.h"
-#include "support/json_rows.h"
+#include "support/json_form.h"
+#include "support/json_values.h"
 
 namespace vexa::system::serialization::json {
 namespace {
 
 using namespace vexa::core;
-using vexa::test::expectJsonRow;
+using vexa::test::expectJsonForm;
 using vexa::test::parse_json;
 
 const char* const kPoseText = R"({"x":1.0,"y":2.0,"z":0.0,"yaw":0.5,"pitch":0.0,"roll":0.0})";
@@ -24,17 +25,17 @@ TEST(DiagnosisInfoJsonTest, ScansAndSensorsTravelAsKeyedRecords) {
     DiagnosisInfoLidarScan lidar;
     lidar.scan = {{1.5f, -0.5f}, {2.0f, 0.25f}};
     lidar.pose = kPose;
-    expectJsonRow(lidar, with_pose(R"("scan":[{"dist":1.5,"angle":-0.5},
+    expectJsonForm(lidar, with_pose(R"("scan":[{"dist":1.5,"angle":-0.5},
                                                 {"dist":2.0,"angle":0.25}])"));
 
     DiagnosisInfoLidarScan empty;
     empty.pose = kPose;
-    expectJsonRow(empty, with_pose(R"("scan":[])"));
+    expectJsonForm(empty, with_pose(R"("scan":[])"));
 
     DiagnosisInfoDepthCameraScan depth;
     depth.scan = {{1.0f, 0.5f, 0.25f, 0.125f}};
     depth.pose = kPose;
-    expectJsonRow(depth, with_pose(R"("scan":[{"dist":1.0,"angle":0.5,"height":0.25,
+    expectJsonForm(depth, with_pose(R"("scan":[{"dist":1.0,"angle":0.5,"height":0.25,
                                                  "safe_distance":0.125}])"));
 
     DiagnosisInfoSensor sensor;
@@ -43,12 +44,12 @@ TEST(DiagnosisInfoJsonTest, ScansAndSensorsTravelAsKeyedRecords) {
     sensor.pose = kPose;
     sensor.dist = 0.75f;
     sensor.valid = true;
-    expectJsonRow(sensor, with_pose(R"("sensor_id":3000000000,"sensor_type":"sonar",
+    expectJsonForm(sensor, with_pose(R"("sensor_id":3000000000,"sensor_type":"sonar",
                                        "dist":0.75,"valid":true)"));
 
     DiagnosisInfoInternalSystemEvent event;
     event.internalSystemEvent = static_cast<InternalSystemEvent>(12);
-    expectJsonRow(event, R"({"internalSystemEvent":12})");
+    expectJsonForm(event, R"({"internalSystemEvent":12})");
 }
 
 TEST(DiagnosisInfoJsonTest, MapDiscrepancyAreasReadInEitherRectangleForm) {
@@ -56,10 +57,10 @@ TEST(DiagnosisInfoJsonTest, MapDiscrepancyAreasReadInEitherRectangleForm) {
     discrepancy.indexes = {Eigen::Vector2i(3, -4)};
     discrepancy.areas = {detail::_Rectangle<Eigen::Vector2f>(0.5f, 1.0f, 2.0f, 1.5f)};
     discrepancy.task = "patrol";
-    expectJsonRow(discrepancy,
-                  R"({"indexes":[{"x":3,"y":-4}],"task":"patrol",
+    expectJsonForm(discrepancy,
+                   R"({"indexes":[{"x":3,"y":-4}],"task":"patrol",
                       "areas":[{"x":0.5,"y":1.0,"width":2.0,"height":1.5}]})");
-    expectJsonRow(DiagnosisInfoMapDiscrepancy(), R"({"indexes":[],"areas":[],"task":""})");
+    expectJsonForm(DiagnosisInfoMapDiscrepancy(), R"({"indexes":[],"areas":[],"task":""})");
 
     const DiagnosisInfoMapDiscrepancy corners =
         Serializer<DiagnosisInfoMapDiscrepancy>::deserialize(

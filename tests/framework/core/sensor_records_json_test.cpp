@@ -4,13 +4,14 @@
 #include <json/value.h>
 
 #include "core/sensor_records_json.h"
-#include "support/json_rows.h"
+#include "support/json_form.h"
+#include "support/json_values.h"
 
 namespace vexa::system::serialization::json {
 namespace {
 
 using namespace vexa::core;
-using vexa::test::expectJsonRow;
+using vexa::test::expectJsonForm;
 using vexa::test::parse_json;
 
 template <typename T>
@@ -40,37 +41,38 @@ TEST(SensorRecordsJsonTest, RecordsTravelUnderTheControllersKeys) {
     DisabledSensorMaskData disabled;
     disabled.id = 4;
     disabled.isAlways = true;
-    expectJsonRow(disabled, R"({"id":4,"isAlways":true})");
+    expectJsonForm(disabled, R"({"id":4,"isAlways":true})");
 
     SensorMaskCtrlData control;
     control.id = 2;
     control.isEnabled = true;
-    expectJsonRow(control, R"({"id":2,"isAlways":false,"isEnabled":true})");
+    expectJsonForm(control, R"({"id":2,"isAlways":false,"isEnabled":true})");
 
     SensorBriefInfo brief;
     brief.id = 3;
     brief.type = SensorTypeCliff;
     brief.isEnabled = true;
     brief.maskPermanencyType = SensorMaskDataPermanencyAlways;
-    expectJsonRow(brief,
-                  R"({"id":3,"type":"cliff","isEnabled":true,"maskPermanencyType":"Always"})");
-    expectJsonRow(SensorBriefInfo(),
-                  R"({"id":-1,"type":"unknown","isEnabled":false,"maskPermanencyType":"Unknown"})");
+    expectJsonForm(brief,
+                   R"({"id":3,"type":"cliff","isEnabled":true,"maskPermanencyType":"Always"})");
+    expectJsonForm(
+        SensorBriefInfo(),
+        R"({"id":-1,"type":"unknown","isEnabled":false,"maskPermanencyType":"Unknown"})");
 
     OstrivanShutdownParam schedule;
     schedule.restartTimeIntervalMinute = 30;
     schedule.shutdownTimeIntervalMinute = 4000000000u;
     schedule.resetShutdownRestartTimeInterval = true;
-    expectJsonRow(schedule, R"({"restartTimeIntervalMinute":30,
+    expectJsonForm(schedule, R"({"restartTimeIntervalMinute":30,
                                 "shutdownTimeIntervalMinute":4000000000,
                                 "resetShutdownRestartTimeInterval":true})");
 
     SetChargeControl charge;
     charge.chargeControl = 2;
-    expectJsonRow(charge, R"({"chargeControl":2})");
+    expectJsonForm(charge, R"({"chargeControl":2})");
     GetChargeControlStatus chargeStatus;
     chargeStatus.chargeControlStatus = 1;
-    expectJsonRow(chargeStatus, R"({"chargeControlStatus":1})");
+    expectJsonForm(chargeStatus, R"({"chargeControlStatus":1})");
 
     ImuTreshTestData imuTest;
     imuTest.check_cov_roll = 0.5f;
@@ -78,7 +80,7 @@ TEST(SensorRecordsJsonTest, RecordsTravelUnderTheControllersKeys) {
     imuTest.thresh = 9;
     imuTest.sum_yaw = 1.5f;
     imuTest.time_stamp = 77;
-    expectJsonRow(imuTest, R"({"check_cov_roll":0.5,"check_cov_pitch":0.0,"check_cov_yaw":0.0,
+    expectJsonForm(imuTest, R"({"check_cov_roll":0.5,"check_cov_pitch":0.0,"check_cov_yaw":0.0,
                                "gyro_cov_roll":0.0,"gyro_cov_pitch":0.0,"gyro_cov_yaw":-0.25,
                                "thresh":9,"sum_yaw":1.5,"time_stamp":77})");
 
@@ -87,7 +89,7 @@ TEST(SensorRecordsJsonTest, RecordsTravelUnderTheControllersKeys) {
     raw.gyro_y = 2;
     raw.comp_z = 3;
     raw.timestamp = 4;
-    expectJsonRow(raw, R"({"acc_x":-1,"acc_y":0,"acc_z":0,"gyro_x":0,"gyro_y":2,"gyro_z":0,
+    expectJsonForm(raw, R"({"acc_x":-1,"acc_y":0,"acc_z":0,"gyro_x":0,"gyro_y":2,"gyro_z":0,
                            "comp_x":0,"comp_y":0,"comp_z":3,"timestamp":4})");
 }
 

@@ -15,7 +15,8 @@
 #include "message/lidar/lidar_scan_point_json.h"
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "service/auxiliary_localization_info_json.h"
-#include "support/json_rows.h"
+#include "support/json_form.h"
+#include "support/json_values.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/base64.h"
 
@@ -23,7 +24,7 @@ namespace vexa::system::serialization::json {
 namespace {
 
 using namespace vexa::message;
-using vexa::test::expectJsonRow;
+using vexa::test::expectJsonForm;
 using vexa::test::parse_json;
 typedef std::vector<std::uint8_t> ByteVector;
 
@@ -52,17 +53,17 @@ const char* const kFrontCameraText =
         "depthFrameWidth":640,"depthFrameHeight":480,"depthFps":30,"depthScale":0.5})";
 
 TEST(DepthCameraJsonTest, DescriptionsTravelKeyedAndCameraMapsUnderPayload) {
-    expectJsonRow(front_camera(), kFrontCameraText);
-    expectJsonRow(depth_camera::DepthCameraInfoMap{{"front", front_camera()}},
-                  std::string(R"({"payload":{"front":)") + kFrontCameraText + "}}");
-    expectJsonRow(depth_camera::DepthCameraInfoMap{}, R"({"payload":null})");
+    expectJsonForm(front_camera(), kFrontCameraText);
+    expectJsonForm(depth_camera::DepthCameraInfoMap{{"front", front_camera()}},
+                   std::string(R"({"payload":{"front":)") + kFrontCameraText + "}}");
+    expectJsonForm(depth_camera::DepthCameraInfoMap{}, R"({"payload":null})");
 
     depth_camera::DepthCameraExtrinsicsMap extrinsics;
     extrinsics["rear"] = front_camera().extrinsics;
-    expectJsonRow(extrinsics,
-                  R"({"payload":{"rear":[1.0,0.0,0.0,0.25,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.5,)"
-                  R"(0.0,0.0,0.0,1.0]}})");
-    expectJsonRow(depth_camera::DepthCameraExtrinsicsMap{}, R"({"payload":null})");
+    expectJsonForm(extrinsics,
+                   R"({"payload":{"rear":[1.0,0.0,0.0,0.25,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.5,)"
+                   R"(0.0,0.0,0.0,1.0]}})");
+    expectJsonForm(depth_camera::DepthCameraExtrinsicsMap{}, R"({"payload":null})");
 }
 
 TEST(DepthCameraJsonTest, MissingMembersReadAsZeroButExtrinsicsStayTheIdentity) {
@@ -225,44 +226,45 @@ TEST(MessageJsonTest, RecordsTravelUnderTheirMemberNames) {
     neighbor.pose = core::Pose(core::Location(1, 2, 0), core::Rotation(0.5, 0, 0));
     neighbor.robot_size = 0.75f;
     neighbor.timestamp = -1234567890123;
-    expectJsonRow(neighbor,
-                  R"({"device_id":"r2","robot_size":0.75,"timestamp":"-1234567890123",
+    expectJsonForm(neighbor,
+                   R"({"device_id":"r2","robot_size":0.75,"timestamp":"-1234567890123",
                       "pose":{"x":1.0,"y":2.0,"z":0.0,"yaw":0.5,"pitch":0.0,"roll":0.0}})");
 
     base::MotionRequest request;
     request.linearSpeed = Eigen::Vector2f(0.5f, -0.25f);
     request.angularSpeed = 1.5f;
-    expectJsonRow(request, R"({"linearSpeed":{"x":0.5,"y":-0.25},"angularSpeed":1.5})");
+    expectJsonForm(request, R"({"linearSpeed":{"x":0.5,"y":-0.25},"angularSpeed":1.5})");
 
     base::MovementEstimation estimation;
     estimation.positionDifference = Eigen::Vector2f(2.0f, 1.0f);
     estimation.angularDifference = -0.5f;
-    expectJsonRow(estimation,
-                  R"({"positionDifference":{"x":2.0,"y":1.0},"angularDifference":-0.5})");
+    expectJsonForm(estimation,
+                   R"({"positionDifference":{"x":2.0,"y":1.0},"angularDifference":-0.5})");
 
     imu::ImuAllSensorData sample;
     sample.acc = Eigen::Vector3f(1, 2, 3);
     sample.gyroIntegral = Eigen::Vector3f(0.5f, 0, 0);
-    expectJsonRow(sample, R"({"acc":{"x":1.0,"y":2.0,"z":3.0},"gyro":{"x":0.0,"y":0.0,"z":0.0},
+    expectJsonForm(sample, R"({"acc":{"x":1.0,"y":2.0,"z":3.0},"gyro":{"x":0.0,"y":0.0,"z":0.0},
                               "gyroIntegral":{"x":0.5,"y":0.0,"z":0.0},
                               "compass":{"x":0.0,"y":0.0,"z":0.0}})");
 
-    expectJsonRow(service::AuxiliaryHealthInfo{2, "lost"}, R"({"error_level":2,"message":"lost"})");
+    expectJsonForm(service::AuxiliaryHealthInfo{2, "lost"},
+                   R"({"error_level":2,"message":"lost"})");
 
     service::AuxiliaryLocationInfo location;
     location.current_pose = core::TimedPose(42, core::Pose(core::Location(1, 0, 0)));
     location.quality = 0.5f;
     location.has_event = true;
     location.pose_type = 3;
-    expectJsonRow(location, R"({"quality":0.5,"has_event":true,"pose_type":3,
+    expectJsonForm(location, R"({"quality":0.5,"has_event":true,"pose_type":3,
         "current_pose":{"timestamp":"42",
                         "pose":{"x":1.0,"y":0.0,"z":0.0,"yaw":0.0,"pitch":0.0,"roll":0.0}}})");
 }
 
 TEST(MessageJsonTest, AuxiliaryEventDataTravelsWhateverItHolds) {
     for (const char* data : {R"({"a":[1,2]})", "[true,null]", "-7", R"("text")", "null"}) {
-        expectJsonRow(service::AuxiliaryEventInfo{5, parse_json(data)},
-                      std::string(R"({"type":5,"data":)") + data + "}");
+        expectJsonForm(service::AuxiliaryEventInfo{5, parse_json(data)},
+                       std::string(R"({"type":5,"data":)") + data + "}");
     }
     EXPECT_TRUE(Serializer<service::AuxiliaryEventInfo>::deserialize(parse_json(R"({"type":1})"))
                     .data.isNull());
