@@ -7,13 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
-#include <boost/optional/optional_io.hpp>
 
 #include "actions/move_action.h"
 #include "actions/sweep_move_action.h"
 #include "actions/velocity_control_move_action.h"
 #include "core/action_caster.h"
 #include "features/sweep_motion_planner/sweep_motion_planner.h"
+#include "support/print_optional.h"
 
 namespace vexa::actions {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <json/value.h>
-#include <boost/optional/optional_io.hpp>
 #include <boost/uuid/string_generator.hpp>
 
 #include "features/motion_planner/back_from_tag_options_json.h"
@@ -20,6 +19,7 @@
 #include "features/sweep_motion_planner/sweep_motion_options_json.h"
 #include "support/json_form.h"
 #include "support/json_values.h"
+#include "support/print_optional.h"
 
 namespace vexa::system::serialization::json {
 namespace {

@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include "features/motion_planner/motion_planner.h"
+#include "support/print_optional.h"
 
 namespace vexa::core {
 
@@ -18,15 +19,6 @@ void PrintTo(const Location& location, std::ostream* out) {
 }
 
 }  // namespace vexa::core
-
-namespace boost {
-
-template <typename T>
-void PrintTo(const optional<T>& value, std::ostream* out) {
-    *out << (value ? ::testing::PrintToString(*value) : std::string("none"));
-}
-
-}  // namespace boost
 
 namespace vexa::features {
 namespace {

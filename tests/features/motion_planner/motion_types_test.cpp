@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
-#include <boost/optional/optional_io.hpp>
 
 #include "features/motion_planner/elevator_options.h"
 #include "features/motion_planner/go_home_options.h"
@@ -10,6 +9,7 @@
 #include "features/motion_planner/path.h"
 #include "features/motion_planner/recover_localization_options.h"
 #include "features/sweep_motion_planner/sweep_motion_options.h"
+#include "support/print_optional.h"
 
 namespace vexa::features::motion_planner {
 namespace {
