@@ -12,8 +12,8 @@ using message::depth_camera::FlattenDepthCameraScanPoint;
 
 namespace {
 
-// The controller's obstacle layer compares against these exact constants, so they keep their
-// mixed precision: the binning steps in float degrees, the trimming in double degrees.
+// Scans must land in the same bins and bearings as the robot's own projection, so the constants
+// keep its mixed precision: the binning steps in float degrees, the trimming in double degrees.
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr float kBinWidth = 0.017453292f;
@@ -34,7 +34,7 @@ bool within_depth_range(const DepthCameraFrame& frame, float depth) {
     return depth >= frame.minDepth && depth <= frame.maxDepth;
 }
 
-// The height-aware projections divide by the depth, so they also refuse zero.
+// The height-aware projections also refuse a zero depth, whatever the frame's minimum.
 bool usable_for_height(const DepthCameraFrame& frame, float depth) {
     return within_depth_range(frame, depth) && depth >= kSmallestDepth;
 }
