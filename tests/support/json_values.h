@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "system/serialization/json_text.h"
+#include "system/util/json_text.h"
 
 namespace vexa::test {
 
@@ -15,8 +15,8 @@ namespace vexa::test {
 inline Json::Value parse_json(const std::string& text) {
     Json::Value document;
     std::string errors;
-    EXPECT_TRUE(vexa::system::serialization::json::parse_text(
-        text.data(), text.data() + text.size(), document, &errors))
+    EXPECT_TRUE(vexa::system::util::parse_json_text(text.data(), text.data() + text.size(),
+                                                    document, &errors))
         << text << ": " << errors;
     return document;
 }
@@ -24,7 +24,7 @@ inline Json::Value parse_json(const std::string& text) {
 // Compact text: JsonCpp keeps object members sorted, and text does not tell a JSON int from an
 // unsigned one (reals keep their ".0").
 inline std::string compact(const Json::Value& value) {
-    return vexa::system::serialization::json::to_compact_text(value);
+    return vexa::system::util::to_compact_json_text(value);
 }
 
 }  // namespace vexa::test

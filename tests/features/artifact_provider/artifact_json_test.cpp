@@ -8,15 +8,16 @@
 #include "features/artifact_provider/artifact_usage_json.h"
 #include "features/artifact_provider/rectangle_area_json.h"
 #include "features/region_json.h"
-#include "support/json_form_rows.h"
+#include "support/json_form.h"
+#include "system/util/json_text.h"
 
 namespace vexa::features::artifact_provider {
 namespace {
 
 using system::serialization::json::Serializer;
-using test::feature_forms::expectJsonForm;
-using test::feature_forms::expectJsonReadsAs;
-using test::feature_forms::expectJsonRejected;
+using test::expectJsonForm;
+using test::expectJsonReadsAs;
+using test::expectJsonRejected;
 
 const std::string kRect = R"({"sx":0.0,"sy":0.0,"ex":2.0,"ey":0.0,"halfwidth":1.0})";
 
@@ -90,8 +91,10 @@ TEST(RectangleAreaJsonTest, ReaderFallbacks) {
 }
 
 TEST(RectangleAreaJsonTest, ReadAreasHaveTheirBoundsAndConstructorsComputeThem) {
+    const std::string text = area_text(1, "forbidden_area", "null");
     Json::Value json;
-    ASSERT_TRUE(test::feature_forms::parse(area_text(1, "forbidden_area", "null"), json));
+    ASSERT_TRUE(
+        system::util::parse_json_text(text.data(), text.data() + text.size(), json));
     const RectangleArea read = Serializer<RectangleArea>::deserialize(json);
     const RectangleArea built(ArtifactUsageForbiddenArea, core::Point(0, 0), core::Point(2, 0), 1);
     for (const RectangleArea* area : {&read, &built}) {

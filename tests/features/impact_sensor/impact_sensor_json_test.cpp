@@ -6,13 +6,13 @@
 
 #include "features/impact_sensor/impact_sensor_info_json.h"
 #include "features/internal_event_message_json.h"
-#include "support/json_form_rows.h"
+#include "support/json_form.h"
 
 namespace vexa::features::impact_sensor {
 namespace {
 
-using test::feature_forms::expectJsonForm;
-using test::feature_forms::expectJsonReadsAs;
+using test::expectJsonForm;
+using test::expectJsonReadsAs;
 using SensorValues = std::map<int, ImpactSensorValue>;
 
 const std::string kPose = R"({"x":0.25,"y":0.0,"z":0.0,"yaw":1.5,"pitch":0.0,"roll":0.0})";

@@ -15,27 +15,29 @@
 #include "features/location_provider/rectangle_area_map_json.h"
 #include "features/location_provider/robot_floor_status_json.h"
 #include "support/byte_builder.h"
-#include "support/json_form_rows.h"
+#include "support/json_form.h"
 #include "system/serialization/json_bytes_serializer.h"
-#include "system/serialization/json_text.h"
+#include "system/util/json_text.h"
 
 namespace vexa::features::location_provider {
 namespace {
 
 using system::serialization::json::Serializer;
-using test::feature_forms::expectJsonForm;
-using test::feature_forms::expectJsonReadsAs;
-using test::feature_forms::expectJsonRejected;
+using test::expectJsonForm;
+using test::expectJsonReadsAs;
+using test::expectJsonRejected;
 using Bytes = std::vector<std::uint8_t>;
 
 // The byte-vector string of `bytes`, quoted, as it stands in a form.
 std::string bytes_text(const Bytes& bytes) {
-    return system::serialization::json::to_compact_text(Serializer<Bytes>::serialize(bytes));
+    return system::util::to_compact_json_text(Serializer<Bytes>::serialize(bytes));
 }
 
 Json::Value parsed(const std::string& text) {
     Json::Value json;
-    EXPECT_TRUE(test::feature_forms::parse(text, json)) << text;
+    EXPECT_TRUE(
+        system::util::parse_json_text(text.data(), text.data() + text.size(), json))
+        << text;
     return json;
 }
 
@@ -156,13 +158,12 @@ TEST(LocationProviderJsonTest, RectangleAreaMapSkipsUnreadableAreas) {
 TEST(LocationProviderJsonTest, MapFormIsTheTypedFormWithItsType) {
     const std::string areaMap =
         R"({"timestamp":"42","id":"floor-2","areas":[)" + kAreaText + R"(],"type":3})";
-    EXPECT_TRUE(test::feature_forms::writesJson(Map(make_area_map()), areaMap));
+    EXPECT_TRUE(test::writesJson(Map(make_area_map()), areaMap));
     const Map read = Serializer<Map>::deserialize(parsed(areaMap));
     EXPECT_EQ(read.getMapType(), MapTypeRectangleAreas);
 
     EXPECT_TRUE(Serializer<Map>::serialize(Map()).isNull());
-    EXPECT_TRUE(
-        test::feature_forms::writesJson(Map(PointsMap::createMap(3)), R"({"points":[],"type":1})"));
+    EXPECT_TRUE(test::writesJson(Map(PointsMap::createMap(3)), R"({"points":[],"type":1})"));
     EXPECT_EQ(Serializer<Map>::deserialize(parsed(R"({"points":[],"type":1})")).getMapType(),
               MapTypePoints);
 

@@ -122,6 +122,78 @@ void divide(const OBB2D& box, int rows, int columns, std::vector<Piece>& out) {
     }
 }
 
+// The two cell queries scan alike and differ in the test. Each test walks one row from its first
+// column, advancing its cell coordinates by addition as peers do (not by multiplication).
+struct CellCentreTest {
+    const GridCellHelper& grid;
+    const GridCellHelper::I2DBoundingArea& area;
+    float x;
+    float y;
+
+    void startRow(int row, int column) {
+        x = static_cast<float>(column) * grid.resolution + grid.originX + grid.halfResolution;
+        y = static_cast<float>(row) * grid.resolution + grid.originY + grid.halfResolution;
+    }
+    bool nextColumnPasses() {
+        const bool inside = area.contains(Vector(x, y));
+        x += grid.resolution;
+        return inside;
+    }
+};
+
+struct CellBoxTest {
+    const GridCellHelper& grid;
+    const GridCellHelper::I2DBoundingArea& area;
+    float minX;
+    float maxX;
+    float minY;
+
+    void startRow(int row, int column) {
+        minX = static_cast<float>(column) * grid.resolution + grid.originX;
+        maxX = minX + grid.resolution;
+        minY = static_cast<float>(row) * grid.resolution + grid.originY;
+    }
+    bool nextColumnPasses() {
+        const bool touches =
+            area.collidesWith(AABB2D(Vector(minX, minY), Vector(maxX, minY + grid.resolution)));
+        minX = maxX;
+        maxX = minX + grid.resolution;
+        return touches;
+    }
+};
+
+// Per row of the shape's potential range, the first run of passing columns. The shapes are
+// convex, so a row has one run and the columns after it are not tested.
+template <typename CellTest>
+void scan_first_runs(const GridCellHelper& grid, const GridCellHelper::I2DBoundingArea& area,
+                     CellTest test, std::vector<GridCellHelper::RangeOnY>& out) {
+    out.clear();
+    int minCol = 0;
+    int minRow = 0;
+    int maxCol = 0;
+    int maxRow = 0;
+    grid.calcPotentialCellIndexRange(area.getAABB(), minCol, minRow, maxCol, maxRow);
+    if (minCol > maxCol || minRow > maxRow) {
+        return;
+    }
+    for (int row = minRow; row <= maxRow; ++row) {
+        test.startRow(row, minCol);
+        int first = -1;
+        int column = minCol;
+        for (; column <= maxCol; ++column) {
+            const bool passes = test.nextColumnPasses();
+            if (first < 0 && passes) {
+                first = column;
+            } else if (first >= 0 && !passes) {
+                break;
+            }
+        }
+        if (first >= 0) {
+            out.push_back({row, first, column});
+        }
+    }
+}
+
 }  // namespace
 
 // --- CoordinateFrame ---
@@ -523,67 +595,12 @@ void GridCellHelper::calcLineCollidedCells(const Vector& p1, const Vector& p2,
 
 void GridCellHelper::calcCenterOfCellCollidedCells(const I2DBoundingArea& area,
                                                    std::vector<RangeOnY>& out) const {
-    out.clear();
-    int minCol = 0;
-    int minRow = 0;
-    int maxCol = 0;
-    int maxRow = 0;
-    calcPotentialCellIndexRange(area.getAABB(), minCol, minRow, maxCol, maxRow);
-    if (minCol > maxCol || minRow > maxRow) {
-        return;
-    }
-    for (int row = minRow; row <= maxRow; ++row) {
-        const float y = static_cast<float>(row) * resolution + originY + halfResolution;
-        float x = static_cast<float>(minCol) * resolution + originX + halfResolution;
-        int first = -1;
-        int column = minCol;
-        for (; column <= maxCol; ++column, x += resolution) {
-            const bool inside = area.contains(Vector(x, y));
-            if (first < 0 && inside) {
-                first = column;
-            } else if (first >= 0 && !inside) {
-                break;
-            }
-        }
-        if (first >= 0) {
-            out.push_back({row, first, column});
-        }
-    }
+    scan_first_runs(*this, area, CellCentreTest{*this, area, 0, 0}, out);
 }
 
 void GridCellHelper::calcCollidedCells(const I2DBoundingArea& area,
                                        std::vector<RangeOnY>& out) const {
-    out.clear();
-    int minCol = 0;
-    int minRow = 0;
-    int maxCol = 0;
-    int maxRow = 0;
-    calcPotentialCellIndexRange(area.getAABB(), minCol, minRow, maxCol, maxRow);
-    if (minCol > maxCol || minRow > maxRow) {
-        return;
-    }
-    for (int row = minRow; row <= maxRow; ++row) {
-        const float minY = static_cast<float>(row) * resolution + originY;
-        const float maxYOfRow = minY + resolution;
-        float minXOfCell = static_cast<float>(minCol) * resolution + originX;
-        float maxXOfCell = minXOfCell + resolution;
-        int first = -1;
-        int column = minCol;
-        for (; column <= maxCol; ++column) {
-            const bool touches =
-                area.collidesWith(AABB2D(Vector(minXOfCell, minY), Vector(maxXOfCell, maxYOfRow)));
-            if (first < 0 && touches) {
-                first = column;
-            } else if (first >= 0 && !touches) {
-                break;
-            }
-            minXOfCell = maxXOfCell;
-            maxXOfCell = minXOfCell + resolution;
-        }
-        if (first >= 0) {
-            out.push_back({row, first, column});
-        }
-    }
+    scan_first_runs(*this, area, CellBoxTest{*this, area, 0, 0, 0}, out);
 }
 
 void GridCellHelper::divideOBB2DIntoSubsets(const OBB2D& box, int rows, int columns,

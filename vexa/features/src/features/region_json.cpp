@@ -6,7 +6,7 @@
 #include <json/value.h>
 
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_scalar_serializer.h"
+#include "system/serialization/eigen_json.h"
 
 namespace vexa::system::serialization::json {
 

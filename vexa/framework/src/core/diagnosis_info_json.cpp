@@ -1,8 +1,9 @@
 #include "core/diagnosis_info_json.h"
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/pose_json.h"
+#include "core/rectangle_json.h"
+#include "system/serialization/eigen_json.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_scalar_serializer.h"
 
 namespace vexa::system::serialization::json {
 

@@ -1,8 +1,8 @@
 #include "core/sensor_records_json.h"
 
+#include "core/sensor_type_json.h"
 #include "system/serialization/json_enum_names.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_sensor_serializer.h"
 
 namespace vexa::system::serialization::json {
 

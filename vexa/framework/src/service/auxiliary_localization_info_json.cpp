@@ -1,6 +1,6 @@
 #include "service/auxiliary_localization_info_json.h"
 
-#include "system/serialization/json_pose_serializer.h"
+#include "core/pose_variants_json.h"
 #include "system/serialization/json_record.h"
 #include "system/serialization/json_value_form.h"
 

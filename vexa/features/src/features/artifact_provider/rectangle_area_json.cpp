@@ -5,8 +5,8 @@
 #include <json/value.h>
 
 #include "features/artifact_provider/artifact_usage_json.h"
-#include "system/serialization/json_geometry_serializer.h"
-#include "system/serialization/json_pose_serializer.h"
+#include "core/rectangle_json.h"
+#include "core/metadata_json.h"
 
 namespace vexa::system::serialization::json {
 

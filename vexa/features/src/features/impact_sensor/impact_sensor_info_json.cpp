@@ -4,9 +4,9 @@
 
 #include <json/value.h>
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/pose_json.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_sensor_serializer.h"
+#include "core/sensor_type_json.h"
 #include "system/util/string_utils.h"
 
 namespace vexa::system::serialization::json {

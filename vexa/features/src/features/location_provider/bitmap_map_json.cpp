@@ -26,19 +26,17 @@ struct BitmapMapRecord {
 
 }  // namespace
 
-template <>
-struct JsonRecordFields<BitmapMapRecord> {
-    template <typename Record, typename Field>
-    static void visit(Record& map, Field& field) {
-        field("real_x", map.real_x);
-        field("real_y", map.real_y);
-        field("dimension_x", map.dimension_x);
-        field("dimension_y", map.dimension_y);
-        field("resolution", map.resolution);
-        field("map_data", map.map_data);
-        field("timestamp", map.timestamp);
-    }
-};
+VEXA_DECLARE_JSON_SERIALIZER(BitmapMapRecord);
+
+VEXA_JSON_RECORD(BitmapMapRecord, map) {
+    field("real_x", map.real_x);
+    field("real_y", map.real_y);
+    field("dimension_x", map.dimension_x);
+    field("dimension_y", map.dimension_y);
+    field("resolution", map.resolution);
+    field("map_data", map.map_data);
+    field("timestamp", map.timestamp);
+}
 
 Json::Value Serializer<BitmapMap>::serialize(const BitmapMap& value) {
     if (!value) {
@@ -53,11 +51,11 @@ Json::Value Serializer<BitmapMap>::serialize(const BitmapMap& value) {
     record.map_data = value.getMapData();
     // Peers have always read a 32-bit number here.
     record.timestamp = static_cast<std::uint32_t>(value.getMapTimestamp());
-    return write_json_record(record);
+    return Serializer<BitmapMapRecord>::serialize(record);
 }
 
 BitmapMap Serializer<BitmapMap>::deserialize(const Json::Value& value) {
-    const BitmapMapRecord record = read_json_record<BitmapMapRecord>(value);
+    const BitmapMapRecord record = Serializer<BitmapMapRecord>::deserialize(value);
     BitmapMap map = BitmapMap::createMap();
     map.setMapData(record.real_x, record.real_y, record.dimension_x, record.dimension_y,
                    record.resolution, record.map_data, record.timestamp);

@@ -6,7 +6,9 @@
 #include <json/value.h>
 
 #include "system/serialization/buffer_stream_adaptor.h"
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/location_json.h"
+#include "core/point_json.h"
+#include "core/pose_json.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {
@@ -23,14 +25,12 @@ struct ImageFeaturesMapRecord {
 
 }  // namespace
 
-template <>
-struct JsonRecordFields<ImageFeaturesMapRecord> {
-    template <typename Record, typename Field>
-    static void visit(Record& map, Field& field) {
-        field("timestamp", map.timestamp);
-        field("points", map.points);
-    }
-};
+VEXA_DECLARE_JSON_SERIALIZER(ImageFeaturesMapRecord);
+
+VEXA_JSON_RECORD(ImageFeaturesMapRecord, map) {
+    field("timestamp", map.timestamp);
+    field("points", map.points);
+}
 
 VEXA_JSON_RECORD(ImageFeaturesObservation, observation) {
     field("database_id", observation.database_id());
@@ -43,11 +43,11 @@ Json::Value Serializer<ImageFeaturesMap>::serialize(const ImageFeaturesMap& valu
     record.timestamp = value.getMapTimestamp();
     BufferStreamAdaptor stream(&record.points);
     value.writeToStream(stream);
-    return write_json_record(record);
+    return Serializer<ImageFeaturesMapRecord>::serialize(record);
 }
 
 ImageFeaturesMap Serializer<ImageFeaturesMap>::deserialize(const Json::Value& value) {
-    ImageFeaturesMapRecord record = read_json_record<ImageFeaturesMapRecord>(value);
+    ImageFeaturesMapRecord record = Serializer<ImageFeaturesMapRecord>::deserialize(value);
     ImageFeaturesMap map = ImageFeaturesMap::createMap(record.timestamp);
     BufferStreamAdaptor stream(&record.points);
     map.readFromStream(stream);

@@ -1,6 +1,6 @@
 #include "features/location_provider/point_pdf_json.h"
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/location_json.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {

@@ -44,26 +44,24 @@ struct ReadableAreasForm {
 
 }  // namespace
 
-template <>
-struct JsonRecordFields<RectangleAreaMapRecord> {
-    template <typename Record, typename Field>
-    static void visit(Record& map, Field& field) {
-        field("timestamp", map.timestamp);
-        field("id", map.id);
-        field("areas", map.areas, ReadableAreasForm());
-    }
-};
+VEXA_DECLARE_JSON_SERIALIZER(RectangleAreaMapRecord);
+
+VEXA_JSON_RECORD(RectangleAreaMapRecord, map) {
+    field("timestamp", map.timestamp);
+    field("id", map.id);
+    field("areas", map.areas, ReadableAreasForm());
+}
 
 Json::Value Serializer<RectangleAreaMap>::serialize(const RectangleAreaMap& value) {
     RectangleAreaMapRecord record;
     record.timestamp = value.getMapTimestamp();
     record.id = value.Id();
     value.getRectangleAreas(record.areas);
-    return write_json_record(record);
+    return Serializer<RectangleAreaMapRecord>::serialize(record);
 }
 
 RectangleAreaMap Serializer<RectangleAreaMap>::deserialize(const Json::Value& value) {
-    const RectangleAreaMapRecord record = read_json_record<RectangleAreaMapRecord>(value);
+    const RectangleAreaMapRecord record = Serializer<RectangleAreaMapRecord>::deserialize(value);
     RectangleAreaMap map = RectangleAreaMap::createMap(record.timestamp);
     map.Id() = record.id;
     map.addRectangleAreas(record.areas);

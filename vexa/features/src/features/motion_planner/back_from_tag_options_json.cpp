@@ -1,7 +1,7 @@
 #include "features/motion_planner/back_from_tag_options_json.h"
 
+#include "core/pose_variants_json.h"
 #include "features/motion_planner/detail/motion_json_forms.h"
-#include "system/serialization/json_pose_serializer.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {

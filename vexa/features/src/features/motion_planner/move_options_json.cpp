@@ -49,18 +49,14 @@ MoveOptionFlag Serializer<MoveOptionFlag>::deserialize(const Json::Value& value)
     return flags.flags;
 }
 
-template <>
-struct JsonRecordFields<MoveOptions> {
-    template <typename Record, typename Field>
-    static void visit(Record& options, Field& field) {
-        field("flags", options.flags, JsonSerializerForm<MoveOptionFlag>());
-        field("mode", options.mode);
-        field("speed_ratio", options.speed_ratio, detail::JsonIfNumberForm<double>());
-        field("fail_retry_count", options.fail_retry_count, detail::JsonIfInt32Form());
-        field("yaw", options.yaw);
-        field("acceptable_precision", options.acceptable_precision);
-    }
-};
+VEXA_JSON_RECORD_FIELDS(MoveOptions, options) {
+    field("flags", options.flags, JsonSerializerForm<MoveOptionFlag>());
+    field("mode", options.mode);
+    field("speed_ratio", options.speed_ratio, detail::JsonIfNumberForm<double>());
+    field("fail_retry_count", options.fail_retry_count, detail::JsonIfInt32Form());
+    field("yaw", options.yaw);
+    field("acceptable_precision", options.acceptable_precision);
+}
 
 Json::Value Serializer<MoveOptions>::serialize(const MoveOptions& value) {
     return write_json_record(value);

@@ -4,8 +4,8 @@
 
 #include <json/value.h>
 
+#include "core/location_json.h"
 #include "system/serialization/json_enum_names.h"
-#include "system/serialization/json_geometry_serializer.h"
 
 namespace vexa::system::serialization::json {
 

@@ -1,7 +1,7 @@
 #include "features/schedule/motion_status_report_json.h"
 
+#include "system/serialization/eigen_json.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_scalar_serializer.h"
 
 namespace vexa::system::serialization::json {
 

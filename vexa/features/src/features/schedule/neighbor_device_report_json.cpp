@@ -2,7 +2,7 @@
 
 #include "features/schedule/motion_status_report_json.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_scalar_serializer.h"
+#include "system/serialization/uuid_json.h"
 
 namespace vexa::system::serialization::json {
 

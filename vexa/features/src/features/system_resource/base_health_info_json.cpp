@@ -7,20 +7,16 @@ namespace vexa::system::serialization::json {
 using vexa::features::system_resource::BaseError;
 using vexa::features::system_resource::BaseHealthInfo;
 
-template <>
-struct JsonRecordFields<BaseError> {
-    template <typename Record, typename Field>
-    static void visit(Record& error, Field& field) {
-        field("id", error.id);
-        field("errorCode", error.errorCode);
-        field("level", error.level);
-        field("component", error.component);
-        field("componentErrorCode", error.componentErrorCode);
-        field("message", error.message);
-        field("componentErrorType", error.componentErrorType);
-        field("componentErrorDeviceId", error.componentErrorDeviceId);
-    }
-};
+VEXA_JSON_RECORD_FIELDS(BaseError, error) {
+    field("id", error.id);
+    field("errorCode", error.errorCode);
+    field("level", error.level);
+    field("component", error.component);
+    field("componentErrorCode", error.componentErrorCode);
+    field("message", error.message);
+    field("componentErrorType", error.componentErrorType);
+    field("componentErrorDeviceId", error.componentErrorDeviceId);
+}
 
 Json::Value Serializer<BaseError>::serialize(const BaseError& value) {
     return write_json_record(value);

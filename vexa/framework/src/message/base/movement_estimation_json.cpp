@@ -1,7 +1,7 @@
 #include "message/base/movement_estimation_json.h"
 
+#include "system/serialization/eigen_json.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_scalar_serializer.h"
 
 namespace vexa::system::serialization::json {
 

@@ -6,8 +6,8 @@
 
 #include <json/value.h>
 
+#include "message/lidar/lidar_scan_point_binary.h"
 #include "system/detail/little_endian.h"
-#include "system/diagnosis/serializer.h"
 #include "system/io/memory_read_stream.h"
 #include "system/io/memory_write_stream.h"
 #include "system/util/base64.h"

@@ -1,6 +1,6 @@
 #include "message/schedule/neighbor_robot_info_json.h"
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/pose_json.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {

@@ -1,13 +1,13 @@
-#include "system/serialization/json_text.h"
+#include "system/util/json_text.h"
 
 #include <memory>
 
 #include <json/reader.h>
 #include <json/writer.h>
 
-namespace vexa::system::serialization::json {
+namespace vexa::system::util {
 
-std::string to_compact_text(const Json::Value& value) {
+std::string to_compact_json_text(const Json::Value& value) {
     // Never destroyed: JSON log records may be built while the process shuts down.
     static const Json::StreamWriterBuilder* const compact = [] {
         auto* builder = new Json::StreamWriterBuilder();
@@ -22,11 +22,12 @@ std::string to_compact_text(const Json::Value& value) {
     return text;
 }
 
-bool parse_text(const char* begin, const char* end, Json::Value& document, std::string* errors) {
+bool parse_json_text(const char* begin, const char* end, Json::Value& document,
+                     std::string* errors) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     return reader->parse(begin, end, &document, errors);
 }
 
-}  // namespace vexa::system::serialization::json
+}  // namespace vexa::system::util

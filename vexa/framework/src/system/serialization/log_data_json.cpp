@@ -1,9 +1,16 @@
-#include "system/serialization/log_data_serializer.h"
+#include "system/serialization/log_data_json.h"
 
 #include <stdexcept>
 
 #include <json/value.h>
 #include <boost/make_shared.hpp>
+
+#include "system/util/log_scope.h"
+
+// The JSON module's scope exists for configuration by name; serializers report failures only by
+// exceptions and never log. It sits with the forms of the logging types because the JSON base
+// (the Serializer family, scalar and byte-vector forms) lies below logging.
+static vexa::system::util::LogScope s_logger("vexa.system.serialization.json");
 
 namespace vexa::system::serialization::json {
 

@@ -1,6 +1,7 @@
 // JSON forms of log levels (their names) and log records ("logSource", "logLevel", "isJsonLog",
 // then "jsonOfLog" or "stringOfLog"); the record's time is not written, a read record gets the
-// time of reading.
+// time of reading. Logging sits below the JSON forms, so its forms live here rather than beside
+// their types.
 #pragma once
 
 #include <boost/shared_ptr.hpp>
