@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/action_status_json.h"
+#include "core/diagnosis_info_json.h"
 #include "core/door_desc_json.h"
 #include "core/home_desc_json.h"
 #include "core/imu_json.h"
@@ -24,7 +25,17 @@
 #include "core/pose_variants_json.h"
 #include "core/quaternion_json.h"
 #include "core/rectangle_json.h"
+#include "core/sensor_records_json.h"
 #include "core/sensor_type_json.h"
+#include "message/base/motion_request_json.h"
+#include "message/base/movement_estimation_json.h"
+#include "message/depth_camera/depth_cam_image_feature_json.h"
+#include "message/depth_camera/depth_camera_info_json.h"
+#include "message/depth_camera/flatten_depth_camera_scan_point_json.h"
+#include "message/imu/imu_all_sensor_data_json.h"
+#include "message/lidar/lidar_scan_point_json.h"
+#include "message/schedule/neighbor_robot_info_json.h"
+#include "service/auxiliary_localization_info_json.h"
 #include "system/serialization/eigen_json.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/serialization/log_data_json.h"
@@ -43,14 +54,24 @@ void for_each_type(TypeList<T...>, Visit&& visit) {
 
 // Forms read by a record reader: null and {} read as the all-zero record, and a value that is
 // neither object nor null throws the library's logic error at the first member lookup.
-using FrameworkRecordForms =
-    TypeList<core::Location, core::Point, core::Quaternion, core::Pose,
-             core::detail::_Rectangle<Eigen::Vector2f>, core::detail::_Rectangle<Eigen::Vector2i>,
-             core::detail::_OrientedRectangle<Eigen::Vector2f>, core::HomeDesc, core::DoorDesc,
-             core::WeightedPose, core::TimedPose, core::KeyFramePose, core::VisualTagPose,
-             core::PoseEntry, std::pair<std::string, core::PoseEntry>,
-             std::map<std::string, core::PoseEntry>, core::Imu, core::ActionStatus, Eigen::Vector2i,
-             Eigen::Vector3i, Eigen::Vector4i, Eigen::Vector2f, Eigen::Vector3f, Eigen::Vector4f>;
+using FrameworkRecordForms = TypeList<
+    core::Location, core::Point, core::Quaternion, core::Pose,
+    core::detail::_Rectangle<Eigen::Vector2f>, core::detail::_Rectangle<Eigen::Vector2i>,
+    core::detail::_OrientedRectangle<Eigen::Vector2f>, core::HomeDesc, core::DoorDesc,
+    core::WeightedPose, core::TimedPose, core::KeyFramePose, core::VisualTagPose, core::PoseEntry,
+    std::pair<std::string, core::PoseEntry>, std::map<std::string, core::PoseEntry>, core::Imu,
+    core::ActionStatus, Eigen::Vector2i, Eigen::Vector3i, Eigen::Vector4i, Eigen::Vector2f,
+    Eigen::Vector3f, Eigen::Vector4f, message::depth_camera::Intrinsics,
+    message::depth_camera::DepthCameraInfo, message::depth_camera::DepthCameraInfoMap,
+    message::depth_camera::DepthCameraExtrinsicsMap, message::schedule::NeighborRobotInfo,
+    message::base::MotionRequest, message::base::MovementEstimation, message::imu::ImuAllSensorData,
+    service::AuxiliaryHealthInfo, service::AuxiliaryEventInfo, service::AuxiliaryLocationInfo,
+    core::DisabledSensorMaskData, core::SensorMaskCtrlData, core::SensorBriefInfo,
+    core::OstrivanShutdownParam, core::SetChargeControl, core::GetChargeControlStatus,
+    core::ImuTreshTestData, core::IMURawADCData, core::DiagnosisInfoScanData,
+    core::DiagnosisInfoDepthCamScanData, core::DiagnosisInfoLidarScan,
+    core::DiagnosisInfoDepthCameraScan, core::DiagnosisInfoSensor,
+    core::DiagnosisInfoInternalSystemEvent, core::DiagnosisInfoMapDiscrepancy>;
 
 // Every other form: bare strings and names, arrays, packed records, keyed maps, log records.
 using FrameworkOtherForms =
@@ -58,6 +79,11 @@ using FrameworkOtherForms =
              std::vector<core::KeyFramePose>, core::Metadata, core::SensorType, boost::uuids::uuid,
              Eigen::Matrix4d, std::vector<std::uint8_t>, system::util::LogLevel,
              system::util::LogData, boost::shared_ptr<const system::util::LogData>,
-             boost::shared_ptr<system::util::LogData>>;
+             boost::shared_ptr<system::util::LogData>, core::SensorMaskDataPermanencyType,
+             message::depth_camera::DepthCamImageFeature,
+             std::vector<message::depth_camera::LegacyFlattenDepthCameraScanPoint>,
+             std::vector<message::depth_camera::FlattenDepthCameraScanPoint>,
+             message::depth_camera::FlattenDepthCameraScanPoint,
+             std::vector<message::lidar::LidarScanPoint>>;
 
 }  // namespace vexa::test
