@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "robot_platforms/json_form_rows.h"
+#include "support/json_form.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "vexa/robot_platforms/objects/local_cost_map_desc_json.h"
 #include "vexa/robot_platforms/objects/local_planner_desc_json.h"
@@ -13,7 +13,8 @@ namespace vexa::robot_platforms::objects {
 namespace {
 
 using test::expectJsonForm;
-using test::readJson;
+using test::expectJsonReadsAs;
+using test::expectJsonRejected;
 typedef SparseGridMap2D<unsigned char, 32> ByteGridMap;
 
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
@@ -36,30 +37,31 @@ TEST(SparseGridMap2DJsonTest, EmptyMapWritesAnEmptyTileArray) {
     expectJsonForm(ByteGridMap(), R"({"resolution": 0.0, "tiles": []})");
 }
 
+std::string one_tile_json(const std::string& resolution, const std::vector<std::uint8_t>& cells) {
+    return R"({"resolution": )" + resolution + R"(, "tiles": [{"x": 0, "y": 0, "tile": ")" +
+           bytes_text(cells) + R"("}]})";
+}
+
 TEST(SparseGridMap2DJsonTest, ReaderBringsTilesToTheirSizeAndKeepsTheLastOfACoordinate) {
-    const ByteGridMap padded =
-        readJson<ByteGridMap>(R"({"resolution": 0.05, "tiles": [{"x": 1, "y": -2, "tile": ""}]})");
-    EXPECT_FLOAT_EQ(padded.resolution(), 0.05f);
-    EXPECT_EQ(padded.defaultValue(), 0);
-    ASSERT_EQ(padded.tiles().size(), 1u);
-    const ByteGridMap::Tile& tile = padded.tiles().at(Eigen::Vector2i(1, -2));
-    EXPECT_EQ(tile, ByteGridMap::Tile(ByteGridMap::kTileCells, 0));
+    const std::vector<std::uint8_t> zeros(ByteGridMap::kTileCells, 0);
+    expectJsonReadsAs<ByteGridMap>(
+        R"({"resolution": 0.25, "tiles": [{"x": 0, "y": 0, "tile": ""}]})",
+        one_tile_json("0.25", zeros));
 
     const std::vector<std::uint8_t> first(3, 1);
     const std::vector<std::uint8_t> second(2000, 9);
-    const ByteGridMap replaced =
-        readJson<ByteGridMap>(R"({"tiles": [{"x": 0, "y": 0, "tile": ")" + bytes_text(first) +
-                              R"("}, {"x": 0, "y": 0, "tile": ")" + bytes_text(second) + R"("}]})");
-    ASSERT_EQ(replaced.tiles().size(), 1u);
-    EXPECT_EQ(replaced.tiles().at(Eigen::Vector2i(0, 0)),
-              ByteGridMap::Tile(ByteGridMap::kTileCells, 9));
+    expectJsonReadsAs<ByteGridMap>(
+        R"({"tiles": [{"x": 0, "y": 0, "tile": ")" + bytes_text(first) +
+            R"("}, {"x": 0, "y": 0, "tile": ")" + bytes_text(second) + R"("}]})",
+        one_tile_json("0.0", std::vector<std::uint8_t>(ByteGridMap::kTileCells, 9)));
 }
 
 TEST(SparseGridMap2DJsonTest, TilesThatAreNotAnArrayReadAsNone) {
     for (const char* json : {R"({"tiles": {"x": 1}})", R"({"tiles": null})", "{}"}) {
-        EXPECT_TRUE(readJson<ByteGridMap>(json).tiles().empty()) << json;
+        SCOPED_TRACE(json);
+        expectJsonReadsAs<ByteGridMap>(json, R"({"resolution": 0.0, "tiles": []})");
     }
-    EXPECT_THROW(readJson<ByteGridMap>(R"({"tiles": [{"x": 1, "y": 2}]})"), std::invalid_argument);
+    expectJsonRejected<ByteGridMap, std::invalid_argument>(R"({"tiles": [{"x": 1, "y": 2}]})");
 }
 
 TEST(LocalCostMapDescJsonTest, CarriesGridPoseAndBoundary) {

@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "robot_platforms/json_form_rows.h"
+#include "support/json_form.h"
 #include "system/serialization/json_bytes_serializer.h"
 
 namespace vexa::robot_platforms::objects {
 namespace {
 
 using test::expectJsonForm;
-using test::readJson;
+using test::expectJsonReadsAs;
+using test::expectJsonRejected;
 
 TEST(UserDefinedObjectJsonTest, PayloadTravelsAsAByteVectorString) {
     const std::vector<std::uint8_t> bytes = {1, 2, 2, 2, 2, 9};
@@ -27,8 +28,9 @@ TEST(UserDefinedObjectJsonTest, PayloadTravelsAsAByteVectorString) {
     response.payload = bytes;
     response.result = -2;
     expectJsonForm(response, R"({"payload": ")" + encoded + R"(", "result": -2})");
-    EXPECT_EQ(readJson<ResponseUserDefinedObject>(R"({"payload": ")" + encoded + R"("})").payload,
-              bytes);
+    expectJsonReadsAs<ResponseUserDefinedObject>(
+        R"({"payload": ")" + encoded + R"("})",
+        R"({"payload": ")" + encoded + R"(", "result": 0})");
 
     expectJsonForm(RequestUserDefinedObject(), R"({"payload": ""})");
     expectJsonForm(ResponseUserDefinedObject(), R"({"payload": "", "result": 0})");
@@ -37,8 +39,9 @@ TEST(UserDefinedObjectJsonTest, PayloadTravelsAsAByteVectorString) {
 TEST(UserDefinedObjectJsonTest, PayloadMustBeAString) {
     for (const char* bad :
          {R"({"result": 1})", R"({"payload": 5, "result": 1})", R"({"payload": null})"}) {
-        EXPECT_THROW(readJson<ResponseUserDefinedObject>(bad), std::invalid_argument) << bad;
-        EXPECT_THROW(readJson<RequestUserDefinedObject>(bad), std::invalid_argument) << bad;
+        SCOPED_TRACE(bad);
+        expectJsonRejected<ResponseUserDefinedObject, std::invalid_argument>(bad);
+        expectJsonRejected<RequestUserDefinedObject, std::invalid_argument>(bad);
     }
 }
 

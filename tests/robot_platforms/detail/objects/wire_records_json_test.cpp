@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "robot_platforms/json_form_rows.h"
+#include "support/json_form.h"
+
 #include "vexa/robot_platforms/detail/objects/move_action_info_json.h"
 #include "vexa/robot_platforms/detail/objects/system_resource_info_json.h"
 #include "vexa/robot_platforms/detail/objects/update_info_json.h"
@@ -14,7 +15,8 @@ namespace vexa::robot_platforms::detail::objects {
 namespace {
 
 using test::expectJsonForm;
-using test::readJson;
+using test::expectJsonReadsAs;
+using test::expectJsonRejected;
 
 MoveActionInfo move_action_info(std::uint64_t timestamp, std::uint32_t id, const std::string& name,
                                 std::int32_t type) {
@@ -50,15 +52,12 @@ TEST(MoveActionInfoJsonTest, TimestampTravelsAsItsLow32Bits) {
 }
 
 TEST(MoveActionInfoJsonTest, ReaderTakesMissingKeysAsZeroAndRefusesWrongValues) {
-    const MoveActionInfo empty = readJson<MoveActionInfo>("{}");
-    EXPECT_EQ(empty.timestamp, 0u);
-    EXPECT_EQ(empty.id, 0u);
-    EXPECT_EQ(empty.actionName, "");
-    EXPECT_EQ(empty.actionType, 0);
-
+    expectJsonReadsAs<MoveActionInfo>(
+        "{}", R"({"timestamp": 0, "id": 0, "action_name": "", "action_type": 0})");
     for (const char* bad : {R"({"timestamp": 4294967296})", R"({"timestamp": -1})",
                             R"({"id": "seven"})", R"({"action_type": [1]})", "[1]", "5"}) {
-        EXPECT_THROW(readJson<MoveActionInfo>(bad), std::exception) << bad;
+        SCOPED_TRACE(bad);
+        expectJsonRejected<MoveActionInfo>(bad);
     }
 }
 
@@ -67,7 +66,7 @@ TEST(VelmarisTvqVersionInfoJsonTest, FormRowsAndTimestampRange) {
     info.timestamp = 1700000000;
     info.tvqVersion = "4.2.1";
     expectJsonForm(info, R"({"timestamp": 1700000000, "tvq_version": "4.2.1"})");
-    EXPECT_THROW(readJson<VelmarisTvqVersionInfo>(R"({"timestamp": 4294967296})"), std::exception);
+    expectJsonRejected<VelmarisTvqVersionInfo>(R"({"timestamp": 4294967296})");
 }
 
 TEST(SystemResourceInfoJsonTest, BoardTemperatureTravelsInTenths) {
@@ -82,14 +81,18 @@ TEST(SystemResourceInfoJsonTest, BoardTemperatureTravelsInTenths) {
 
     const struct {
         const char* json;
-        int degrees;
-    } readings[] = {{R"({"board_temperature10": 239})", 23},
-                    {R"({"board_temperature10": 235})", 23},
-                    {R"({"board_temperature10": -15})", -1},
+        int tenths;
+    } readings[] = {{R"({"board_temperature10": 239})", 230},
+                    {R"({"board_temperature10": 235})", 230},
+                    {R"({"board_temperature10": -15})", -10},
                     {R"({})", 0}};
     for (const auto& reading : readings) {
-        EXPECT_EQ(readJson<SystemResourceInfo>(reading.json).boardTemperature, reading.degrees)
-            << reading.json;
+        SCOPED_TRACE(reading.json);
+        expectJsonReadsAs<SystemResourceInfo>(
+            reading.json,
+            R"({"battery_percentage": 0, "board_temperature10": )" +
+                std::to_string(reading.tenths) +
+                R"(, "is_charging": false, "dcin_connected": false, "on_dock": false})");
     }
 }
 
@@ -113,7 +116,7 @@ TEST(FirmwareUpdateJsonTest, FormRows) {
     expectJsonForm(progress, R"({"current_step": 2, "total_steps": 5,
                                  "current_step_name": "flashing", "current_step_progress": 40,
                                  "status": -3, "error_code": 17})");
-    EXPECT_THROW(readJson<UpdateProgress>(R"({"total_steps": -1})"), std::exception);
+    expectJsonRejected<UpdateProgress>(R"({"total_steps": -1})");
 }
 
 }  // namespace
