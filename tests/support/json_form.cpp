@@ -1,14 +1,15 @@
 #include "support/json_form.h"
 
-#include "system/serialization/json_text.h"
+#include "system/util/json_text.h"
 
-namespace vexa::test::detail {
+namespace vexa::test {
 
-using vexa::system::serialization::json::to_compact_text;
+namespace detail {
+
+using vexa::system::util::to_compact_json_text;
 
 bool parse_json_input(const std::string& text, Json::Value& json) {
-    return vexa::system::serialization::json::parse_text(text.data(), text.data() + text.size(),
-                                                         json);
+    return vexa::system::util::parse_json_text(text.data(), text.data() + text.size(), json);
 }
 
 ::testing::AssertionResult same_json(const std::string& what, const Json::Value& written,
@@ -20,8 +21,8 @@ bool parse_json_input(const std::string& text, Json::Value& json) {
         return ::testing::AssertionFailure()
                << what << ": expected text is not JSON: " << expectedText;
     }
-    const std::string expected = to_compact_text(expectedJson);
-    const std::string actual = to_compact_text(written);
+    const std::string expected = to_compact_json_text(expectedJson);
+    const std::string actual = to_compact_json_text(written);
     if (actual == expected) {
         return ::testing::AssertionSuccess();
     }
@@ -29,4 +30,15 @@ bool parse_json_input(const std::string& text, Json::Value& json) {
            << what << " differs\n  expected: " << expected << "\n  written:  " << actual;
 }
 
-}  // namespace vexa::test::detail
+}  // namespace detail
+
+Json::Value jsonOf(const std::string& text) {
+    Json::Value json;
+    if (!detail::parse_json_input(text, json)) {
+        ADD_FAILURE() << "test text is not JSON: " << text;
+        return Json::Value();
+    }
+    return json;
+}
+
+}  // namespace vexa::test

@@ -98,6 +98,10 @@ template <typename T, typename Error = std::exception>
            << detail::form_name<T>("read") << " accepted its input\n  input: " << input;
 }
 
+// The value of a test's JSON text, for checks the rows cannot express; a text that is not JSON
+// fails the test and gives null.
+Json::Value jsonOf(const std::string& text);
+
 // The row of a form table: `value` is written as `text`, and `text` reads back to a value that
 // is written as `text` again.
 template <typename T>

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/location_json.h"
+#include "core/rectangle_json.h"
 
 namespace vexa::test {
 namespace {

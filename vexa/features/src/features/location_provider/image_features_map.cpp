@@ -14,16 +14,9 @@ constexpr std::uint32_t kMaxFeatureType = 3;
 
 namespace detail {
 
-ImageFeaturesMapImpl::ImageFeaturesMapImpl(std::uint64_t timestamp)
-    : timestamp_(timestamp),
-      position_(Eigen::Vector2f::Zero()),
-      dimension_(Eigen::Vector2i::Zero()),
-      resolution_(Eigen::Vector2f::Zero()),
-      featureType_(ImageFeaturesMap::FeatureTypeNone) {}
-
 void ImageFeaturesMapImpl::clear() {
     observations_.clear();
-    data_.clear();
+    clearData_();
 }
 
 }  // namespace detail
@@ -38,15 +31,11 @@ ImageFeaturesMap ImageFeaturesMap::createMap(std::uint64_t) {
 }
 
 bool ImageFeaturesMap::readFromStream(system::io::IStream& stream) {
-    if (!getImpl()) {
-        bindImpl_(boost::make_shared<detail::ImageFeaturesMapImpl>(0));
-    }
     const boost::shared_ptr<detail::ImageFeaturesMapImpl> impl =
-        boost::dynamic_pointer_cast<detail::ImageFeaturesMapImpl>(getImpl());
+        implForStreamRead_<detail::ImageFeaturesMapImpl>();
     if (!impl) {
         return false;
     }
-    impl->clear();
     try {
         std::uint32_t featureType = 0;
         stream >> featureType;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <Eigen/Core>
 #include <boost/shared_ptr.hpp>
 
 #include "core/pose.h"
+#include "features/location_provider/detail/gridless_map_impl.h"
 #include "features/location_provider/map.h"
 
 namespace vexa::features::location_provider {
@@ -85,34 +85,23 @@ public:
 
 namespace detail {
 
-class ImageFeaturesMapImpl : public MapImpl {
+class ImageFeaturesMapImpl : public GridlessMapImpl {
 public:
     static const MapType type_ = MapTypeImageFeatures;
 
-    explicit ImageFeaturesMapImpl(std::uint64_t timestamp);
+    explicit ImageFeaturesMapImpl(std::uint64_t timestamp)
+        : GridlessMapImpl(timestamp), featureType_(ImageFeaturesMap::FeatureTypeNone) {}
 
-    RectangleF& getMapArea() override { return area_; }
-    Eigen::Vector2f& getMapPosition() override { return position_; }
-    Eigen::Vector2i& getMapDimension() override { return dimension_; }
-    Eigen::Vector2f& getMapResolution() override { return resolution_; }
-    std::uint64_t getMapTimestamp() override { return timestamp_; }
-    std::vector<std::uint8_t>& getMapData() override { return data_; }
+    // Removes the observations; the timestamp and the feature type stay.
     void clear() override;
     MapType getMapType() override { return type_; }
 
-    void setMapTimestamp(std::uint64_t timestamp) { timestamp_ = timestamp; }
     std::vector<ImageFeaturesObservation>& observations() { return observations_; }
     ImageFeaturesMap::FeatureType getFeatureType() const { return featureType_; }
     void setFeatureType(ImageFeaturesMap::FeatureType type) { featureType_ = type; }
 
 private:
     std::vector<ImageFeaturesObservation> observations_;
-    std::uint64_t timestamp_;
-    Eigen::Vector2f position_;
-    Eigen::Vector2i dimension_;
-    Eigen::Vector2f resolution_;
-    RectangleF area_;
-    std::vector<std::uint8_t> data_;
     ImageFeaturesMap::FeatureType featureType_;
 };
 

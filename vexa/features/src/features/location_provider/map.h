@@ -8,6 +8,7 @@
 
 #include <Eigen/Core>
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/make_shared.hpp>
 #include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -104,6 +105,20 @@ public:
 protected:
     // Stream readers put a new implementation behind an empty handle.
     void bindImpl_(const boost::shared_ptr<detail::MapImpl>& impl);
+
+    // The implementation a typed stream reader fills: a new one (timestamp 0) behind an empty
+    // handle, else the bound one cleared; null, leaving it untouched, when it is of another type.
+    template <class TypedImpl>
+    boost::shared_ptr<TypedImpl> implForStreamRead_() {
+        if (!getImpl()) {
+            bindImpl_(boost::make_shared<TypedImpl>(0));
+        }
+        const boost::shared_ptr<TypedImpl> impl = boost::dynamic_pointer_cast<TypedImpl>(getImpl());
+        if (impl) {
+            impl->clear();
+        }
+        return impl;
+    }
 };
 
 }  // namespace vexa::features::location_provider

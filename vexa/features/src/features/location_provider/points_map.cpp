@@ -148,15 +148,11 @@ PointsMap PointsMap::createMap(std::uint64_t timestamp) {
 }
 
 bool PointsMap::readFromStream(system::io::IStream& stream) {
-    if (!getImpl()) {
-        bindImpl_(boost::make_shared<detail::PointsMapImpl>(0));
-    }
     const boost::shared_ptr<detail::PointsMapImpl> impl =
-        boost::dynamic_pointer_cast<detail::PointsMapImpl>(getImpl());
+        implForStreamRead_<detail::PointsMapImpl>();
     if (!impl) {
         return false;
     }
-    impl->clear();
     try {
         std::uint64_t timestamp = 0;
         float resolution = 0;

@@ -10,15 +10,9 @@ using artifact_provider::RectangleArea;
 
 namespace detail {
 
-RectangleAreaMapImpl::RectangleAreaMapImpl(std::uint64_t timestamp)
-    : timestamp_(timestamp),
-      position_(Eigen::Vector2f::Zero()),
-      dimension_(Eigen::Vector2i::Zero()),
-      resolution_(Eigen::Vector2f::Zero()) {}
-
 void RectangleAreaMapImpl::clear() {
     areas_.clear();
-    data_.clear();
+    clearData_();
 }
 
 }  // namespace detail
@@ -33,15 +27,11 @@ RectangleAreaMap RectangleAreaMap::createMap(std::uint64_t timestamp) {
 }
 
 bool RectangleAreaMap::readFromStream(system::io::IStream& stream) {
-    if (!getImpl()) {
-        bindImpl_(boost::make_shared<detail::RectangleAreaMapImpl>(0));
-    }
     const boost::shared_ptr<detail::RectangleAreaMapImpl> impl =
-        boost::dynamic_pointer_cast<detail::RectangleAreaMapImpl>(getImpl());
+        implForStreamRead_<detail::RectangleAreaMapImpl>();
     if (!impl) {
         return false;
     }
-    impl->clear();
     try {
         std::uint64_t timestamp = 0;
         std::uint32_t version = 0;

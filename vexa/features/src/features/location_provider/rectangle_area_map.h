@@ -7,43 +7,30 @@
 #include <string>
 #include <vector>
 
-#include <Eigen/Core>
 #include <boost/shared_ptr.hpp>
 
 #include "features/artifact_provider/rectangle_area.h"
+#include "features/location_provider/detail/gridless_map_impl.h"
 #include "features/location_provider/map.h"
 
 namespace vexa::features::location_provider {
 namespace detail {
 
-class RectangleAreaMapImpl : public MapImpl {
+class RectangleAreaMapImpl : public GridlessMapImpl {
 public:
     static const MapType type_ = MapTypeRectangleAreas;
 
-    explicit RectangleAreaMapImpl(std::uint64_t timestamp);
+    explicit RectangleAreaMapImpl(std::uint64_t timestamp) : GridlessMapImpl(timestamp) {}
 
-    RectangleF& getMapArea() override { return area_; }
-    Eigen::Vector2f& getMapPosition() override { return position_; }
-    Eigen::Vector2i& getMapDimension() override { return dimension_; }
-    Eigen::Vector2f& getMapResolution() override { return resolution_; }
-    std::uint64_t getMapTimestamp() override { return timestamp_; }
-    std::vector<std::uint8_t>& getMapData() override { return data_; }
     // Removes the areas; the timestamp and the id stay.
     void clear() override;
     MapType getMapType() override { return type_; }
 
-    void setMapTimestamp(std::uint64_t timestamp) { timestamp_ = timestamp; }
     std::vector<artifact_provider::RectangleArea>& areas() { return areas_; }
     std::string& id() { return id_; }
 
 private:
     std::vector<artifact_provider::RectangleArea> areas_;
-    std::uint64_t timestamp_;
-    Eigen::Vector2f position_;
-    Eigen::Vector2i dimension_;
-    Eigen::Vector2f resolution_;
-    RectangleF area_;
-    std::vector<std::uint8_t> data_;
     std::string id_;
 };
 
