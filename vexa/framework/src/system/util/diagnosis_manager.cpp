@@ -77,13 +77,16 @@ Json::Value not_found() {
 
 }  // namespace
 
+// The pointer is read and written with the atomic shared_ptr operations, as the log manager's
+// default is, so that the thread sanitizer sees the hand-over that boost::call_once makes through
+// its own atomics.
 boost::shared_ptr<DiagnosisManager> DiagnosisManager::sharedManager() {
     boost::call_once(once_, &DiagnosisManager::createSharedManager_);
-    return sharedServer_();
+    return boost::atomic_load(&sharedServer_());
 }
 
 void DiagnosisManager::createSharedManager_() {
-    sharedServer_() = boost::make_shared<DiagnosisManager>();
+    boost::atomic_store(&sharedServer_(), boost::make_shared<DiagnosisManager>());
 }
 
 DiagnosisManager::DiagnosisManager()
