@@ -68,6 +68,8 @@ LogCapture::LogCapture(std::vector<std::string> sources)
     sources.push_back(kMarkerSource);
     appender_->includeSources() = sources;
     system::util::LogManager::defaultManager()->addAppender(appender_);
+    // Records logged before the capture began may still be on their way to the appenders.
+    appender_->drain();
 }
 
 LogCapture::~LogCapture() {
