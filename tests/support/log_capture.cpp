@@ -90,6 +90,16 @@ std::vector<std::string> LogCapture::messages() {
     return result;
 }
 
+std::vector<std::string> LogCapture::configReasons() {
+    std::vector<std::string> result;
+    for (std::string& message : messages()) {
+        if (message.rfind("Config content: ", 0) != 0) {
+            result.push_back(std::move(message));
+        }
+    }
+    return result;
+}
+
 void LogCapture::clear() {
     appender_->drain();
 }

@@ -28,9 +28,12 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     // Everything the sources logged from this thread since the capture began or since the last
-    // call of records, messages or clear, once the log worker has written it.
+    // call of records, messages, configReasons or clear, once the log worker has written it.
     std::vector<CapturedLog> records();
     std::vector<std::string> messages();
+    // The messages without the "Config content: ..." dump that follows every configuration
+    // report: the reasons a configuration parser gave.
+    std::vector<std::string> configReasons();
     void clear();
 
 private:

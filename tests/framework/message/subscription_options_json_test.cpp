@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/json_form_rows.h"
 #include "message/message_seq_num_range_json.h"
 #include "message/subscription_options_json.h"
+#include "support/json_form.h"
+#include "system/util/json_text.h"
 
 namespace vexa::message {
 namespace {
@@ -18,7 +19,8 @@ TEST(SubscriptionOptionsJsonTest, Forms) {
     expectJsonForm(at_least_once, R"("at_least_once")");
     expectJsonForm(exact_once, R"("exact_once")");
     expectJsonForm(resumable_mode, R"("resumable_mode")");
-    expectJsonForm(SubscriptionOptions{exact_once, 5}, R"({"qos":"exact_once","timeoutInSeconds":5})");
+    expectJsonForm(SubscriptionOptions{exact_once, 5},
+                   R"({"qos":"exact_once","timeoutInSeconds":5})");
     expectJsonForm(SubscriptionOptions{}, R"({"qos":"at_most_once","timeoutInSeconds":30})");
     expectJsonForm(message_seq_num_range_t{-1, -1}, R"({"first":"-1","last":"-1"})");
     expectJsonForm(message_seq_num_range_t{1, 5000000000}, R"({"first":"1","last":"5000000000"})");

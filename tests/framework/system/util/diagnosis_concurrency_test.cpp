@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "framework/json_form_rows.h"
 #include "message/topic_manager.h"
-#include "system/util/diagnosis/log_data_json.h"
+#include "support/json_form.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/util/diagnosis_manager.h"
+#include "system/util/json_text.h"
 
 namespace vexa::system::util {
 namespace {
@@ -58,7 +59,8 @@ TEST(DiagnosisConcurrencyTest, TheManagerBoundsEveryWait) {
         const Json::Value reply = manager.handleCommand(
             "subscription/read",
             test::jsonOf(std::string(R"({"subscriptionId":0)") + timeOut + "}"));
-        EXPECT_EQ(test::compactJson(reply), R"({"response":[],"result":"success"})");
+        EXPECT_EQ(vexa::system::util::to_compact_json_text(reply),
+                  R"({"response":[],"result":"success"})");
         // At most 100 ms by the clock; the bound leaves room for a loaded machine.
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << timeOut;
     }

@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "framework/json_form_rows.h"
 #include "message/topic_manager.h"
+#include "support/json_form.h"
 #include "support/log_capture.h"
-#include "system/util/diagnosis/log_data_json.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/util/diagnosis_response.h"
 #include "system/util/json_log.h"
+#include "system/util/json_text.h"
 
 namespace vexa::system::util {
 namespace {
 
-using test::compactJson;
 using test::jsonOf;
 
 const char* const kNotFound =
@@ -49,12 +49,14 @@ protected:
     }
 
     std::string command(const std::string& name, const std::string& args) {
-        return compactJson(call(name, args));
+        return vexa::system::util::to_compact_json_text(call(name, args));
     }
     Json::Value call(const std::string& name, const std::string& args) {
         return manager_.handleCommand(name, jsonOf(withTopic(args)));
     }
-    std::string expected(const std::string& reply) { return compactJson(jsonOf(withTopic(reply))); }
+    std::string expected(const std::string& reply) {
+        return vexa::system::util::to_compact_json_text(jsonOf(withTopic(reply)));
+    }
     std::string withTopic(const std::string& text) { return replace_all(text, "$T", topic_); }
     void publish(uint64_t timestamp, const std::string& text) {
         diagnosis_topic(topic_).publish(message::Message<diagnosis::LogData>(
@@ -66,12 +68,14 @@ protected:
 };
 
 TEST(DiagnosisResponseTest, Envelopes) {
-    EXPECT_EQ(compactJson(diagnosis_response::ok(Json::Value(3))),
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(diagnosis_response::ok(Json::Value(3))),
               R"({"response":3,"result":"success"})");
-    EXPECT_EQ(compactJson(diagnosis_response::ok()), R"({"result":"success"})");
-    EXPECT_EQ(compactJson(diagnosis_response::error("not_found", "Not Found")),
-              compactJson(jsonOf(kNotFound)));
-    EXPECT_EQ(compactJson(*makeUniqueJsonLog()), "{}");
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(diagnosis_response::ok()),
+              R"({"result":"success"})");
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(
+                  diagnosis_response::error("not_found", "Not Found")),
+              vexa::system::util::to_compact_json_text(jsonOf(kNotFound)));
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(*makeUniqueJsonLog()), "{}");
 }
 
 struct CommandRow {
@@ -143,9 +147,10 @@ TEST_F(DiagnosisManagerTest, ResumableSubscriptionsReadAcknowledgeAndResume) {
              R"({"topic":"$T","options":{"qos":"resumable_mode","timeoutInSeconds":30}})");
     const std::string uuid = subscribed["response"]["subscriptionUuidString"].asString();
     EXPECT_EQ(uuid.size(), 36u);
-    EXPECT_EQ(compactJson(subscribed), expected(R"({"result":"success","response":{
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(subscribed),
+              expected(R"({"result":"success","response":{
         "subscriptionId":0,"subscriptionUuidString":")" +
-                                                uuid + R"(","isResumeSucceed":false,
+                       uuid + R"(","isResumeSucceed":false,
         "serverOptions":{"qos":"resumable_mode","timeoutInSeconds":30},
         "serverSeqNumRange":{"first":"-1","last":"-1"},
         "serverLatestSeqNum":"0","serverLastAckSeqNum":"0"}})"));
@@ -166,12 +171,12 @@ TEST_F(DiagnosisManagerTest, ResumableSubscriptionsReadAcknowledgeAndResume) {
     }
     const Json::Value batch =
         call("subscription/resumableRead", R"({"subscriptionId":0,"maxReadCount":4})");
-    EXPECT_EQ(compactJson(batch["response"]["info"]),
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(batch["response"]["info"]),
               expected(R"({"seqNumRange":{"first":"1","last":"4"},
                   "serverSeqNumRange":{"first":"1","last":"10"},
                   "serverLatestSeqNum":"10","serverLastAckSeqNum":"0"})"));
     ASSERT_EQ(batch["response"]["msg"].size(), 4u);
-    EXPECT_EQ(compactJson(batch["response"]["msg"][3]),
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(batch["response"]["msg"][3]),
               expected(R"({"timestamp":4,"payload":{"logSource":"vexa.test","logLevel":1,
                            "logMessage":"4"}})"));
     EXPECT_EQ(command("subscription/resumableAck", R"({"subscriptionId":0,"ackSeqNum":"4"})"),

@@ -7,11 +7,12 @@
 #include <json/value.h>
 #include <boost/make_shared.hpp>
 
-#include "framework/json_form_rows.h"
 #include "message/topic_manager.h"
-#include "system/util/diagnosis/log_data_json.h"
+#include "support/json_form.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/util/diagnosis_manager.h"
 #include "system/util/json_log.h"
+#include "system/util/json_text.h"
 #include "system/util/time_utils.h"
 
 namespace vexa::system::util {
@@ -30,7 +31,7 @@ public:
             "topic/subscribe",
             test::jsonOf(R"({"topic":")" + topic +
                          R"(","options":{"qos":"at_least_once","timeoutInSeconds":30}})"));
-        EXPECT_EQ(reply["result"], "success") << test::compactJson(reply);
+        EXPECT_EQ(reply["result"], "success") << vexa::system::util::to_compact_json_text(reply);
         id_ = reply["response"]["subscriptionId"].asInt();
     }
     ~Client() {
@@ -66,7 +67,7 @@ TEST(DiagnosisPublisherLogAppenderTest, PublishesOnlyWhileSomeoneListens) {
 
     const Json::Value entries = client.read();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(test::compactJson(entries[0]["payload"]),
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(entries[0]["payload"]),
               R"({"logLevel":2,"logMessage":"heard","logSource":"vexa.a"})");
     const int64_t stamp = entries[0]["timestamp"].asInt64();
     EXPECT_GE(stamp, before & 0xFFFFFFFF);

@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "framework/json_form_rows.h"
-#include "system/util/diagnosis/log_data_json.h"
+#include "support/json_form.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/util/diagnosis_manager.h"
+#include "system/util/json_text.h"
 #include "system/util/log.h"
 #include "system/util/log_config.h"
 #include "system/util/log_manager.h"

@@ -7,13 +7,14 @@
 #include <json/value.h>
 #include <boost/make_shared.hpp>
 
-#include "framework/json_form_rows.h"
 #include "framework/system/util/log_test_appenders.h"
 #include "message/topic_manager.h"
+#include "support/json_form.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "system/util/diagnosis/log_data_json.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/util/diagnosis_manager.h"
+#include "system/util/json_text.h"
 #include "system/util/log_config_parser.h"
 #include "system/util/log_manager.h"
 
@@ -21,19 +22,7 @@ namespace vexa::system::util {
 namespace {
 
 using config::ConfigParser;
-using vexa::test::compactJson;
 using vexa::test::jsonOf;
-
-// The reasons the configuration logger gave, without the dumps of the refused nodes.
-std::vector<std::string> reasons(vexa::test::LogCapture& capture) {
-    std::vector<std::string> result;
-    for (const std::string& message : capture.messages()) {
-        if (message.rfind("Config content: ", 0) != 0) {
-            result.push_back(message);
-        }
-    }
-    return result;
-}
 
 const char* const kFullDocument = R"({
     "global": {"logLevel": "debug", "excludeLogSources": ["vexa.noisy"],
@@ -62,7 +51,8 @@ TEST(LogConfigTest, ADocumentRoundTripsThroughParseAndGenerate) {
     EXPECT_EQ(parsed.diagnosis_publishers.at(0).topic, "t");
 
     const Json::Value generated = ConfigParser<LogConfig>::generate(parsed, false);
-    EXPECT_EQ(compactJson(generated), compactJson(jsonOf(kFullDocument)));
+    EXPECT_EQ(vexa::system::util::to_compact_json_text(generated),
+              vexa::system::util::to_compact_json_text(jsonOf(kFullDocument)));
     LogConfig again;
     ASSERT_TRUE(ConfigParser<LogConfig>::parse(generated, again));
     EXPECT_EQ(again, parsed);
@@ -73,7 +63,9 @@ TEST(LogConfigTest, AbsentKeysTakeTheirDefaults) {
     parsed.files.resize(3);
     ASSERT_TRUE(ConfigParser<LogConfig>::parse(jsonOf("{}"), parsed));
     EXPECT_EQ(parsed, LogConfig());
-    EXPECT_EQ(compactJson(ConfigParser<LogConfig>::generate(parsed, false)), compactJson(jsonOf(R"({
+    EXPECT_EQ(
+        vexa::system::util::to_compact_json_text(ConfigParser<LogConfig>::generate(parsed, false)),
+        vexa::system::util::to_compact_json_text(jsonOf(R"({
         "global": {"logLevel": "info", "excludeLogSources": [], "includeLogSources": []},
         "console": {"logLevel": "info", "excludeLogSources": [], "includeLogSources": []},
         "files": [], "diagnosis_publishers": []})")));
@@ -123,7 +115,7 @@ TEST(LogConfigTest, RefusedDocumentsNameTheFieldsFromTheInsideOut) {
     for (const auto& c : cases) {
         LogConfig parsed;
         EXPECT_FALSE(ConfigParser<LogConfig>::parse(jsonOf(c.document), parsed)) << c.document;
-        EXPECT_EQ(reasons(capture), c.reasons) << c.document;
+        EXPECT_EQ(capture.configReasons(), c.reasons) << c.document;
     }
 }
 
@@ -155,7 +147,7 @@ int subscribe_to(const std::string& topic) {
     const Json::Value reply = DiagnosisManager::sharedManager()->handleCommand(
         "topic/subscribe", jsonOf(R"({"topic":")" + topic +
                                   R"(","options":{"qos":"at_least_once","timeoutInSeconds":30}})"));
-    EXPECT_EQ(reply["result"], "success") << compactJson(reply);
+    EXPECT_EQ(reply["result"], "success") << vexa::system::util::to_compact_json_text(reply);
     return reply["response"]["subscriptionId"].asInt();
 }
 

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "framework/json_form_rows.h"
+#include "support/json_form.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/serialization/json_bytes_serializer.h"
-#include "system/util/diagnosis/log_data_json.h"
 #include "system/util/diagnosis_message/device_record_messages_json.h"
 #include "system/util/diagnosis_message/snapshot_messages_json.h"
 #include "system/util/diagnosis_message/stash_messages_json.h"
 #include "system/util/diagnosis_message/subscription_messages_json.h"
+#include "system/util/json_text.h"
 
 namespace vexa::system::util::diagnosis_message {
 namespace {
@@ -73,7 +74,7 @@ TEST(DiagnosisMessagesJsonTest, MissingMembersReadAsZeroAndBadTimeOutsAsUnset) {
 
 TEST(DiagnosisMessagesJsonTest, SnapshotStashAndDeviceRecordMessages) {
     const std::vector<uint8_t> bytes = {1, 2, 3};
-    const std::string bytesText = test::compactJson(
+    const std::string bytesText = vexa::system::util::to_compact_json_text(
         system::serialization::json::Serializer<std::vector<uint8_t>>::serialize(bytes));
 
     expectJsonForm(UpdateSnapshotResponse{6}, R"({"snapshotId":6})");

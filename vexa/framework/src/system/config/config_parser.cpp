@@ -97,6 +97,20 @@ bool reportConfigFieldFailed(const Json::Value& node, const std::string& key) {
     return configError(node, "Field: %s", key.c_str());
 }
 
+bool readConfigNumber(const Json::Value& node, const std::string& key, double& out) {
+    const Json::Value* member = findConfigChild(node, key);
+    if (member == nullptr) {
+        out = 0;
+        return true;
+    }
+    if (!member->isNumeric() || member->isBool()) {
+        configError(*member, "Failed to parse numberic value: config node is not a number");
+        return reportConfigFieldFailed(node, key);
+    }
+    out = member->asDouble();
+    return true;
+}
+
 }  // namespace detail
 
 bool ConfigParser<std::string>::parse(const Json::Value& node, std::string& out) {

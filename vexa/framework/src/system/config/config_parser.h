@@ -66,6 +66,9 @@ const Json::Value* findConfigChild(const Json::Value& parent, const std::string&
 const Json::Value& nullConfigNode();
 bool reportConfigChildNotFound(const Json::Value& parent, const std::string& key);
 bool reportConfigFieldFailed(const Json::Value& node, const std::string& key);
+// A JSON number member as a double, 0 when absent. A member of another JSON type is refused
+// with a report (and "Field: %s") rather than the JSON library's exception.
+bool readConfigNumber(const Json::Value& node, const std::string& key, double& out);
 
 }  // namespace detail
 

@@ -1,7 +1,7 @@
 #include "system/util/diagnosis_publisher_log_appender.h"
 
 #include "message/topic_manager.h"
-#include "system/util/diagnosis/log_data_json.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/util/diagnosis_manager.h"
 #include "system/util/time_utils.h"
 

@@ -56,7 +56,7 @@ public:
     // A rotating plain file appender at level debug: append, 1 MB, 5 backups.
     void addFileAppender(const std::string& filename);
 
-    // Applying a log configuration (defined with the configuration in log_config.cpp).
+    // Applying a log configuration (defined in log_manager_config.cpp).
     // Replaces the stored configuration and every appender with those the configuration names:
     // a console appender, the file appenders and the diagnosis publishers, or with none listed
     // and a non-empty prefix one publisher on the topic prefix + "/log_message".

@@ -1,4 +1,5 @@
-// JSON form of the diagnosis log record: {"logSource", "logLevel", "logMessage"}.
+// JSON form of the diagnosis log record: {"logSource", "logLevel", "logMessage"}. Kept with the
+// serialization base because logging lies below it.
 #pragma once
 
 #include "system/serialization/json_serializer.h"

@@ -1,4 +1,4 @@
-#include "system/util/diagnosis/log_data_json.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 
 #include "system/serialization/json_record.h"
 
