@@ -84,7 +84,8 @@ public:
     void append(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json);
 
     // Writes every queued record, then ends and joins the worker; a manager is not restarted.
-    // Throws boost::thread_resource_error when called from an appender on the worker itself.
+    // Any number of threads may call it, any number of times: each returns once the worker has
+    // ended. Throws boost::thread_resource_error when called from an appender on the worker.
     void stopAppending();
 
 private:
@@ -114,6 +115,8 @@ private:
     std::atomic<bool> stop_;
     // Set by the worker, under the queue mutex, as it ends; producers then drop instead of waiting.
     bool workerEnded_;
+    // A thread object may be joined by one thread only; later stoppers wait here for that join.
+    boost::mutex joinMutex_;
     boost::thread worker_;
 };
 
