@@ -50,10 +50,23 @@ protected:
             context_.addService(service);
         }
     }
+    // "user" depends on the IB that "base" provides; both registered and started.
+    void startUserOfBase() {
+        user_ = add("user");
+        user_->dependsOn<IB>();
+        base_ = add("base");
+        base_->provides<IB>();
+        registerAll();
+        ASSERT_TRUE(context_.startService(user_));
+        journal_.take();
+        capture_.clear();
+    }
 
     Journal journal_;
     vexa::test::LogCapture capture_{{"vexa.context.ApplicationContext"}};
     std::vector<boost::shared_ptr<TestService>> services_;
+    boost::shared_ptr<TestService> user_;
+    boost::shared_ptr<TestService> base_;
     ApplicationContext context_;
 };
 
@@ -183,58 +196,42 @@ TEST_F(ApplicationContextTest, MissingProvidersStopOnlyMandatoryDependencies) {
 }
 
 TEST_F(ApplicationContextTest, RemovingAServiceStopsItsDependantsFirst) {
-    auto user = add("user");
-    user->dependsOn<IB>();
-    auto base = add("base");
-    base->provides<IB>();
-    registerAll();
-    ASSERT_TRUE(context_.startService(user));
-    journal_.take();
+    startUserOfBase();
 
-    context_.removeService(base);
+    context_.removeService(base_);
     EXPECT_EQ(journal_.take(), (Strings{"stop user", "stop base"}));
     EXPECT_FALSE(context_.getService(typeid(IB)));
-    EXPECT_EQ(context_.getServices(), std::vector<ApplicationContext::ServicePtr>{user});
+    EXPECT_EQ(context_.getServices(), std::vector<ApplicationContext::ServicePtr>{user_});
 }
 
 TEST_F(ApplicationContextTest, AServiceInUseCannotBeRemoved) {
-    auto user = add("user");
-    user->dependsOn<IB>();
-    auto base = add("base");
-    base->provides<IB>();
-    registerAll();
-    ASSERT_TRUE(context_.startService(user));
-    ASSERT_TRUE(base->stop());
+    startUserOfBase();
+    ASSERT_TRUE(base_->stop());
     capture_.clear();
-    EXPECT_EQ(error_of([&] { context_.removeService(base); }), "service in use");
+    EXPECT_EQ(error_of([&] { context_.removeService(base_); }), "service in use");
     EXPECT_EQ(capture_.messages(),
               (Strings{"Removing service base of type " + kTestServiceType + "...",
                        "Service user of type " + kTestServiceType +
                            " is still depends on service base of type " + kTestServiceType}));
-    EXPECT_EQ(context_.getService("base"), base);
+    EXPECT_EQ(context_.getService("base"), base_);
 }
 
 TEST_F(ApplicationContextTest, AFailedStopKeepsTheServiceRunning) {
-    auto user = add("user");
-    user->dependsOn<IB>();
-    auto base = add("base");
-    base->provides<IB>();
-    registerAll();
-    ASSERT_TRUE(context_.startService(user));
-    user->stopHook = [] { return false; };
+    startUserOfBase();
+    user_->stopHook = [] { return false; };
     capture_.clear();
-    EXPECT_FALSE(context_.stopService(base));
-    EXPECT_EQ(base->getStatus(), ServiceStatusRunning);
-    EXPECT_EQ(user->getStatus(), ServiceStatusRunning);
+    EXPECT_FALSE(context_.stopService(base_));
+    EXPECT_EQ(base_->getStatus(), ServiceStatusRunning);
+    EXPECT_EQ(user_->getStatus(), ServiceStatusRunning);
     EXPECT_EQ(capture_.messages(),
               (Strings{"Failed to stop service user depends on stoping service base"}));
-    EXPECT_EQ(error_of([&] { context_.removeService(base); }), "failed to stop service");
+    EXPECT_EQ(error_of([&] { context_.removeService(base_); }), "failed to stop service");
 
-    user->stopHook = [] { return true; };
-    base->stopHook = [] { return false; };
-    EXPECT_FALSE(context_.stopService(base));
-    EXPECT_EQ(base->getStatus(), ServiceStatusRunning);
-    EXPECT_EQ(user->getStatus(), ServiceStatusStopped);
+    user_->stopHook = [] { return true; };
+    base_->stopHook = [] { return false; };
+    EXPECT_FALSE(context_.stopService(base_));
+    EXPECT_EQ(base_->getStatus(), ServiceStatusRunning);
+    EXPECT_EQ(user_->getStatus(), ServiceStatusStopped);
 }
 
 TEST_F(ApplicationContextTest, ProvidersAreFoundByType) {
@@ -289,13 +286,7 @@ TEST_F(ApplicationContextTest, UnknownServicesAreRefused) {
 }
 
 TEST_F(ApplicationContextTest, ClearingStopsAndRemovesEverything) {
-    auto user = add("user");
-    user->dependsOn<IB>();
-    auto base = add("base");
-    base->provides<IB>();
-    registerAll();
-    ASSERT_TRUE(context_.startServices());
-    journal_.take();
+    startUserOfBase();
     context_.clearServices();
     EXPECT_EQ(journal_.take(), (Strings{"stop user", "stop base"}));
     EXPECT_TRUE(context_.getServices().empty());

@@ -9,11 +9,11 @@
 #include "system/util/log_scope.h"
 #include "system/util/string_utils.h"
 
+static vexa::system::util::LogScope s_logger("vexa.context.ApplicationContext");
+
 namespace vexa::context {
 
 namespace {
-
-const system::util::LogScope logger("vexa.context.ApplicationContext");
 
 using ServicePtr = ApplicationContext::ServicePtr;
 using Lock = boost::lock_guard<boost::mutex>;
@@ -80,13 +80,13 @@ IContext& ApplicationContext::addService(ServicePtr service) {
         assignServiceId_(service);
     }
     const std::string id = service->getId();
-    logger.info_out("Adding service %s of type %s...", id.c_str(), service->getType().c_str());
+    s_logger.info_out("Adding service %s of type %s...", id.c_str(), service->getType().c_str());
     const bool registered = isRegistered_(service);
     if (registered) {
-        logger.warn_out("Service already registered");
+        s_logger.warn_out("Service already registered");
     }
     if (servicesById_.count(id) != 0) {
-        logger.error_out("Service id duplication");
+        s_logger.error_out("Service id duplication");
         throw std::runtime_error("duplicate service id");
     }
     if (!registered) {
@@ -121,7 +121,7 @@ bool ApplicationContext::startService(const std::string& id) {
     Lock lock(mutex_);
     const auto found = servicesById_.find(id);
     if (found == servicesById_.end()) {
-        logger.warn_out("Service %s not found", id.c_str());
+        s_logger.warn_out("Service %s not found", id.c_str());
         throw std::runtime_error("service not found");
     }
     ServiceChain chain;
@@ -131,8 +131,8 @@ bool ApplicationContext::startService(const std::string& id) {
 bool ApplicationContext::startService(ServicePtr service) {
     Lock lock(mutex_);
     if (!isRegistered_(service)) {
-        logger.warn_out("Service %s of type %s hasn't registered yet", service->getId().c_str(),
-                        service->getType().c_str());
+        s_logger.warn_out("Service %s of type %s hasn't registered yet", service->getId().c_str(),
+                          service->getType().c_str());
         throw std::runtime_error("service not register");
     }
     ServiceChain chain;
@@ -180,8 +180,8 @@ bool ApplicationContext::startServices() {
 bool ApplicationContext::stopService(ServicePtr service) {
     Lock lock(mutex_);
     if (!isRegistered_(service)) {
-        logger.warn_out("Service %s of type %s hasn't registered yet", service->getId().c_str(),
-                        service->getType().c_str());
+        s_logger.warn_out("Service %s of type %s hasn't registered yet", service->getId().c_str(),
+                          service->getType().c_str());
         throw not_registered_error();
     }
     ServiceChain chain;
@@ -192,7 +192,7 @@ bool ApplicationContext::stopService(const std::string& id) {
     Lock lock(mutex_);
     const auto found = servicesById_.find(id);
     if (found == servicesById_.end()) {
-        logger.warn_out("Service %s hasn't registered yet", id.c_str());
+        s_logger.warn_out("Service %s hasn't registered yet", id.c_str());
         throw not_registered_error();
     }
     ServiceChain chain;
@@ -204,7 +204,7 @@ void ApplicationContext::stopServices(const std::type_index& type) {
     const std::string name = to_string(type);
     const auto group = servicesByType_.find(name);
     if (group == servicesByType_.end()) {
-        logger.warn_out("No service of type %s", name.c_str());
+        s_logger.warn_out("No service of type %s", name.c_str());
         throw not_registered_error();
     }
     const std::vector<ServicePtr> services = group->second;
@@ -259,8 +259,9 @@ bool ApplicationContext::resolveDependencies_(const ServicePtr& service) {
             dependency->setService(provider);
             dependants_.emplace_back(provider, service);
         } else if (!dependency->isOptional()) {
-            logger.warn_out("Cannot resolve dependency of type %s for service %s's dependency '%s'",
-                            type.c_str(), service->getId().c_str(), dependency->getName().c_str());
+            s_logger.warn_out(
+                "Cannot resolve dependency of type %s for service %s's dependency '%s'",
+                type.c_str(), service->getId().c_str(), dependency->getName().c_str());
             return false;
         }
     }
@@ -286,15 +287,15 @@ bool ApplicationContext::sortByDependency_(std::vector<ServicePtr>& services) co
         services = placed;
         return true;
     }
-    logger.error_out("service dependencies form a loop:");
+    s_logger.error_out("service dependencies form a loop:");
     for (const ServicePtr& service : pending) {
-        logger.warn_out("  %s (%s)", service->getId().c_str(), service->getType().c_str());
+        s_logger.warn_out("  %s (%s)", service->getId().c_str(), service->getType().c_str());
         for (IServiceDependency* dependency : service->getDependencies()) {
             const ServicePtr provider = dependency->getService();
             if (provider && !contains_service(placed, provider)) {
-                logger.info_out("    -> %s: %s %s", dependency->getName().c_str(),
-                                dependency->getType().name(),
-                                dependency->isOptional() ? "(optional)" : "");
+                s_logger.info_out("    -> %s: %s %s", dependency->getName().c_str(),
+                                  dependency->getType().name(),
+                                  dependency->isOptional() ? "(optional)" : "");
             }
         }
     }
@@ -343,8 +344,8 @@ bool ApplicationContext::stopService_(const ServicePtr& service, ServiceChain& c
         // A dependant already being stopped further up depends on this service through a loop;
         // stopping it first is impossible, so this one goes first.
         if (!contains_service(chain, dependant) && !stopService_(dependant, chain)) {
-            logger.warn_out("Failed to stop service %s depends on stoping service %s",
-                            dependant->getId().c_str(), service->getId().c_str());
+            s_logger.warn_out("Failed to stop service %s depends on stoping service %s",
+                              dependant->getId().c_str(), service->getId().c_str());
             chain.pop_back();
             return false;
         }
@@ -373,12 +374,12 @@ void ApplicationContext::stopServices_() {
 
 void ApplicationContext::removeService_(const ServicePtr& service) {
     if (!isRegistered_(service)) {
-        logger.warn_out("Service %s of type %s is not registered", service->getId().c_str(),
-                        service->getType().c_str());
+        s_logger.warn_out("Service %s of type %s is not registered", service->getId().c_str(),
+                          service->getType().c_str());
         throw std::runtime_error("service not found");
     }
-    logger.info_out("Removing service %s of type %s...", service->getId().c_str(),
-                    service->getType().c_str());
+    s_logger.info_out("Removing service %s of type %s...", service->getId().c_str(),
+                      service->getType().c_str());
     if (service->getStatus() != ServiceStatusStopped) {
         ServiceChain chain;
         if (!stopService_(service, chain)) {
@@ -392,9 +393,9 @@ void ApplicationContext::removeService_(const ServicePtr& service) {
         }
         const ServicePtr& dependant = entry->second;
         if (dependant->getStatus() != ServiceStatusStopped) {
-            logger.warn_out("Service %s of type %s is still depends on service %s of type %s",
-                            dependant->getId().c_str(), dependant->getType().c_str(),
-                            service->getId().c_str(), service->getType().c_str());
+            s_logger.warn_out("Service %s of type %s is still depends on service %s of type %s",
+                              dependant->getId().c_str(), dependant->getType().c_str(),
+                              service->getId().c_str(), service->getType().c_str());
             throw std::runtime_error("service in use");
         }
         entry = dependants_.erase(entry);

@@ -52,35 +52,19 @@ public:
     }
 
     bool start() override {
-        boost::lock_guard<boost::mutex> lock(mutex_);
-        if (!leaveStableStatus_(ServiceStatusRunning, ServiceStatusStopped)) {
-            return true;
-        }
-        status_ = ServiceStatusStarting;
-        logger_.info_out("Starting up service...");
-        if (!runHook_(&BaseService::onStart, ServiceStatusStopped)) {
-            logger_.error_out("Failed to start service");
-            return false;
-        }
-        status_ = ServiceStatusRunning;
-        logger_.info_out("Successfully start service");
-        return true;
+        static const Transition kStart{ServiceStatusStopped,        ServiceStatusStarting,
+                                       ServiceStatusRunning,        &BaseService::onStart,
+                                       "Starting up service...",    "Failed to start service",
+                                       "Successfully start service"};
+        return change_(kStart);
     }
 
     bool stop() override {
-        boost::lock_guard<boost::mutex> lock(mutex_);
-        if (!leaveStableStatus_(ServiceStatusStopped, ServiceStatusRunning)) {
-            return true;
-        }
-        status_ = ServiceStatusStopping;
-        logger_.info_out("Shuting down service...");
-        if (!runHook_(&BaseService::onStop, ServiceStatusRunning)) {
-            logger_.error_out("Failed to stop service");
-            return false;
-        }
-        status_ = ServiceStatusStopped;
-        logger_.info_out("Successfully stopped service");
-        return true;
+        static const Transition kStop{ServiceStatusRunning,          ServiceStatusStopping,
+                                      ServiceStatusStopped,          &BaseService::onStop,
+                                      "Shuting down service...",     "Failed to stop service",
+                                      "Successfully stopped service"};
+        return change_(kStop);
     }
 
 protected:
@@ -98,35 +82,48 @@ protected:
     }
 
 private:
-    // False when the service is already at `target`; throws for a status between the two.
-    bool leaveStableStatus_(ServiceStatus target, ServiceStatus from) const {
-        if (status_ == target) {
-            return false;
+    // One way through the status machine: from a stable status, through the one shown while the
+    // hook runs, to the other stable status.
+    struct Transition {
+        ServiceStatus from;
+        ServiceStatus passing;
+        ServiceStatus to;
+        bool (BaseService::*hook)();
+        const char* begin;
+        const char* failed;
+        const char* done;
+    };
+
+    bool change_(const Transition& transition) {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        if (status_ == transition.to) {
+            return true;
         }
         if (status_ == ServiceStatusStarting || status_ == ServiceStatusStopping) {
             throw std::runtime_error(
                 "Service is starting up or stopping, shouldn't be in this branch");
         }
-        if (status_ != from) {
+        if (status_ != transition.from) {
             throw std::runtime_error("Unexpected branch");
         }
-        return true;
-    }
-
-    // Runs a hook; on false, or when the hook throws (the exception passes on), the service
-    // returns to `previous`, so it never stays in the passing status.
-    bool runHook_(bool (BaseService::*hook)(), ServiceStatus previous) {
+        status_ = transition.passing;
+        logger_.info_out("%s", transition.begin);
         bool succeeded = false;
         try {
-            succeeded = (this->*hook)();
+            succeeded = (this->*transition.hook)();
         } catch (...) {
-            status_ = previous;
+            // The exception passes on, but the service never stays in the passing status.
+            status_ = transition.from;
             throw;
         }
         if (!succeeded) {
-            status_ = previous;
+            status_ = transition.from;
+            logger_.error_out("%s", transition.failed);
+            return false;
         }
-        return succeeded;
+        status_ = transition.to;
+        logger_.info_out("%s", transition.done);
+        return true;
     }
 
     mutable boost::mutex mutex_;

@@ -11,11 +11,11 @@
 #include "system/util/string_utils.h"
 #include "system/util/units.h"
 
+static vexa::system::util::LogScope s_logger("vexa.system.config");
+
 namespace vexa::system::config {
 
 namespace {
-
-const util::LogScope logger("vexa.system.config");
 
 // The dump of a refused node shows its shape, never its texts.
 Json::Value mask_strings(const Json::Value& node) {
@@ -40,17 +40,17 @@ Json::Value mask_strings(const Json::Value& node) {
 bool configError(const Json::Value& node, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logger.vwarn_out(format, args);
+    s_logger.vwarn_out(format, args);
     va_end(args);
     Json::StyledWriter writer;
-    logger.warn_out("Config content: %s", writer.write(mask_strings(node)).c_str());
+    s_logger.warn_out("Config content: %s", writer.write(mask_strings(node)).c_str());
     return false;
 }
 
 bool rawConfigError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logger.vwarn_out(format, args);
+    s_logger.vwarn_out(format, args);
     va_end(args);
     return false;
 }

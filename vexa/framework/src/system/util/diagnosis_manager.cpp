@@ -14,11 +14,11 @@
 #include "system/util/diagnosis_response.h"
 #include "system/util/log_scope.h"
 
+static vexa::system::util::LogScope logger("vexa.system.util.DiagnosisManager");
+
 namespace vexa::system::util {
 
 namespace {
-
-const LogScope logger("vexa.system.util.DiagnosisManager");
 
 // Never destroyed: a subscription or a command arriving while the process exits must not meet a
 // destroyed manager.
