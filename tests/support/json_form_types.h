@@ -34,12 +34,19 @@
 #include "message/depth_camera/flatten_depth_camera_scan_point_json.h"
 #include "message/imu/imu_all_sensor_data_json.h"
 #include "message/lidar/lidar_scan_point_json.h"
+#include "message/message_seq_num_range_json.h"
 #include "message/schedule/neighbor_robot_info_json.h"
+#include "message/subscription_options_json.h"
 #include "service/auxiliary_localization_info_json.h"
+#include "system/serialization/diagnosis_log_data_json.h"
 #include "system/serialization/eigen_json.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/serialization/log_data_json.h"
 #include "system/serialization/uuid_json.h"
+#include "system/util/diagnosis_message/device_record_messages_json.h"
+#include "system/util/diagnosis_message/snapshot_messages_json.h"
+#include "system/util/diagnosis_message/stash_messages_json.h"
+#include "system/util/diagnosis_message/subscription_messages_json.h"
 
 namespace vexa::test {
 
@@ -71,9 +78,41 @@ using FrameworkRecordForms = TypeList<
     core::ImuTreshTestData, core::IMURawADCData, core::DiagnosisInfoScanData,
     core::DiagnosisInfoDepthCamScanData, core::DiagnosisInfoLidarScan,
     core::DiagnosisInfoDepthCameraScan, core::DiagnosisInfoSensor,
-    core::DiagnosisInfoInternalSystemEvent, core::DiagnosisInfoMapDiscrepancy>;
+    core::DiagnosisInfoInternalSystemEvent, core::DiagnosisInfoMapDiscrepancy,
+message::message_seq_num_range_t, system::util::diagnosis::LogData,
+             system::util::diagnosis_message::SubscribeResponse,
+             system::util::diagnosis_message::UnsubscribeReqest,
+             system::util::diagnosis_message::ReadRequest,
+             system::util::diagnosis_message::ResumableReadRequest,
+             system::util::diagnosis_message::ResumableReadResponseInfo,
+             system::util::diagnosis_message::ResumableAckRequest,
+             system::util::diagnosis_message::ResumableAckResponse,
+             system::util::diagnosis_message::UpdateSnapshotResponse,
+             system::util::diagnosis_message::GetSnapshotSizeRequest,
+             system::util::diagnosis_message::GetSnapshotSizeResponse,
+             system::util::diagnosis_message::ReadSnapshotRequest,
+             system::util::diagnosis_message::ReleaseSnapshotRequest,
+             system::util::diagnosis_message::CreateStashResponse,
+             system::util::diagnosis_message::GetStashSizeResponse,
+             system::util::diagnosis_message::ReadStashRequest,
+             system::util::diagnosis_message::SupportDeviceRecordResponse,
+             system::util::diagnosis_message::SupportDeviceRecordLoopSaveResponse,
+             system::util::diagnosis_message::GetWritingDeviceRecordIdResponse,
+             system::util::diagnosis_message::CreateDeviceRecordResponse,
+             system::util::diagnosis_message::DeviceRecordInfo, message::Message<std::string>,
+             system::util::diagnosis_message::WriteDeviceRecordRequest,
+             system::util::diagnosis_message::WriteDeviceRecordResponse,
+             system::util::diagnosis_message::GetDeviceRecordInfoListResponse,
+             system::util::diagnosis_message::ReadDeviceRecordRequest,
+             system::util::diagnosis_message::DeleteDeviceRecordRequest,
+             system::util::diagnosis_message::DeleteDeviceRecordResponse,
+             system::util::diagnosis_message::GetDeviceRecordAvailableSizeResponse,
+             system::util::diagnosis_message::GetRollRecordFlagResponse,
+             system::util::diagnosis_message::MergeDeviceRecordResponse,
+             system::util::diagnosis_message::TriangleLidarModel>;
 
-// Every other form: bare strings and names, arrays, packed records, keyed maps, log records.
+// Every other form: bare strings and names, arrays, packed records, keyed maps, log records, and
+// records with a required quality of service or byte vector.
 using FrameworkOtherForms =
     TypeList<core::Line, std::vector<core::Line>, std::vector<core::Location>,
              std::vector<core::KeyFramePose>, core::Metadata, core::SensorType, boost::uuids::uuid,
@@ -84,6 +123,13 @@ using FrameworkOtherForms =
              std::vector<message::depth_camera::LegacyFlattenDepthCameraScanPoint>,
              std::vector<message::depth_camera::FlattenDepthCameraScanPoint>,
              message::depth_camera::FlattenDepthCameraScanPoint,
-             std::vector<message::lidar::LidarScanPoint>>;
+             std::vector<message::lidar::LidarScanPoint>,
+message::SubscriptionQos,
+             message::SubscriptionOptions, system::util::diagnosis_message::SubscribeRequest,
+             system::util::diagnosis_message::ResumableSubscribeRequest,
+             system::util::diagnosis_message::ResumableSubscribeResponse,
+             system::util::diagnosis_message::ReadSnapshotResponse,
+             system::util::diagnosis_message::ReadStashResponse,
+             system::util::diagnosis_message::ReadDeviceRecordResponse>;
 
 }  // namespace vexa::test
