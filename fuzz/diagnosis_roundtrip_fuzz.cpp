@@ -10,7 +10,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_support.h"
-#include "message/lidar/lidar_scan_point.h"
+#include "message/lidar/lidar_scan_point_binary.h"
 #include "system/diagnosis/serializer.h"
 #include "system/serialization/buffer_stream_adaptor.h"
 #include "system/util/diagnosis/log_data.h"

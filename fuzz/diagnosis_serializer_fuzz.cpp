@@ -12,7 +12,7 @@
 #include <Eigen/Core>
 
 #include "fuzz_support.h"
-#include "message/lidar/lidar_scan_point.h"
+#include "message/lidar/lidar_scan_point_binary.h"
 #include "system/diagnosis/serializer.h"
 #include "system/io/memory_read_stream.h"
 #include "system/serialization/buffer_stream_adaptor.h"

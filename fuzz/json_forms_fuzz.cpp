@@ -1,29 +1,19 @@
 // Parses arbitrary text as JSON and hands the document, and each of its members, to every JSON
-// reader of the framework's value types. Readers refuse bad input by throwing (std::exception in
-// all its forms: JSON type errors, bad casts, invalid arguments); a crash, a sanitizer report or
-// a runaway allocation is a fault.
+// reader of the framework's and the feature layer's value types. Readers refuse bad input by
+// throwing (std::exception in all its forms: JSON type errors, bad casts, invalid arguments); a
+// crash, a sanitizer report or a runaway allocation is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <map>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
+#include <type_traits>
 
-#include <json/reader.h>
 #include <json/value.h>
-#include <boost/shared_ptr.hpp>
-#include <boost/uuid/uuid.hpp>
 
-#include "core/metadata.h"
 #include "fuzz_support.h"
-#include "system/serialization/json_bytes_serializer.h"
-#include "system/serialization/json_geometry_serializer.h"
-#include "system/serialization/json_pose_serializer.h"
-#include "system/serialization/json_scalar_serializer.h"
-#include "system/serialization/json_sensor_serializer.h"
-#include "system/serialization/log_data_serializer.h"
+#include "support/feature_json_form_types.h"
+#include "support/json_form_types.h"
+#include "system/util/json_text.h"
 
 namespace json = vexa::system::serialization::json;
 namespace core = vexa::core;
@@ -33,59 +23,25 @@ namespace {
 template <typename T>
 void tryRead(const Json::Value& value) {
     try {
-        const T result = json::Serializer<T>::deserialize(value);
-        static_cast<void>(result);
+        T result = json::Serializer<T>::deserialize(value);
+        // The band's reader leaves its bounding rectangle for the caller to compute, as callers
+        // do.
+        if constexpr (std::is_same_v<T, core::detail::_OrientedRectangle<Eigen::Vector2f>>) {
+            result.reset();
+        }
     } catch (const std::exception&) {
     }
 }
 
-// The band's reader leaves its bounding rectangle for the caller to compute, as callers do.
-void readOrientedRectangle(const Json::Value& value) {
-    try {
-        auto rectangle =
-            json::Serializer<core::detail::_OrientedRectangle<Eigen::Vector2f>>::deserialize(value);
-        rectangle.reset();
-    } catch (const std::exception&) {
-    }
-}
-
+// Every form of the shared lists, so that a form listed for the tests is fuzzed too.
 void readAll(const Json::Value& value) {
-    tryRead<core::Location>(value);
-    tryRead<core::Point>(value);
-    tryRead<core::Quaternion>(value);
-    tryRead<core::Pose>(value);
-    tryRead<core::detail::_Rectangle<Eigen::Vector2f>>(value);
-    tryRead<core::detail::_Rectangle<Eigen::Vector2i>>(value);
-    readOrientedRectangle(value);
-    tryRead<core::Line>(value);
-    tryRead<std::vector<core::Line>>(value);
-    tryRead<std::vector<core::Location>>(value);
-    tryRead<core::HomeDesc>(value);
-    tryRead<core::DoorDesc>(value);
-    tryRead<core::WeightedPose>(value);
-    tryRead<core::TimedPose>(value);
-    tryRead<core::KeyFramePose>(value);
-    tryRead<std::vector<core::KeyFramePose>>(value);
-    tryRead<core::VisualTagPose>(value);
-    tryRead<core::Metadata>(value);
-    tryRead<core::PoseEntry>(value);
-    tryRead<std::pair<std::string, core::PoseEntry>>(value);
-    tryRead<std::map<std::string, core::PoseEntry>>(value);
-    tryRead<core::Imu>(value);
-    tryRead<core::SensorType>(value);
-    tryRead<core::ActionStatus>(value);
-    tryRead<boost::uuids::uuid>(value);
-    tryRead<Eigen::Vector2i>(value);
-    tryRead<Eigen::Vector3i>(value);
-    tryRead<Eigen::Vector4i>(value);
-    tryRead<Eigen::Vector2f>(value);
-    tryRead<Eigen::Vector3f>(value);
-    tryRead<Eigen::Vector4f>(value);
-    tryRead<Eigen::Matrix4d>(value);
-    tryRead<std::vector<std::uint8_t>>(value);
-    tryRead<vexa::system::util::LogLevel>(value);
-    tryRead<vexa::system::util::LogData>(value);
-    tryRead<boost::shared_ptr<const vexa::system::util::LogData>>(value);
+    const auto read = [&value](auto* type) {
+        tryRead<std::remove_pointer_t<decltype(type)>>(value);
+    };
+    vexa::test::for_each_type(vexa::test::FrameworkRecordForms(), read);
+    vexa::test::for_each_type(vexa::test::FrameworkOtherForms(), read);
+    vexa::test::for_each_type(vexa::test::FeatureRecordForms(), read);
+    vexa::test::for_each_type(vexa::test::FeatureOtherForms(), read);
     try {
         json::jsonStringValueToUInt64(value);
     } catch (const std::exception&) {
@@ -124,10 +80,8 @@ void readMetadataText(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* begin = reinterpret_cast<const char*>(data);
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    if (!reader->parse(begin, begin + size, &root, nullptr)) {
+    if (!vexa::system::util::parse_json_text(begin, begin + size, root)) {
         return 0;
     }
     if (holdsCostlyByteVector(root)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message/lidar/lidar_scan_point_binary.h"
 #include "system/io/memory_read_stream.h"
 #include "system/io/memory_write_stream.h"
 

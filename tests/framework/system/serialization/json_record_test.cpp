@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <map>
 
 #include <boost/optional/optional_io.hpp>
 
-#include "system/serialization/json_text.h"
+#include "support/json_form.h"
 
 namespace test_records {
 
@@ -31,6 +32,15 @@ struct Sample {
     boost::optional<std::int32_t> retries;
 };
 
+struct OnlyOptional {
+    boost::optional<double> yaw;
+    boost::optional<float> speed;
+};
+
+struct Keyed {
+    std::map<std::string, Inner> entries;
+};
+
 struct WithDefaults {
     std::int32_t speed = 5;
     boost::optional<double> yaw;
@@ -43,6 +53,8 @@ namespace vexa::system::serialization::json {
 VEXA_DECLARE_JSON_SERIALIZER(test_records::Inner);
 VEXA_DECLARE_JSON_SERIALIZER(test_records::Sample);
 VEXA_DECLARE_JSON_SERIALIZER(test_records::WithDefaults);
+VEXA_DECLARE_JSON_SERIALIZER(test_records::OnlyOptional);
+VEXA_DECLARE_JSON_SERIALIZER(test_records::Keyed);
 
 VEXA_JSON_RECORD(test_records::Inner, inner) {
     field("ratio", inner.ratio);
@@ -63,6 +75,15 @@ VEXA_JSON_RECORD(test_records::Sample, sample) {
     field("retries", sample.retries);
 }
 
+VEXA_JSON_RECORD(test_records::OnlyOptional, record) {
+    field("yaw", record.yaw);
+    field("speed", record.speed);
+}
+
+VEXA_JSON_RECORD(test_records::Keyed, keyed) {
+    field("entries", keyed.entries);
+}
+
 VEXA_JSON_RECORD_KEEPING_DEFAULTS(test_records::WithDefaults, options) {
     field("speed", options.speed);
     field("yaw", options.yaw);
@@ -73,14 +94,10 @@ VEXA_JSON_RECORD_KEEPING_DEFAULTS(test_records::WithDefaults, options) {
 namespace {
 
 using vexa::system::serialization::json::Serializer;
-using vexa::system::serialization::json::to_compact_text;
-
-Json::Value parse(const std::string& text) {
-    Json::Value document;
-    EXPECT_TRUE(vexa::system::serialization::json::parse_text(text.data(),
-                                                              text.data() + text.size(), document));
-    return document;
-}
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
+using vexa::test::jsonOf;
 
 TEST(JsonRecord, WritesEveryKindAndReadsItBack) {
     test_records::Sample sample;
@@ -97,42 +114,48 @@ TEST(JsonRecord, WritesEveryKindAndReadsItBack) {
     sample.bytes = {1, 2, 3};
     sample.retries = 2;
 
-    const Json::Value json = Serializer<test_records::Sample>::serialize(sample);
-    EXPECT_EQ(to_compact_text(json), to_compact_text(parse(R"({"real":1.5,"count":-3,"mask":4000000000,
+    expectJsonForm(sample, R"({"real":1.5,"count":-3,"mask":4000000000,
         "big":"18446744073709551615","flag":true,"name":"n","colour":7,"inner":{"ratio":0.25},
         "inners":[{"ratio":0.5}],"words":["a","b"],
         "bytes":")" + Serializer<std::vector<std::uint8_t>>::serialize(sample.bytes).asString() +
-                              R"(","retries":2})")));
-
-    const test_records::Sample back = Serializer<test_records::Sample>::deserialize(json);
-    EXPECT_EQ(to_compact_text(Serializer<test_records::Sample>::serialize(back)), to_compact_text(json));
+                               R"(","retries":2})");
 }
 
 TEST(JsonRecord, UnsetOptionalIsNotWrittenAndEmptyListsAreArrays) {
-    test_records::Sample sample;
-    const Json::Value json = Serializer<test_records::Sample>::serialize(sample);
-    EXPECT_FALSE(json.isMember("retries"));
-    EXPECT_EQ(to_compact_text(json["inners"]), "[]");
-    EXPECT_FALSE(Serializer<test_records::Sample>::deserialize(json).retries);
+    const char* text = R"({"real":0.0,"count":0,"mask":0,"big":"0","flag":false,"name":"",
+        "colour":1,"inner":{"ratio":0.0},"inners":[],"words":[],"bytes":""})";
+    expectJsonForm(test_records::Sample(), text);
+    EXPECT_FALSE(Serializer<test_records::Sample>::deserialize(jsonOf(text)).retries);
 }
 
 TEST(JsonRecord, RecordOfUnsetOptionalsIsNull) {
     test_records::WithDefaults options;
     options.speed = 1;
-    Json::Value json = Serializer<test_records::WithDefaults>::serialize(options);
-    EXPECT_EQ(to_compact_text(json), R"({"speed":1})");
+    expectJsonForm(options, R"({"speed":1})");
+    expectJsonForm(test_records::OnlyOptional(), "null");
 }
 
 TEST(JsonRecord, MissingKeysReadAsZeroOrKeepDefaults) {
-    const Json::Value empty(Json::objectValue);
     EXPECT_EQ(Serializer<test_records::Inner>::deserialize(Json::Value()).ratio, 0.0f);
-    EXPECT_EQ(Serializer<test_records::WithDefaults>::deserialize(empty).speed, 5);
-    EXPECT_EQ(Serializer<test_records::WithDefaults>::deserialize(parse(R"({"yaw":1})")).yaw,
+    EXPECT_EQ(Serializer<test_records::WithDefaults>::deserialize(jsonOf("{}")).speed, 5);
+    EXPECT_EQ(Serializer<test_records::WithDefaults>::deserialize(jsonOf(R"({"yaw":1})")).yaw,
               boost::optional<double>(1.0));
 }
 
+TEST(JsonRecord, KeyedMapsAreObjectsAndNullWhenEmpty) {
+    test_records::Keyed keyed;
+    expectJsonForm(keyed, R"({"entries":null})");
+    keyed.entries["b"].ratio = 0.5f;
+    keyed.entries["a"].ratio = 0.25f;
+    expectJsonForm(keyed, R"({"entries":{"a":{"ratio":0.25},"b":{"ratio":0.5}}})");
+    expectJsonReadsAs<test_records::Keyed>("{}", R"({"entries":null})");
+    expectJsonRejected<test_records::Keyed, Json::LogicError>(R"({"entries":[1]})",
+                                                              "must be objectValue");
+}
+
 TEST(JsonRecord, NonObjectThrowsTheLibrarysLogicError) {
-    EXPECT_THROW(Serializer<test_records::Inner>::deserialize(Json::Value(3)), Json::LogicError);
+    expectJsonRejected<test_records::Inner, Json::LogicError>("3",
+                                                              "requires objectValue or nullValue");
 }
 
 }  // namespace

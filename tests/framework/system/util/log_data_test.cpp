@@ -8,14 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <json/value.h>
-#include <boost/make_shared.hpp>
-
-#include "system/serialization/log_data_serializer.h"
 
 namespace vexa::system::util {
 namespace {
-
-using serialization::json::Serializer;
 
 TEST(LogDataTest, TextConstructorsTakeTheGivenBytesAndShareTheNullPayload) {
     const char withZero[] = {'a', '\0', 'b'};
@@ -78,86 +73,6 @@ TEST(LogDataTest, UnparsableJsonTextThrowsAndLeavesTheRecordAsItWas) {
     }
     EXPECT_FALSE(record.isJsonLog());
     EXPECT_EQ(record.getMessage(), "before");
-}
-
-TEST(LogDataJsonTest, LevelNamesBothWays) {
-    const std::pair<LogLevel, const char*> names[] = {
-        {debug, "debug"}, {info, "info"}, {warn, "warn"}, {error, "error"}, {fatal, "fatal"}};
-    for (const auto& [level, name] : names) {
-        EXPECT_EQ(Serializer<LogLevel>::serialize(level), Json::Value(name));
-        EXPECT_EQ(Serializer<LogLevel>::deserialize(Json::Value(name)), level);
-    }
-}
-
-TEST(LogDataJsonTest, LevelErrors) {
-    struct Case {
-        const char* what;
-        std::function<void()> action;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"write 5", [] { Serializer<LogLevel>::serialize(static_cast<LogLevel>(5)); },
-         "unknown log level"},
-        {"write -1", [] { Serializer<LogLevel>::serialize(static_cast<LogLevel>(-1)); },
-         "unknown log level"},
-        {"read number", [] { Serializer<LogLevel>::deserialize(Json::Value(1)); },
-         "value of log level is not string"},
-        {"read null", [] { Serializer<LogLevel>::deserialize(Json::Value()); },
-         "value of log level is not string"},
-        {"read other case", [] { Serializer<LogLevel>::deserialize(Json::Value("Info")); },
-         "unknown log level"},
-    };
-    for (const Case& c : cases) {
-        try {
-            c.action();
-            ADD_FAILURE() << c.what << ": no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.what;
-        }
-    }
-}
-
-TEST(LogDataJsonTest, TextRecordReadsWithTimeOfReadingAndWritesBackWithoutTime) {
-    Json::Value json;
-    json["logSource"] = "vexa.robot_platforms.detail.VelmarisTcpConnection";
-    json["logLevel"] = "warn";
-    json["isJsonLog"] = false;
-    json["stringOfLog"] = "connection lost";
-
-    const LogData record = Serializer<LogData>::deserialize(json);
-
-    EXPECT_EQ(record.getSource(), "vexa.robot_platforms.detail.VelmarisTcpConnection");
-    EXPECT_EQ(record.getLogLevel(), warn);
-    EXPECT_EQ(record.getMessage(), "connection lost");
-    EXPECT_FALSE(record.isJsonLog());
-    EXPECT_FALSE(record.getTime().empty());
-    EXPECT_EQ(Serializer<LogData>::serialize(record), json);
-}
-
-TEST(LogDataJsonTest, JsonRecordRoundTripsThroughBothPointerForms) {
-    auto payload = std::make_unique<Json::Value>(Json::objectValue);
-    (*payload)["speed"] = 0.5;
-    const auto record = boost::make_shared<const LogData>("vexa.a", error, payload);
-
-    const Json::Value json = Serializer<boost::shared_ptr<const LogData>>::serialize(record);
-    EXPECT_TRUE(json["isJsonLog"].asBool());
-    EXPECT_FALSE(json.isMember("stringOfLog"));
-    const boost::shared_ptr<LogData> read =
-        Serializer<boost::shared_ptr<LogData>>::deserialize(json);
-
-    EXPECT_TRUE(read->isJsonLog());
-    EXPECT_EQ(*read->getJsonLog(), *record->getJsonLog());
-    EXPECT_EQ(read->getMessage(), "{\"speed\":0.5}");
-    EXPECT_EQ(read->getLogLevel(), error);
-    EXPECT_TRUE(Serializer<boost::shared_ptr<const LogData>>::serialize(nullptr).isNull());
-}
-
-TEST(LogDataJsonTest, NonStringTextMemberFailsWithTheLibraryConversionError) {
-    Json::Value json;
-    json["logSource"] = "vexa.a";
-    json["logLevel"] = "info";
-    json["stringOfLog"] = Json::Value(Json::objectValue);
-    EXPECT_THROW(Serializer<LogData>::deserialize(json), Json::LogicError);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <json/value.h>
 
-#include "system/serialization/json_scalar_serializer.h"
-#include "system/serialization/json_text.h"
+#include "system/serialization/eigen_json.h"
+#include "system/util/json_text.h"
 
 namespace vexa::core {
 
@@ -26,7 +26,7 @@ Json::Value to_json(const Eigen::Vector3f& value) {
 // The text of the compact writer that peers read these values with: no spaces, and a line feed
 // closing the document, which stored values keep byte for byte.
 std::string to_stored_text(const Json::Value& value) {
-    return vexa::system::serialization::json::to_compact_text(value) + "\n";
+    return vexa::system::util::to_compact_json_text(value) + "\n";
 }
 
 }  // namespace
@@ -62,8 +62,7 @@ bool Metadata::tryGet(const std::string& key, T& value) const {
         return false;
     }
     Json::Value document;
-    if (!vexa::system::serialization::json::parse_text(text.data(), text.data() + text.size(),
-                                                       document)) {
+    if (!vexa::system::util::parse_json_text(text.data(), text.data() + text.size(), document)) {
         return false;
     }
     try {

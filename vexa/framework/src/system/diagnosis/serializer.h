@@ -11,7 +11,6 @@
 
 #include <Eigen/Core>
 
-#include "message/lidar/lidar_scan_point.h"
 #include "system/io/istream.h"
 #include "system/util/diagnosis/log_data.h"
 
@@ -103,24 +102,6 @@ class Serializer<util::diagnosis::LogData> {
 public:
     static void read(io::IStream& stream, util::diagnosis::LogData& value);
     static void write(io::IStream& stream, const util::diagnosis::LogData& value);
-};
-
-// distance, angle, valid: 9 bytes; the label is neither written nor changed by reading.
-template <>
-class Serializer<message::lidar::LidarScanPoint> {
-public:
-    static void read(io::IStream& stream, message::lidar::LidarScanPoint& value);
-    static void write(io::IStream& stream, const message::lidar::LidarScanPoint& value);
-};
-
-// Packed list: count, validity bits (LSB first), every angle, then the distance of the valid
-// points only. Reading keeps the labels of points already in the list.
-template <>
-class Serializer<std::vector<message::lidar::LidarScanPoint>> {
-public:
-    static void read(io::IStream& stream, std::vector<message::lidar::LidarScanPoint>& value);
-    static void write(io::IStream& stream,
-                      const std::vector<message::lidar::LidarScanPoint>& value);
 };
 
 // A 32-bit element count, then each element.

@@ -11,18 +11,21 @@
 // serialization conventions: double and float as reals, 8- to 32-bit integers and enumerations
 // as integers, 64-bit integers as decimal text, bool, std::string, byte vectors and uuids through
 // their scalar forms, nested records through their own Serializer, std::vector and std::list as
-// arrays ([] when empty), boost::optional written when set and read when the key is present.
-// A third argument names another form for one member (see JsonForm below).
+// arrays ([] when empty), std::map keyed by text as objects (null when empty), boost::optional
+// written when set and read when the key is present. Nested records, uuids and Eigen members need
+// their form's header included. A third argument names another form for one member (see JsonForm
+// below).
 #pragma once
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include <boost/optional/optional.hpp>
 #include <json/value.h>
+#include <boost/optional/optional.hpp>
 
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/serialization/json_serializer.h"
@@ -157,8 +160,35 @@ struct JsonNullWhenEmptyArrayForm {
         }
         return result;
     }
-    static List read(const Json::Value& json) { return JsonArrayForm<List, ElementForm>::read(json); }
+    static List read(const Json::Value& json) {
+        return JsonArrayForm<List, ElementForm>::read(json);
+    }
 };
+
+// Maps keyed by text, one object member per entry, stored one by one into a null value: null when
+// empty. The reader takes every member (null gives none); a value that is neither object nor null
+// throws the library's logic error.
+template <typename Map, typename ValueForm = JsonForm<typename Map::mapped_type>>
+struct JsonObjectMapForm {
+    static Json::Value write(const Map& map) {
+        Json::Value result;
+        for (const auto& entry : map) {
+            result[entry.first] = ValueForm::write(entry.second);
+        }
+        return result;
+    }
+    static Map read(const Json::Value& json) {
+        Map map;
+        for (const std::string& key : json.getMemberNames()) {
+            map.emplace(key, ValueForm::read(json[key]));
+        }
+        return map;
+    }
+};
+
+template <typename T, typename Compare, typename Allocator>
+struct JsonForm<std::map<std::string, T, Compare, Allocator>>
+    : JsonObjectMapForm<std::map<std::string, T, Compare, Allocator>> {};
 
 namespace detail {
 
@@ -263,19 +293,32 @@ T read_json_record(const Json::Value& json, bool keepAbsent = false) {
 #define VEXA_JSON_RECORD_KEEPING_DEFAULTS(Type, record) \
     VEXA_JSON_RECORD_READING_ABSENT_AS_(Type, record, true)
 
-#define VEXA_JSON_RECORD_READING_ABSENT_AS_(Type, record, keepAbsent)            \
-    template <>                                                                  \
-    struct JsonRecordFields<Type> {                                              \
-        template <typename Record, typename Field>                               \
-        static void visit(Record& record, Field& field);                         \
-    };                                                                           \
-    Json::Value Serializer<Type>::serialize(const Type& value) {                 \
-        return write_json_record(value);                                         \
-    }                                                                            \
-    Type Serializer<Type>::deserialize(const Json::Value& value) {               \
-        return read_json_record<Type>(value, keepAbsent);                        \
-    }                                                                            \
-    template <typename Record, typename Field>                                   \
+// Only the field list, for forms that hand-write one direction around it (an alternative input
+// form, a fallback): their serialize and deserialize call write_json_record and
+// read_json_record themselves.
+#define VEXA_JSON_RECORD_FIELDS(Type, record) \
+    VEXA_JSON_RECORD_DECLARE_FIELDS_(Type);   \
+    VEXA_JSON_RECORD_DEFINE_FIELDS_(Type, record)
+
+#define VEXA_JSON_RECORD_READING_ABSENT_AS_(Type, record, keepAbsent) \
+    VEXA_JSON_RECORD_DECLARE_FIELDS_(Type);                           \
+    Json::Value Serializer<Type>::serialize(const Type& value) {      \
+        return write_json_record(value);                              \
+    }                                                                 \
+    Type Serializer<Type>::deserialize(const Json::Value& value) {    \
+        return read_json_record<Type>(value, keepAbsent);             \
+    }                                                                 \
+    VEXA_JSON_RECORD_DEFINE_FIELDS_(Type, record)
+
+#define VEXA_JSON_RECORD_DECLARE_FIELDS_(Type)           \
+    template <>                                          \
+    struct JsonRecordFields<Type> {                      \
+        template <typename Record, typename Field>       \
+        static void visit(Record& record, Field& field); \
+    }
+
+#define VEXA_JSON_RECORD_DEFINE_FIELDS_(Type, record) \
+    template <typename Record, typename Field>        \
     void JsonRecordFields<Type>::visit(Record& record, Field& field)
 
 }  // namespace vexa::system::serialization::json

@@ -6,7 +6,7 @@
 #include <json/value.h>
 #include <boost/make_shared.hpp>
 
-#include "system/serialization/json_text.h"
+#include "system/util/json_text.h"
 #include "system/util/time_utils.h"
 
 namespace vexa::system::util {
@@ -90,7 +90,7 @@ void LogData::setJsonLogByStringOfJson(const char* text, std::size_t length) {
     const std::size_t size = text == nullptr ? 0 : length;
     auto json = boost::make_shared<Json::Value>();
     std::string errors;
-    if (!serialization::json::parse_text(begin, begin + size, *json, &errors)) {
+    if (!parse_json_text(begin, begin + size, *json, &errors)) {
         throw std::runtime_error("LogData::setJsonLogByStringOfJson(), parse failed: " + errors);
     }
     setJsonLog_(std::move(json));
@@ -113,7 +113,7 @@ void LogData::setJsonLog_(boost::shared_ptr<Json::Value> json) {
 }
 
 void LogData::fastJsonToString_(const Json::Value& value, std::string& out) const {
-    out = serialization::json::to_compact_text(value);
+    out = to_compact_json_text(value);
 }
 
 }  // namespace vexa::system::util

@@ -1,0 +1,172 @@
+#include "algorithm/map_filter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "algorithm/image_process.h"
+#include "features/location_provider/bitmap_map.h"
+#include "features/location_provider/points_map.h"
+
+namespace vexa::algorithm {
+namespace {
+
+using features::location_provider::BitmapMap;
+using features::location_provider::Map;
+using Cells = std::vector<signed char>;
+using Bytes = std::vector<std::uint8_t>;
+
+// A 3 x 3 grid with `centre` in the middle and the neighbours given row by row.
+Cells window(signed char centre, const std::vector<signed char>& neighbours) {
+    Cells cells(neighbours.begin(), neighbours.begin() + 4);
+    cells.push_back(centre);
+    cells.insert(cells.end(), neighbours.begin() + 4, neighbours.end());
+    return cells;
+}
+
+TEST(ImageProcessTest, ThresholdedMedianChangesOnlyNegativeCellsInOccupiedWindows) {
+    struct Row {
+        std::string what;
+        Cells cells;
+        signed char centreAfter;
+    };
+    const std::vector<signed char> occupied(8, 100);
+    std::vector<signed char> oneNeutral = occupied;
+    oneNeutral[6] = 2;
+    const Row rows[] = {
+        {"free cell among occupied ones", window(-50, occupied), 100},
+        {"one neutral neighbour", window(-50, oneNeutral), -50},
+        {"the cell itself is neutral", window(-3, occupied), -3},
+        {"median of 22", window(-50, {22, 22, 22, 22, 100, 100, 100, 100}), -50},
+        {"median of 23", window(-50, {23, 23, 23, 23, 100, 100, 100, 100}), 23},
+        {"non-negative cell", window(50, {23, 23, 23, 23, 100, 100, 100, 100}), 50},
+    };
+    for (const Row& row : rows) {
+        Cells cells = row.cells;
+        ImageProcess::optimizedMedianFilter(3, 3, 1, cells);
+        EXPECT_EQ(cells[4], row.centreAfter) << row.what;
+        cells[4] = row.cells[4];
+        EXPECT_EQ(cells, row.cells) << row.what << ": only the centre may change";
+    }
+
+    // A window that does not fit, an even size or a wrong cell count leaves everything.
+    for (const auto& [rows, cols, k] : {std::tuple{3, 3, 2}, {3, 3, 0}, {2, 3, 1}, {3, 4, 1}}) {
+        Cells cells = window(-50, occupied);
+        ImageProcess::optimizedMedianFilter(rows, cols, k, cells);
+        EXPECT_EQ(cells[4], -50) << rows << "x" << cols << " k " << k;
+    }
+}
+
+// A 6 x 6 map of 1 m cells at (10, 20) with one horizontal line through its third row of cell
+// centres: row 2 lies on the line, rows 1 and 3 at 1 m, rows 0 and 4 at 2 m, row 5 at 3 m.
+constexpr int kSide = 6;
+const std::vector<core::Line> kLine = {
+    core::Line(core::Point(10, 22.5f), core::Point(16, 22.5f), 1)};
+
+std::size_t at(int row, int column) {
+    return static_cast<std::size_t>(row) * kSide + column;
+}
+
+BitmapMap make_map(const Bytes& cells) {
+    BitmapMap map = BitmapMap::createMap();
+    map.setMapData(10, 20, kSide, kSide, 1, cells, 99);
+    return map;
+}
+
+// Isolated peaks of 100 on a free grid, one per row, away from the borders where they can.
+Bytes peaks() {
+    Bytes cells(kSide * kSide, 0);
+    for (int row = 0; row < kSide; ++row) {
+        cells[at(row, 2 + row % 2)] = 100;
+    }
+    return cells;
+}
+
+TEST(MapFilterTest, ErosionThenDilationRemovesPeaksInsideTheCapsuleOnly) {
+    Map map = make_map(peaks());
+    ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {1, 1.6f, -1, 1}));
+    const Bytes& cells = map.getMapData();
+    for (int row = 0; row < kSide; ++row) {
+        const std::uint8_t expected = row >= 1 && row <= 3 ? 0 : 100;
+        EXPECT_EQ(cells[at(row, 2 + row % 2)], expected) << "row " << row;
+    }
+    EXPECT_EQ(map.getMapTimestamp(), 0u);
+    EXPECT_EQ(map.getMapResolution(), Eigen::Vector2f(1, 1));
+    EXPECT_FLOAT_EQ(map.getMapArea().width(), 6);
+}
+
+TEST(MapFilterTest, PlainMedianFiltersInteriorCellsOfTheCapsule) {
+    Bytes cells(kSide * kSide, 0);
+    cells[at(2, 3)] = 100;  // interior, on the line
+    cells[at(2, 0)] = 100;  // border cells keep their values
+    Map map = make_map(cells);
+    ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {1, 0.8f, -1, 0}));
+    EXPECT_EQ(map.getMapData()[at(2, 3)], 0);
+    EXPECT_EQ(map.getMapData()[at(2, 0)], 100);
+}
+
+TEST(MapFilterTest, ThresholdedMedianIsTheDefaultMode) {
+    Bytes cells(kSide * kSide, 100);
+    cells[at(2, 3)] = static_cast<std::uint8_t>(-50);
+    cells[at(4, 3)] = static_cast<std::uint8_t>(-50);
+    Map map = make_map(cells);
+    ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {1, 0.8f, -1, 2}));
+    EXPECT_EQ(map.getMapData()[at(2, 3)], 100);
+    // Outside the capsule the free cell stays, although the filter would have changed it.
+    EXPECT_EQ(static_cast<signed char>(map.getMapData()[at(4, 3)]), -50);
+}
+
+TEST(MapFilterTest, PurgedCellsNearTheLineBecome127) {
+    Map map = make_map(peaks());
+    ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {1, 1.6f, 0.5f, 1}));
+    const Bytes& cells = map.getMapData();
+    for (int column = 0; column < kSide; ++column) {
+        EXPECT_EQ(cells[at(2, column)], 127) << column;
+    }
+    EXPECT_EQ(cells[at(1, 3)], 0);    // filtered
+    EXPECT_EQ(cells[at(0, 2)], 100);  // outside the capsule
+}
+
+TEST(MapFilterTest, OnlyThePurgeCapsuleOfTheMatchingLineIsConsulted) {
+    // Row 3 lies 1 m from the first line (its expand capsule matches first) and on the second
+    // line, whose purge capsule alone would claim it.
+    const std::vector<core::Line> lines = {
+        kLine[0], core::Line(core::Point(10, 23.5f), core::Point(16, 23.5f), 2)};
+    Map map = make_map(peaks());
+    ASSERT_TRUE(MapFilter::filterMapNoise(lines, map, {1, 1.6f, 0.5f, 1}));
+    EXPECT_EQ(map.getMapData()[at(2, 0)], 127);
+    EXPECT_EQ(map.getMapData()[at(3, 3)], 0);
+    EXPECT_EQ(map.getMapData()[at(3, 0)], 0);
+}
+
+TEST(MapFilterTest, AWindowThatDoesNotFitKeepsInputValuesButStillPurges) {
+    for (const int k : {0, 2, 3}) {
+        Map map = make_map(peaks());
+        ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {k, 1.6f, 0.5f, 1}));
+        EXPECT_EQ(map.getMapData()[at(1, 3)], 100) << k;
+        EXPECT_EQ(map.getMapData()[at(2, 1)], 127) << k;
+        EXPECT_EQ(map.getMapTimestamp(), 0u);
+    }
+}
+
+TEST(MapFilterTest, MapsItCannotFilterStayUntouched) {
+    Map untouched = make_map(peaks());
+    EXPECT_TRUE(MapFilter::filterMapNoise({}, untouched, {1, 1.6f, -1, 1}));
+    EXPECT_EQ(untouched.getMapData(), peaks());
+    EXPECT_EQ(untouched.getMapTimestamp(), 99u);
+
+    BitmapMap shortData = make_map(Bytes(kSide * kSide - 1, 0));
+    Map asMap = shortData;
+    EXPECT_FALSE(MapFilter::filterMapNoise(kLine, asMap, {1, 1.6f, -1, 1}));
+    EXPECT_EQ(asMap.getMapTimestamp(), 99u);
+
+    Map points = features::location_provider::PointsMap::createMap(5);
+    EXPECT_FALSE(MapFilter::filterMapNoise(kLine, points, {1, 1.6f, -1, 1}));
+    Map empty;
+    EXPECT_FALSE(MapFilter::filterMapNoise(kLine, empty, {1, 1.6f, -1, 1}));
+}
+
+}  // namespace
+}  // namespace vexa::algorithm

@@ -1,0 +1,52 @@
+#include "features/impact_sensor/impact_sensor.h"
+
+namespace vexa::features {
+
+using impact_sensor::ImpactSensorInfo;
+using impact_sensor::ImpactSensorValue;
+using Impl = detail::ImpactSensorImpl;
+
+namespace detail {
+
+ImpactSensorImpl::ImpactSensorImpl() {}
+
+ImpactSensorImpl::~ImpactSensorImpl() {}
+
+std::string ImpactSensorImpl::featureId() {
+    return "zu.velmaris.features.impact_sensor";
+}
+
+std::string ImpactSensorImpl::description() {
+    return "Impact sensor manager";
+}
+
+}  // namespace detail
+
+ImpactSensor::ImpactSensor() {}
+
+ImpactSensor::ImpactSensor(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+
+ImpactSensor::ImpactSensor(const ImpactSensor& other) = default;
+
+ImpactSensor& ImpactSensor::operator=(const ImpactSensor& other) = default;
+
+ImpactSensor::~ImpactSensor() {}
+
+bool ImpactSensor::getSensors(std::vector<ImpactSensorInfo>& sensors) const {
+    return requireImpl_<Impl>()->getSensors(sensors);
+}
+
+bool ImpactSensor::getSensorValues(std::map<int, ImpactSensorValue>& values) const {
+    return requireImpl_<Impl>()->getSensorValues(values);
+}
+
+bool ImpactSensor::getSensorValues(const std::vector<int>& ids,
+                                   std::vector<ImpactSensorValue>& values) const {
+    return requireImpl_<Impl>()->getSensorValues(ids, values);
+}
+
+bool ImpactSensor::getSensorValue(int id, ImpactSensorValue& value) const {
+    return requireImpl_<Impl>()->getSensorValue(id, value);
+}
+
+}  // namespace vexa::features

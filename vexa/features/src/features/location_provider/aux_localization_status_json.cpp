@@ -1,0 +1,14 @@
+#include "features/location_provider/aux_localization_status_json.h"
+
+#include "system/serialization/json_record.h"
+
+namespace vexa::system::serialization::json {
+
+VEXA_JSON_RECORD(vexa::features::location_provider::AuxLocalizationStatus, status) {
+    field("source", status.source());
+    field("enableMapUpdate", status.enableMapUpdate());
+    field("isSupported", status.isSupported());
+    field("secondsSinceLastReport", status.secondsSinceLastReport());
+}
+
+}  // namespace vexa::system::serialization::json

@@ -1,0 +1,53 @@
+#include "features/statistics_provider/statistics_provider.h"
+
+namespace vexa::features {
+
+using Impl = detail::StatisticsProviderImpl;
+
+namespace detail {
+
+StatisticsProviderImpl::StatisticsProviderImpl() {}
+
+StatisticsProviderImpl::~StatisticsProviderImpl() {}
+
+std::string StatisticsProviderImpl::featureId() {
+    return "vexa.features.statistics_provider";
+}
+
+std::string StatisticsProviderImpl::description() {
+    return "Statistics provider provides robot statistics data";
+}
+
+std::vector<std::string> StatisticsProviderImpl::dependencies() {
+    return {};
+}
+
+}  // namespace detail
+
+StatisticsProvider::StatisticsProvider() {}
+
+StatisticsProvider::StatisticsProvider(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+
+StatisticsProvider::StatisticsProvider(const StatisticsProvider& other) = default;
+
+StatisticsProvider& StatisticsProvider::operator=(const StatisticsProvider& other) = default;
+
+StatisticsProvider::~StatisticsProvider() {}
+
+int StatisticsProvider::getSweepTimeMs() const {
+    return requireImpl_<Impl>()->getSweepTimeMs();
+}
+
+double StatisticsProvider::getOdometry() const {
+    return requireImpl_<Impl>()->getOdometry();
+}
+
+double StatisticsProvider::getSystemRunningTime() const {
+    return requireImpl_<Impl>()->getSystemRunningTime();
+}
+
+int StatisticsProvider::getLocalTimeSinceEpoch() const {
+    return requireImpl_<Impl>()->getLocalTimeSinceEpoch();
+}
+
+}  // namespace vexa::features
