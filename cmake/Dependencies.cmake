@@ -1,4 +1,5 @@
-# Third-party libraries, all from Debian packages (see scripts/install-deps).
+# Third-party libraries, all from Debian packages (see scripts/install-deps). The benchmarks look
+# for their optional peers themselves (bench/CMakeLists.txt).
 find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono system filesystem)
 find_package(OpenSSL REQUIRED)

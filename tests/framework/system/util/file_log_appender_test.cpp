@@ -4,12 +4,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +25,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "framework/system/util/log_test_appenders.h"
 #include "support/temp_dir.h"
 #include "system/util/detail/log_file_cipher.h"
 #include "system/util/log_manager.h"
@@ -198,6 +202,129 @@ TEST_F(FileLogAppenderTest, AddFileAppenderWritesThroughTheManagerWorker) {
     manager.stopAppending();
     const std::string text = read_file(path_);
     EXPECT_EQ(text.substr(text.find("] [")), "] [vexa.file] [INFO] through the worker\n");
+}
+
+// Reads the file at the end of every batch the worker hands it (it is listed after the file
+// appender, whose batch has ended by then) and notes whether it held every record so far.
+class FlushProbe : public LogAppender {
+public:
+    explicit FlushProbe(std::string path) : LogAppender(debug), path_(std::move(path)) {}
+
+    std::vector<std::pair<std::size_t, std::size_t>> batchEnds;  // (records so far, lines)
+
+protected:
+    void append_(const boost::shared_ptr<const LogData>&) override { ++records_; }
+    void endBatch_() override {
+        const std::string text = read_file(path_);
+        batchEnds.emplace_back(records_, std::count(text.begin(), text.end(), '\n'));
+    }
+
+private:
+    std::string path_;
+    std::size_t records_ = 0;
+};
+
+// A plain file promises that every record is flushed; the worker writes a batch's lines
+// together, and each batch must be in the file before the worker takes the next one.
+TEST_F(FileLogAppenderTest, EveryBatchIsInTheFileBeforeTheWorkerTakesTheNext) {
+    LogManager manager;
+    auto blocking = boost::make_shared<test::BlockingAppender>();
+    auto probe = boost::make_shared<FlushProbe>(path_);
+    manager.addAppender(blocking);
+    manager.addAppender(boost::make_shared<FileLogAppender>(path_, debug, true, 1, 5, false));
+    manager.addAppender(probe);
+    manager.append("vexa.file", info, "0");
+    ASSERT_TRUE(blocking->waitUntilHolding());
+    const int kRecords = 500;
+    for (int i = 1; i <= kRecords; ++i) {
+        manager.append("vexa.file", info, std::to_string(i));
+    }
+    blocking->release();
+    manager.stopAppending();
+
+    ASSERT_GE(probe->batchEnds.size(), 2u);
+    for (const auto& [records, lines] : probe->batchEnds) {
+        EXPECT_EQ(lines, records) << "lines in the file at the end of a batch";
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i <= kRecords; ++i) {
+        expected.push_back("] [vexa.file] [INFO] " + std::to_string(i));
+    }
+    std::istringstream lines(read_file(path_));
+    std::vector<std::string> written;
+    for (std::string line; std::getline(lines, line);) {
+        written.push_back(line.substr(line.find("] [")));
+    }
+    EXPECT_EQ(written, expected);
+}
+
+// The size that decides rotation is counted, not measured per record; records that arrive in one
+// batch still rotate where each record's own size check would have rotated them.
+TEST_F(FileLogAppenderTest, RotationInsideABatchHappensAtTheSameSizes) {
+    LogManager manager;
+    auto blocking = boost::make_shared<test::BlockingAppender>();
+    auto file = boost::make_shared<FileLogAppender>(path_, debug, true, 1, 5, false);
+    // The record that holds the worker stays out of the file.
+    file->excludeSources().push_back("vexa.gate");
+    manager.addAppender(blocking);
+    manager.addAppender(file);
+    manager.append("vexa.gate", info, "held");
+    ASSERT_TRUE(blocking->waitUntilHolding());
+    // 400,000-byte lines: the third passes 1,024,000 bytes, so records 1-3 end in backup 1.
+    const std::size_t header = std::string("[2000-01-01T00:00:00.000] [vexa.file] [INFO] ").size();
+    for (int i = 0; i < 5; ++i) {
+        manager.append("vexa.file", info,
+                       std::string(400000 - header - 1, static_cast<char>('a' + i)));
+    }
+    blocking->release();
+    manager.stopAppending();
+
+    const auto lines_of = [header](const std::string& text) {
+        std::vector<char> letters;
+        for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            letters.push_back(text[at + header]);
+            EXPECT_EQ(text.find('\n', at) - at + 1, 400000u);
+        }
+        return letters;
+    };
+    EXPECT_EQ(lines_of(read_file(backup(1))), (std::vector<char>{'a', 'b', 'c'}));
+    EXPECT_EQ(lines_of(read_file(path_)), (std::vector<char>{'d', 'e'}));
+    EXPECT_FALSE(fs::exists(backup(2)));
+}
+
+// Someone else truncating the file or writing to it changes its size behind the appender's
+// count; rotation still goes by the real size.
+TEST_F(FileLogAppenderTest, RotationFollowsAFileTruncatedOrGrownByOthers) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> meddle;
+        std::size_t nextLine;
+        bool rotated;
+    } cases[] = {
+        // 600,000 + 600,000 would pass the limit, but the file holds only the second line.
+        {"truncated", [](const std::string& path) { fs::resize_file(path, 0); }, 600000, false},
+        // 600,000 + 500,000 from another writer + 100 passes it.
+        {"grown",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::app) << std::string(499999, 'o') << '\n';
+         },
+         100, true},
+    };
+    for (const auto& c : cases) {
+        resetDir();
+        FileLogAppender appender(path_, debug, true, 1, 5, false);
+        appender.append(record_with_line_length(600000));
+        c.meddle(path_);
+        appender.append(record_with_line_length(c.nextLine));
+        EXPECT_EQ(fs::exists(backup(1)), c.rotated) << c.what;
+        if (!c.rotated) {
+            EXPECT_EQ(fs::file_size(path_), c.nextLine) << c.what;
+            // The count now starts from the truncated size: this one passes the limit.
+            appender.append(record_with_line_length(500000));
+            EXPECT_TRUE(fs::exists(backup(1))) << c.what;
+            EXPECT_EQ(fs::file_size(backup(1)), c.nextLine + 500000) << c.what;
+        }
+    }
 }
 
 // The record written to a file whose folder was removed is lost with it; the file opened again

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -322,6 +323,70 @@ TEST(LogManagerConcurrencyTest, AppendersRunWithoutManagerLockAndChangesApplyToN
     manager.stopAppending();
 
     EXPECT_EQ(recorder->messages(), std::vector<std::string>{"second"});
+}
+
+// Runs `change` on the worker when it meets the record "change".
+class ChangingAppender : public LogAppender {
+public:
+    explicit ChangingAppender(std::function<void()> change)
+        : LogAppender(debug), change_(std::move(change)) {}
+
+protected:
+    void append_(const boost::shared_ptr<const LogData>& record) override {
+        if (record->getMessage() == "change") {
+            change_();
+        }
+    }
+
+private:
+    std::function<void()> change_;
+};
+
+// The worker takes all queued records at once; a change of the appender list made while it
+// writes them still applies from the record after the change, not from the next batch.
+TEST(LogManagerConcurrencyTest, AppenderListChangedInsideABatchAppliesFromTheNextRecord) {
+    for (bool add : {true, false}) {
+        LogManager manager;
+        auto blocking = boost::make_shared<BlockingAppender>();
+        auto recorder = boost::make_shared<RecordingAppender>(debug);
+        manager.addAppender(blocking);
+        manager.addAppender(boost::make_shared<ChangingAppender>([&manager, &recorder, add] {
+            if (add) {
+                manager.addAppender(recorder);
+            } else {
+                manager.removeAppender(recorder);
+            }
+        }));
+        if (!add) {
+            manager.addAppender(recorder);
+        }
+        manager.append("vexa.a", info, "held");
+        ASSERT_TRUE(blocking->waitUntilHolding());
+        for (const char* text : {"before", "change", "after", "last"}) {
+            manager.append("vexa.a", info, text);
+        }
+        blocking->release();
+        manager.stopAppending();
+
+        EXPECT_EQ(recorder->messages(),
+                  add ? (std::vector<std::string>{"after", "last"})
+                      : (std::vector<std::string>{"held", "before", "change"}))
+            << (add ? "added" : "removed");
+    }
+}
+
+// The worker goes to sleep whenever the queue runs dry, and producers wake it only then: a
+// record queued at that moment must still wake it (a lost wake-up leaves the record waiting).
+TEST(LogManagerConcurrencyTest, EveryRecordAfterTheQueueRanDryWakesTheWorker) {
+    LogManager manager;
+    auto recorder = boost::make_shared<RecordingAppender>(debug);
+    manager.addAppender(recorder);
+    const std::size_t kRounds = 2000;
+    for (std::size_t i = 1; i <= kRounds; ++i) {
+        manager.append("vexa.a", info, std::to_string(i));
+        ASSERT_TRUE(recorder->waitForCount(i)) << "record " << i << " never reached the appender";
+    }
+    manager.stopAppending();
 }
 
 TEST(LogManagerDeathTest, InitSetDefaultManagerWinsOnlyBeforeFirstUse) {

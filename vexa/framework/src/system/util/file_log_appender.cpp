@@ -31,6 +31,19 @@ const std::size_t kEncryptedHeaderBuffer = 255;
 // While a file cannot be reopened (its folder removed, the disk gone), records are dropped and
 // the open is tried again no more often than this.
 const std::chrono::seconds kReopenInterval{1};
+// The size that decides rotation is counted from what the appender writes; the file is measured
+// by name at the end of every batch and after this many records within one, so that a file
+// truncated or removed by someone else is noticed.
+const unsigned kRecordsPerSizeCheck = 1024;
+// Stream buffer of a plain file: a batch of records mostly goes out in one write.
+const std::size_t kStreamBuffer = 64 * 1024;
+
+// Appends `text` as printf's "%s" would print it: up to its first zero byte.
+void append_c_text(std::string& out, const std::string& text) {
+    const void* zero = std::memchr(text.data(), '\0', text.size());
+    out.append(text.data(),
+               zero != nullptr ? static_cast<const char*>(zero) - text.data() : text.size());
+}
 
 std::string backup_name(const std::string& fileName, int index) {
     return fileName + "." + to_string(index);
@@ -94,7 +107,7 @@ FileLogAppender::FileLogAppender(const std::string& filename, LogLevel level, bo
       maxBackupIndex_(maxBackupIndex),
       blockLength_(detail::LogFileCipher::kBlockLength),
       encrypt_(encrypt),
-      rotate_(true) {
+      rotation_(true) {
     if (!createParentPath_()) {
         return;
     }
@@ -128,11 +141,12 @@ FileLogAppender::FileLogAppender(const std::wstring& filename, LogLevel level,
       maxBackupIndex_(0),
       blockLength_(detail::LogFileCipher::kBlockLength),
       encrypt_(false),
-      rotate_(false) {
+      rotation_(false) {
     if (!createParentPath_()) {
         return;
     }
     file_ = file_open(filename, L"w+");
+    useOpenedFile_();
     if (file_ == nullptr) {
         s_logger.warn_out("Failed to open log file %s for append", fileName_.c_str());
         return;
@@ -152,45 +166,108 @@ FileLogAppender::~FileLogAppender() {
 }
 
 void FileLogAppender::append_(const boost::shared_ptr<const LogData>& record) {
+    appendToBatch_(record);
+    endBatch_();
+}
+
+void FileLogAppender::appendToBatch_(const boost::shared_ptr<const LogData>& record) {
     if (file_ == nullptr && !retryReopen_()) {
         return;
     }
-    const char* tag = log_level_tag(record->getLogLevel());
     const char* lineStart = startOnNewLine_ ? "\n" : "";
     startOnNewLine_ = false;
     if (encrypt_) {
-        char header[kEncryptedHeaderBuffer];
-        std::snprintf(header, sizeof(header), "[%s] [%s] [%s] ", record->getTime().c_str(),
-                      record->getSource().c_str(), tag);
-        pendingText_.append(lineStart).append(header).append(record->getMessage()).push_back('\n');
-        for (std::size_t offset = 0; offset < pendingText_.size(); offset += blockLength_) {
-            if (!encryptMessage_(pendingText_.substr(offset, blockLength_))) {
-                recoverFromFailedWrite_(offset > 0);
-                break;
-            }
-        }
-        pendingText_.clear();
+        writeEncrypted_(*record, lineStart);
     } else {
-        const bool written =
-            std::fprintf(file_, "%s[%s] [%s] [%s] %s\n", lineStart, record->getTime().c_str(),
-                         record->getSource().c_str(), tag, record->getMessage().c_str()) >= 0 &&
-            std::fflush(file_) == 0;
-        if (!written) {
+        writePlain_(*record, lineStart);
+    }
+    afterRecord_();
+}
+
+// The promise of a plain file is that every record is flushed: the worker calls this before it
+// takes further records from the queue, so a record never waits in the buffer for later ones.
+void FileLogAppender::endBatch_() {
+    if (file_ != nullptr && unflushed_ && !flush_()) {
+        recoverFromFailedWrite_(true);
+    }
+    if (rotation_ && recordsSinceCheck_ > 0) {
+        checkSizeByName_();
+    }
+}
+
+void FileLogAppender::writePlain_(const LogData& record, const char* lineStart) {
+    // The line as "%s[%s] [%s] [%s] %s\n" prints it: each text up to its first zero byte.
+    line_.assign(lineStart);
+    line_.push_back('[');
+    append_c_text(line_, record.getTime());
+    line_.append("] [");
+    append_c_text(line_, record.getSource());
+    line_.append("] [").append(log_level_tag(record.getLogLevel())).append("] ");
+    append_c_text(line_, record.getMessage());
+    line_.push_back('\n');
+    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) {
+        recoverFromFailedWrite_(true);
+        return;
+    }
+    fileSize_ += line_.size();
+    unflushed_ = true;
+}
+
+void FileLogAppender::writeEncrypted_(const LogData& record, const char* lineStart) {
+    char header[kEncryptedHeaderBuffer];
+    std::snprintf(header, sizeof(header), "[%s] [%s] [%s] ", record.getTime().c_str(),
+                  record.getSource().c_str(), log_level_tag(record.getLogLevel()));
+    pendingText_.append(lineStart).append(header).append(record.getMessage()).push_back('\n');
+    for (std::size_t offset = 0; offset < pendingText_.size(); offset += blockLength_) {
+        if (!encryptMessage_(pendingText_.substr(offset, blockLength_))) {
+            recoverFromFailedWrite_(offset > 0);
+            break;
+        }
+        fileSize_ += blockLength_;
+    }
+    pendingText_.clear();
+}
+
+bool FileLogAppender::flush_() {
+    unflushed_ = false;
+    return std::fflush(file_) == 0;
+}
+
+void FileLogAppender::afterRecord_() {
+    if (!rotation_) {
+        return;
+    }
+    // A count that reached the limit is confirmed by name before rotating: a file that someone
+    // truncated meanwhile is not rotated early.
+    if (++recordsSinceCheck_ >= kRecordsPerSizeCheck || fileSize_ >= maxFileSize_) {
+        if (file_ != nullptr && unflushed_ && !flush_()) {
             recoverFromFailedWrite_(true);
         }
+        checkSizeByName_();
     }
-    if (rotate_) {
-        // A file that can no longer be measured (deleted underneath us) is rotated as well, so
-        // the appender goes back to writing a file that exists. This runs after every record, so
-        // the size comes from one stat by name rather than an open, seek and close.
-        struct stat info;
-        const int64_t size =
-            ::stat(fileName_.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
-        if (size < 0 || static_cast<uint64_t>(size) >= maxFileSize_) {
-            rolloverFiles_();
-            reopenFile_(encrypt_ ? "wb" : "w");
-        }
+}
+
+void FileLogAppender::checkSizeByName_() {
+    recordsSinceCheck_ = 0;
+    struct stat info;
+    if (::stat(fileName_.c_str(), &info) != 0) {
+        rotate_();
+        return;
     }
+    fileSize_ = static_cast<uint64_t>(info.st_size);
+    if (fileSize_ >= maxFileSize_) {
+        rotate_();
+    }
+}
+
+void FileLogAppender::rotate_() {
+    // Whatever is still buffered belongs to the file being rotated away.
+    if (file_ != nullptr && unflushed_ && !flush_()) {
+        recoverFromFailedWrite_(true);
+    }
+    rolloverFiles_();
+    reopenFile_(encrypt_ ? "wb" : "w");
+    recordsSinceCheck_ = 0;
 }
 
 bool FileLogAppender::createParentPath_() {
@@ -231,10 +308,13 @@ void FileLogAppender::recoverFromFailedWrite_(bool recordStarted) {
     std::clearerr(file_);
     const int descriptor = ::fileno(file_);
     struct stat info;
+    unflushed_ = false;
     if (::fstat(descriptor, &info) != 0) {
         startOnNewLine_ = true;
         return;
     }
+    // The counted size follows what actually reached the file.
+    fileSize_ = static_cast<uint64_t>(info.st_size);
     if (encrypt_) {
         const off_t keyBlock = static_cast<off_t>(aesKey_->keyBlock().size());
         const off_t block = static_cast<off_t>(blockLength_);
@@ -244,6 +324,7 @@ void FileLogAppender::recoverFromFailedWrite_(bool recordStarted) {
                 return;
             }
             ::fseeko(file_, whole, SEEK_SET);
+            fileSize_ = static_cast<uint64_t>(whole);
         }
         startOnNewLine_ = recordStarted;
     } else {
@@ -279,6 +360,7 @@ void FileLogAppender::rolloverFiles_() {
 
 void FileLogAppender::openFile_(const char* mode) {
     file_ = std::fopen(fileName_.c_str(), mode);
+    useOpenedFile_();
     // Every encrypted file carries its own key block: after rotation has deleted the first file
     // of a series, the remaining files are still readable.
     if (file_ != nullptr && encrypt_) {
@@ -290,8 +372,24 @@ void FileLogAppender::openFile_(const char* mode) {
             std::fclose(file_);
             file_ = nullptr;
             std::remove(fileName_.c_str());
+            return;
         }
+        fileSize_ = keyBlock.size();
     }
+}
+
+void FileLogAppender::useOpenedFile_() {
+    unflushed_ = false;
+    recordsSinceCheck_ = 0;
+    if (file_ == nullptr) {
+        return;
+    }
+    if (!streamBuffer_) {
+        streamBuffer_.reset(new char[kStreamBuffer]);
+    }
+    std::setvbuf(file_, streamBuffer_.get(), _IOFBF, kStreamBuffer);
+    struct stat info;
+    fileSize_ = ::fstat(::fileno(file_), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 void FileLogAppender::reopenFile_(const char* mode) {

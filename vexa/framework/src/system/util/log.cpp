@@ -12,21 +12,38 @@ namespace vexa::system::util {
 
 namespace detail {
 
+namespace {
+
+// Formats into `buffer` (kMaxLogMessageLength + 1 bytes) and returns the length kept.
+std::size_t format_message(char* buffer, const char* format, va_list args) {
+    const int length =
+        format == nullptr ? 0 : std::vsnprintf(buffer, kMaxLogMessageLength + 1, format, args);
+    // A format the C library cannot render (negative result) is logged as an empty message.
+    return length < 0 ? 0 : std::min(static_cast<std::size_t>(length), kMaxLogMessageLength);
+}
+
+}  // namespace
+
+// Both forms filter once, before formatting: a dropped message is never formatted, and a wanted
+// one is queued without being filtered again. The manager is held for the whole call, because
+// the exit handler may release the default meanwhile.
 void vlog_source(const std::string& source, LogLevel level, const char* format, va_list args) {
-    // Held for the whole call: the exit handler may release the default meanwhile.
     const boost::shared_ptr<LogManager> manager = LogManager::defaultManager();
-    if (!manager) {
-        return;
-    }
-    if (!manager->isIncluded(source) && manager->isExcluded(source, level)) {
+    if (!manager || !manager->isWanted_(source, level)) {
         return;
     }
     char buffer[kMaxLogMessageLength + 1];
-    const int length = format == nullptr ? 0 : std::vsnprintf(buffer, sizeof(buffer), format, args);
-    // A format the C library cannot render (negative result) is logged as an empty message.
-    const std::size_t stored =
-        length < 0 ? 0 : std::min(static_cast<std::size_t>(length), kMaxLogMessageLength);
-    manager->append(source, level, buffer, stored);
+    manager->appendWanted_(source, level, buffer, format_message(buffer, format, args));
+}
+
+void vlog_source(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                 const char* format, va_list args) {
+    const boost::shared_ptr<LogManager> manager = LogManager::defaultManager();
+    if (!manager || !manager->isWanted_(*source, level)) {
+        return;
+    }
+    char buffer[kMaxLogMessageLength + 1];
+    manager->appendWanted_(source, level, buffer, format_message(buffer, format, args));
 }
 
 }  // namespace detail

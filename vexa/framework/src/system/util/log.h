@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <boost/shared_ptr.hpp>
+
 #include "system/util/log_level.h"
 
 namespace Json {
@@ -45,9 +47,12 @@ void fatal_out(const std::string& source, std::unique_ptr<Json::Value>& json);
 
 namespace detail {
 
-// `vlog` for a caller that already holds the source as a string (LogScope), so a dropped message
-// costs no allocation.
+// `vlog` for a caller that already holds the source as a string, so a dropped message costs no
+// allocation.
 void vlog_source(const std::string& source, LogLevel level, const char* format, va_list args);
+// The same for a LogScope: its records share the scope's name instead of copying it.
+void vlog_source(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                 const char* format, va_list args);
 
 }  // namespace detail
 

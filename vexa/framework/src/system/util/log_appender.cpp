@@ -33,12 +33,24 @@ bool LogAppender::isIncluded(const std::string& source) const {
     return includeSources_.matches(source);
 }
 
+bool LogAppender::wants_(const LogData& record) const {
+    return isIncluded(record.getSource()) || !isExcluded(record.getSource(), record.getLogLevel());
+}
+
 void LogAppender::append(const boost::shared_ptr<const LogData>& record) {
-    if (!isIncluded(record->getSource()) &&
-        isExcluded(record->getSource(), record->getLogLevel())) {
-        return;
+    if (wants_(*record)) {
+        append_(record);
     }
-    append_(record);
+}
+
+void LogAppender::appendToBatch(const boost::shared_ptr<const LogData>& record) {
+    if (wants_(*record)) {
+        appendToBatch_(record);
+    }
+}
+
+void LogAppender::endBatch() {
+    endBatch_();
 }
 
 }  // namespace vexa::system::util

@@ -37,14 +37,25 @@ public:
     bool isExcluded(const std::string& source, LogLevel level) const;
     // True when the source matches an include entry; an include overrides level and excludes.
     bool isIncluded(const std::string& source) const;
-    // Applies the appender's own filter, then hands the record to `append_`.
+    // Applies the appender's own filter, then hands the record to `append_`; what the appender
+    // writes is out when this returns.
     void append(const boost::shared_ptr<const LogData>& record);
+    // The manager's worker hands over the records it took from the queue together as one batch:
+    // the same filter, but the appender may hold its output back until `endBatch()`, which the
+    // worker calls before it looks at the queue again.
+    void appendToBatch(const boost::shared_ptr<const LogData>& record);
+    void endBatch();
 
 protected:
     // Must not log: it runs on the manager's worker, the only thread that makes room in the queue.
     virtual void append_(const boost::shared_ptr<const LogData>& record) = 0;
+    // Appenders that group their output override both; by default every record is complete.
+    virtual void appendToBatch_(const boost::shared_ptr<const LogData>& record) { append_(record); }
+    virtual void endBatch_() {}
 
 private:
+    bool wants_(const LogData& record) const;
+
     std::atomic<LogLevel> level_;
     LogSourceList excludeSources_;
     LogSourceList includeSources_;

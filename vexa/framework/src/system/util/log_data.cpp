@@ -1,5 +1,8 @@
 #include "system/util/log_data.h"
 
+#include <sys/time.h>
+
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,6 +23,39 @@ const boost::shared_ptr<Json::Value>& null_json_log() {
     return *holder;
 }
 
+// Set when this thread's cached time text is gone: records made while the thread (or, for the
+// main thread, the process) ends still get their time, uncached.
+thread_local bool t_timeCacheGone = false;
+
+struct TimeCache {
+    ~TimeCache() { t_timeCacheGone = true; }
+
+    int64_t seconds = -1;
+    int64_t milliseconds = -1;
+    boost::shared_ptr<const std::string> text;
+};
+
+// The local time text of now, as posix_time::get_local_time() gives it. A thread that logs often
+// makes many records within one millisecond; they share one text, made (and allocated) once.
+boost::shared_ptr<const std::string> local_time_text() {
+    timeval now;
+    ::gettimeofday(&now, nullptr);
+    const auto seconds = static_cast<int64_t>(now.tv_sec);
+    const auto microseconds = static_cast<int64_t>(now.tv_usec);
+    if (t_timeCacheGone) {
+        return boost::make_shared<const std::string>(
+            detail::format_local_time(seconds, microseconds));
+    }
+    thread_local TimeCache cache;
+    if (seconds != cache.seconds || microseconds / 1000 != cache.milliseconds) {
+        cache.text =
+            boost::make_shared<const std::string>(detail::format_local_time(seconds, microseconds));
+        cache.seconds = seconds;
+        cache.milliseconds = microseconds / 1000;
+    }
+    return cache.text;
+}
+
 std::string text_of(const char* text, std::size_t length) {
     return text == nullptr ? std::string() : std::string(text, length);
 }
@@ -35,9 +71,9 @@ const boost::shared_ptr<Json::Value> LogData::s_spNullJsonLog = null_json_log();
 LogData::LogData() : LogData(std::string(), debug) {}
 
 LogData::LogData(const std::string& source, LogLevel level)
-    : source_(source),
+    : source_(boost::make_shared<const std::string>(source)),
       level_(level),
-      time_(posix_time::get_local_time()),
+      time_(local_time_text()),
       isJsonLog_(false),
       jsonLog_(null_json_log()) {}
 
@@ -45,6 +81,15 @@ LogData::LogData(const std::string& source, LogLevel level, const char* text, st
     : LogData(source, level) {
     message_ = text_of(text, length);
 }
+
+LogData::LogData(boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
+                 std::size_t length)
+    : source_(source ? std::move(source) : boost::make_shared<const std::string>()),
+      level_(level),
+      time_(local_time_text()),
+      isJsonLog_(false),
+      jsonLog_(null_json_log()),
+      message_(text_of(text, length)) {}
 
 LogData::LogData(const std::string& source, LogLevel level, const char* text)
     : LogData(source, level) {

@@ -26,15 +26,18 @@ public:
     LogData(const std::string& source, LogLevel level);
     // A null `text` gives an empty message; embedded zero bytes stay in the text.
     LogData(const std::string& source, LogLevel level, const char* text, std::size_t length);
+    // The same with a shared name (a LogScope's), which the record keeps instead of a copy.
+    LogData(boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
+            std::size_t length);
     LogData(const std::string& source, LogLevel level, const char* text);
     LogData(const std::string& source, LogLevel level, const std::string& text);
     // Takes the value out of `json`, which is left empty.
     LogData(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json);
 
-    const std::string& getSource() const { return source_; }
+    const std::string& getSource() const { return *source_; }
     LogLevel getLogLevel() const { return level_; }
     // Local time at construction, "YYYY-MM-DDThh:mm:ss.mmm".
-    const std::string& getTime() const { return time_; }
+    const std::string& getTime() const { return *time_; }
     bool isJsonLog() const { return isJsonLog_; }
     // The payload of a JSON record; the shared null value for a text record.
     const boost::shared_ptr<Json::Value>& getJsonLog() const { return jsonLog_; }
@@ -57,9 +60,11 @@ private:
     void setJsonLog_(boost::shared_ptr<Json::Value> json);
     void fastJsonToString_(const Json::Value& value, std::string& out) const;
 
-    std::string source_;
+    // Name and time text are never changed in place, so records share them: a scope's records
+    // its name, and the records a thread makes within one millisecond their time text.
+    boost::shared_ptr<const std::string> source_;
     LogLevel level_;
-    std::string time_;
+    boost::shared_ptr<const std::string> time_;
     bool isJsonLog_;
     boost::shared_ptr<Json::Value> jsonLog_;
     std::string message_;

@@ -54,8 +54,11 @@ bool matches_any(const std::string& source, const std::vector<std::string>& entr
 }  // namespace
 
 LogManager::LogManager()
-    : queueBound_(kQueueBound),
+    : appendersVersion_(0),
+      queueBound_(kQueueBound),
       queue_(kQueueBound),
+      workerWaiting_(false),
+      producersWaiting_(0),
       stop_(false),
       workerEnded_(false),
       worker_(&LogManager::appendLogDataWorker_, this) {}
@@ -84,11 +87,13 @@ void LogManager::initSetManager_(boost::shared_ptr<LogManager> manager) {
 void LogManager::addAppender(boost::shared_ptr<LogAppender> appender) {
     boost::lock_guard<boost::mutex> lock(mutex_);
     appenders_.push_back(std::move(appender));
+    appendersChanged_();
 }
 
 void LogManager::removeAppender(boost::shared_ptr<LogAppender> appender) {
     boost::lock_guard<boost::mutex> lock(mutex_);
     appenders_.remove(appender);
+    appendersChanged_();
 }
 
 void LogManager::clearAppenders() {
@@ -96,7 +101,12 @@ void LogManager::clearAppenders() {
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         released.swap(appenders_);
+        appendersChanged_();
     }
+}
+
+void LogManager::appendersChanged_() {
+    appendersVersion_.fetch_add(1, std::memory_order_release);
 }
 
 void LogManager::addConsoleAppender() {
@@ -141,8 +151,18 @@ bool LogManager::isExcludedLocked_(const std::string& source, LogLevel level) co
 void LogManager::append(const std::string& source, LogLevel level, const char* text,
                         std::size_t length) {
     if (isWanted_(source, level)) {
-        enqueue_(boost::make_shared<LogData>(source, level, text, length));
+        appendWanted_(source, level, text, length);
     }
+}
+
+void LogManager::appendWanted_(const std::string& source, LogLevel level, const char* text,
+                               std::size_t length) {
+    enqueue_(boost::make_shared<LogData>(source, level, text, length));
+}
+
+void LogManager::appendWanted_(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                               const char* text, std::size_t length) {
+    enqueue_(boost::make_shared<LogData>(source, level, text, length));
 }
 
 void LogManager::append(const std::string& source, LogLevel level, const char* text) {
@@ -161,21 +181,27 @@ void LogManager::append(const std::string& source, LogLevel level,
 }
 
 void LogManager::enqueue_(boost::shared_ptr<const LogData> record) {
-    for (;;) {
-        {
-            boost::lock_guard<boost::mutex> lock(queueMutex_);
-            if (workerEnded_) {
-                // Nobody will ever make room or write it.
-                return;
-            }
-            if (queue_.size() < queueBound_) {
-                queue_.push_back(std::move(record));
-                queueCondition_.notify_one();
-                return;
-            }
-        }
+    bool wake = false;
+    {
+        boost::unique_lock<boost::mutex> lock(queueMutex_);
         // Back-pressure, not loss: only the worker makes room, so wait for it.
-        boost::this_thread::yield();
+        while (!workerEnded_ && queue_.size() >= queueBound_) {
+            ++producersWaiting_;
+            spaceCondition_.wait(lock);
+            --producersWaiting_;
+        }
+        if (workerEnded_) {
+            // Nobody will ever make room or write it.
+            return;
+        }
+        queue_.push_back(std::move(record));
+        // Only the first record after the worker went to sleep wakes it; the records behind it
+        // join the batch it will take.
+        wake = workerWaiting_;
+        workerWaiting_ = false;
+    }
+    if (wake) {
+        queueCondition_.notify_one();
     }
 }
 
@@ -204,36 +230,70 @@ void LogManager::appendLogDataWorker_() {
 }
 
 void LogManager::appendLogData_() {
-    // Reused for every record so that steady logging does not allocate here.
-    std::vector<boost::shared_ptr<LogAppender>> appenders;
+    // Swapped with the queue, so the worker owns a whole batch while producers fill the queue.
+    boost::circular_buffer<boost::shared_ptr<const LogData>> batch(queueBound_);
+    Appenders appenders;
+    bool copied = false;
+    uint64_t copiedVersion = 0;
     for (;;) {
-        boost::shared_ptr<const LogData> record;
         {
             boost::unique_lock<boost::mutex> lock(queueMutex_);
+            if (queue_.empty() && copied) {
+                // Released before waiting, so that an appender removed meanwhile is destroyed
+                // (its file closed) by whoever removed it rather than when the next record comes.
+                lock.unlock();
+                appenders.clear();
+                copied = false;
+                lock.lock();
+            }
             while (queue_.empty()) {
                 if (stop_.load()) {
                     workerEnded_ = true;
+                    spaceCondition_.notify_all();
                     return;
                 }
+                workerWaiting_ = true;
                 queueCondition_.wait(lock);
             }
-            record = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        {
-            boost::lock_guard<boost::mutex> lock(mutex_);
-            appenders.assign(appenders_.begin(), appenders_.end());
-        }
-        for (const auto& appender : appenders) {
-            try {
-                appender->append(record);
-            } catch (...) {
-                // A failing appender must not end the worker (every later record would be lost,
-                // and producers would wait on a full queue forever); it only misses this record.
+            workerWaiting_ = false;
+            batch.swap(queue_);
+            if (producersWaiting_ > 0) {
+                spaceCondition_.notify_all();
             }
         }
-        // Released before the next wait, so a removed appender is destroyed (its file closed) now.
-        appenders.clear();
+        for (const boost::shared_ptr<const LogData>& record : batch) {
+            // A change of the list applies from the next record on, also inside a batch.
+            if (!copied || appendersVersion_.load(std::memory_order_acquire) != copiedVersion) {
+                endBatchOf_(appenders);
+                // Released outside the lock: a removed appender may be destroyed here.
+                appenders.clear();
+                boost::lock_guard<boost::mutex> lock(mutex_);
+                appenders.assign(appenders_.begin(), appenders_.end());
+                copiedVersion = appendersVersion_.load(std::memory_order_relaxed);
+                copied = true;
+            }
+            for (const auto& appender : appenders) {
+                try {
+                    appender->appendToBatch(record);
+                } catch (...) {
+                    // A failing appender must not end the worker (every later record would be
+                    // lost, and producers would wait on a full queue forever); it only misses
+                    // this record.
+                }
+            }
+        }
+        // Every record of the batch is written out before the worker takes the next one.
+        endBatchOf_(appenders);
+        batch.clear();
+    }
+}
+
+void LogManager::endBatchOf_(const Appenders& appenders) {
+    for (const auto& appender : appenders) {
+        try {
+            appender->endBatch();
+        } catch (...) {
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -29,11 +31,19 @@ namespace vexa::system::util {
 
 namespace detail {
 struct LogManagerTestPeer;
-}
+void vlog_source(const std::string& source, LogLevel level, const char* format, va_list args);
+void vlog_source(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                 const char* format, va_list args);
+}  // namespace detail
 
 // Lock order: a producer takes the manager mutex (filter) and the queue mutex (enqueue) one after
 // the other, never both; the worker calls appenders with no lock held. Appenders are therefore
 // constructed before any manager lock is taken, because their constructors may log.
+//
+// The worker takes everything queued at once (one lock per batch, not per record) and hands the
+// batch to the appenders record by record, in order; it ends the batch on every appender (a file
+// appender writes and flushes there) before it looks at the queue again. Producers wake the
+// worker only when it waits, and wait themselves only while the queue is full.
 class LogManager {
 public:
     LogManager();
@@ -90,6 +100,11 @@ public:
 
 private:
     friend struct detail::LogManagerTestPeer;
+    friend void detail::vlog_source(const std::string& source, LogLevel level, const char* format,
+                                    va_list args);
+    friend void detail::vlog_source(const boost::shared_ptr<const std::string>& source,
+                                    LogLevel level, const char* format, va_list args);
+    using Appenders = std::vector<boost::shared_ptr<LogAppender>>;
 
     static void createManager_();
     static void initSetManager_(boost::shared_ptr<LogManager> manager);
@@ -97,7 +112,16 @@ private:
     bool isWanted_(const std::string& source, LogLevel level);
     bool isIncludedLocked_(const std::string& source) const;
     bool isExcludedLocked_(const std::string& source, LogLevel level) const;
+    // Build and queue a record that the caller has already found wanted.
+    void appendWanted_(const std::string& source, LogLevel level, const char* text,
+                       std::size_t length);
+    void appendWanted_(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                       const char* text, std::size_t length);
     void enqueue_(boost::shared_ptr<const LogData> record);
+    // With the mutex held, after every change of the appender list.
+    void appendersChanged_();
+    // Ends the batch on each appender; an appender that fails misses only its own output.
+    static void endBatchOf_(const Appenders& appenders);
     void appendLogDataWorker_();
     void appendLogData_();
     // With the mutex held. Publishers are made before it is taken: making one registers its topic
@@ -107,11 +131,20 @@ private:
 
     boost::mutex mutex_;
     std::list<boost::shared_ptr<LogAppender>> appenders_;
+    // Moved on (under the mutex) with every change of the list: the worker keeps its own copy and
+    // takes a new one only when this differs from the version it copied, checked per record.
+    std::atomic<uint64_t> appendersVersion_;
     LogConfig config_;
     const std::size_t queueBound_;
     boost::circular_buffer<boost::shared_ptr<const LogData>> queue_;
     boost::mutex queueMutex_;
     boost::condition_variable queueCondition_;
+    // Producers wait here while the queue is full; the worker wakes them when it takes a batch.
+    boost::condition_variable spaceCondition_;
+    // Both under the queue mutex: whether the worker waits for records (so a producer must wake
+    // it), and how many producers wait for space.
+    bool workerWaiting_;
+    std::size_t producersWaiting_;
     std::atomic<bool> stop_;
     // Set by the worker, under the queue mutex, as it ends; producers then drop instead of waiting.
     bool workerEnded_;

@@ -66,6 +66,7 @@ void LogManager::configWith(const LogConfig& config, std::string prefix) {
         boost::lock_guard<boost::mutex> lock(mutex_);
         config_ = config;
         appenders_.swap(appenders);
+        appendersChanged_();
         addDiagnosisPublisherAppenders_(std::move(publishers));
     }
     // `appenders` now holds the previous ones, released here outside the lock; each is destroyed
@@ -92,10 +93,12 @@ void LogManager::clearDiagnosisPublisherAppenders_(const std::vector<std::string
         return publisher != nullptr && std::find(keptTopics.begin(), keptTopics.end(),
                                                  publisher->getTopic()) == keptTopics.end();
     });
+    appendersChanged_();
 }
 
 void LogManager::addDiagnosisPublisherAppenders_(AppenderList publishers) {
     appenders_.splice(appenders_.end(), publishers);
+    appendersChanged_();
 }
 
 }  // namespace vexa::system::util

@@ -46,8 +46,7 @@ void LogScope::setSource(const std::string& source) {
 }
 
 void LogScope::vlog(LogLevel level, const char* format, va_list args) const {
-    const boost::shared_ptr<const std::string> source = getSourcePtr();
-    detail::vlog_source(*source, level, format, args);
+    detail::vlog_source(getSourcePtr(), level, format, args);
 }
 
 void LogScope::log(LogLevel level, const char* format, ...) const {

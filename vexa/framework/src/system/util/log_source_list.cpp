@@ -12,20 +12,16 @@ namespace vexa::system::util {
 LogSourceList::LogSourceList() : entries_(boost::make_shared<const Entries>()) {}
 
 LogSourceList& LogSourceList::operator=(std::vector<std::string> entries) {
-    boost::shared_ptr<const Entries> replaced = boost::make_shared<Entries>(std::move(entries));
-    boost::atomic_store(&entries_, std::move(replaced));
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    publish_(boost::make_shared<Entries>(std::move(entries)));
     return *this;
 }
 
 void LogSourceList::push_back(std::string entry) {
-    boost::shared_ptr<const Entries> current = load_();
-    boost::shared_ptr<const Entries> extended;
-    // Retried when another writer published in between, so that no change is lost.
-    do {
-        auto copy = boost::make_shared<Entries>(*current);
-        copy->push_back(entry);
-        extended = std::move(copy);
-    } while (!boost::atomic_compare_exchange(&entries_, &current, extended));
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    auto extended = boost::make_shared<Entries>(*load_());
+    extended->push_back(std::move(entry));
+    publish_(std::move(extended));
 }
 
 void LogSourceList::clear() {
@@ -37,9 +33,18 @@ std::vector<std::string> LogSourceList::entries() const {
 }
 
 bool LogSourceList::matches(const std::string& source) const {
+    if (empty_.load(std::memory_order_acquire)) {
+        return false;
+    }
     const boost::shared_ptr<const Entries> entries = load_();
     return std::any_of(entries->begin(), entries->end(),
                        [&](const std::string& entry) { return is_included_source(source, entry); });
+}
+
+void LogSourceList::publish_(boost::shared_ptr<const Entries> entries) {
+    const bool empty = entries->empty();
+    boost::atomic_store(&entries_, std::move(entries));
+    empty_.store(empty, std::memory_order_release);
 }
 
 boost::shared_ptr<const LogSourceList::Entries> LogSourceList::load_() const {

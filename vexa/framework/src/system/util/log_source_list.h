@@ -3,6 +3,8 @@
 // logging threads match sources against it.
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,8 @@
 namespace vexa::system::util {
 
 // Copy-on-write: matching reads the current immutable copy of the entries, and every change
-// publishes a new copy. The filter runs on every record's path, so reading takes no mutex.
+// publishes a new copy. The filter runs on every record's path, so reading takes no mutex, and
+// an empty list (the usual case) is answered from a flag without touching the shared copy.
 class LogSourceList {
 public:
     LogSourceList();
@@ -33,8 +36,15 @@ private:
 
     boost::shared_ptr<const Entries> load_() const;
 
+    void publish_(boost::shared_ptr<const Entries> entries);
+
+    // Serialises writers, so that the empty flag always ends up describing the last copy.
+    std::mutex writeMutex_;
     // Read and written only through the atomic shared_ptr operations.
     boost::shared_ptr<const Entries> entries_;
+    // Written after the copy it describes: a reader that sees the old flag with the new copy
+    // answers as it would have just before the change.
+    std::atomic<bool> empty_{true};
 };
 
 }  // namespace vexa::system::util
