@@ -3,8 +3,9 @@
 // processes hits both sides of a pair; the table shows the median of the paired ratios (kit
 // records/s over the peer's: above 1 the kit is faster) with the lower and upper quartiles.
 //
-//   log_compare_bench [--records=N] [--reps=N] [--only=TEXT]
+//   log_compare_bench [--records=N] [--reps=N] [--only=TEXT] [--profile=kit|peer]
 //
+// --profile runs one side's samples only and prints no table, for a profiler to look at.
 // A sample is N records logged by 1 or 4 producer threads (a printf-style message with two
 // numbers), timed from the start of logging until the worker has handed the last record to the
 // last appender (or sink). Rows:
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
                     peerSide("spdlog async, null", peerDiscard, 4)});
 
     const std::string only = text_argument(argc, argv, "--only=", "");
+    const std::string profile = text_argument(argc, argv, "--profile=", "");
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](const Row& r) { return r.name.find(only) == std::string::npos; }),
                rows.end());
@@ -283,6 +285,14 @@ int main(int argc, char** argv) {
         side.tearDown();
         return seconds;
     };
+    if (!profile.empty()) {
+        for (int rep = 0; rep < reps; ++rep) {
+            for (const Row& row : rows) {
+                timeSide(profile == "peer" ? row.peer : row.kit);
+            }
+        }
+        return 0;
+    }
     // One unrecorded round first: files created, pages and queues touched.
     for (const Row& row : rows) {
         timeSide(row.kit);

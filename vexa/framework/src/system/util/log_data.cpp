@@ -106,6 +106,38 @@ LogData::LogData(const std::string& source, LogLevel level, std::unique_ptr<Json
     setJsonLog(json);
 }
 
+void LogData::refill_(boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
+                      std::size_t length) {
+    // Shared pointers are replaced only when they change: a reused record mostly comes back to
+    // the scope and the millisecond it had, and each replacement costs atomic count updates.
+    if (!source) {
+        source = boost::make_shared<const std::string>();
+    }
+    if (source_ != source) {
+        source_ = std::move(source);
+    }
+    level_ = level;
+    boost::shared_ptr<const std::string> time = local_time_text();
+    if (time_ != time) {
+        time_ = std::move(time);
+    }
+    isJsonLog_ = false;
+    if (jsonLog_ != null_json_log()) {
+        jsonLog_ = null_json_log();
+    }
+    if (text == nullptr) {
+        message_.clear();
+    } else {
+        message_.assign(text, length);
+    }
+}
+
+bool LogData::isReusable_() const {
+    // Larger buffers are given back: a reused record keeps its message buffer.
+    constexpr std::size_t kLargestKeptMessage = 512;
+    return !isJsonLog_ && message_.capacity() <= kLargestKeptMessage;
+}
+
 void LogData::setTextLog(const char* text, std::size_t length) {
     setTextLog(text_of(text, length));
 }

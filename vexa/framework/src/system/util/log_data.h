@@ -17,6 +17,8 @@ class Value;
 
 namespace vexa::system::util {
 
+class LogManager;
+
 class LogData {
 public:
     // The one null payload that every text record points at, so text records never allocate one.
@@ -57,6 +59,14 @@ public:
     void setJsonLogByStringOfJson(const std::string& text);
 
 private:
+    // The manager reuses the records that nobody holds any more, to spare an allocation per record.
+    friend class LogManager;
+    // Makes this record a new text record, as the constructor with the same arguments would.
+    void refill_(boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
+                 std::size_t length);
+    // Whether the record is worth keeping for reuse: a text record whose message buffer is small.
+    bool isReusable_() const;
+
     void setJsonLog_(boost::shared_ptr<Json::Value> json);
     void fastJsonToString_(const Json::Value& value, std::string& out) const;
 

@@ -1,8 +1,10 @@
 #include "system/util/log_manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,55 @@ const struct DefaultManagerReleaser {
 // an ended worker may be given to a new thread, which must still be able to stop the manager.
 thread_local const LogManager* t_workerOf = nullptr;
 
+// Records kept for reuse by one manager: enough for a burst, and a bound on the memory they hold.
+constexpr std::size_t kSpareRecords = 8192;
+// How long the worker looks for new records before it sleeps: records logged in a stream follow
+// each other closely, and waking a sleeping worker costs the producer a system call each time.
+constexpr std::chrono::microseconds kWorkerSpin{50};
+// The least time between two batches while records keep coming: a worker that took every record
+// on its own would meet the producers at the queue lock for each one.
+constexpr std::chrono::microseconds kBatchWindow{20};
+
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Set when this thread's spare record is gone (the thread is ending).
+thread_local bool t_spareGone = false;
+
+// The record this thread fills at its next log call. Records belong to no manager.
+struct SpareRecord {
+    ~SpareRecord() { t_spareGone = true; }
+
+    boost::shared_ptr<LogData> record;
+};
+
+SpareRecord* this_thread_spare() {
+    if (t_spareGone) {
+        return nullptr;
+    }
+    thread_local SpareRecord spare;
+    return &spare;
+}
+
+// Locks a mutex that its holders keep for a few instructions only (the filter and the queue on
+// every record's path): trying a little before blocking spares the sleep and the wake-up, each
+// a system call, when two threads meet there.
+boost::mutex& lock_soon(boost::mutex& mutex) {
+    for (int i = 0; i < 100; ++i) {
+        if (mutex.try_lock()) {
+            return mutex;
+        }
+        cpu_relax();
+    }
+    mutex.lock();
+    return mutex;
+}
+
 bool matches_any(const std::string& source, const std::vector<std::string>& entries) {
     return std::any_of(entries.begin(), entries.end(),
                        [&](const std::string& entry) { return is_excluded_source(source, entry); });
@@ -59,6 +110,7 @@ LogManager::LogManager()
       queue_(kQueueBound),
       workerWaiting_(false),
       producersWaiting_(0),
+      queued_(false),
       stop_(false),
       workerEnded_(false),
       worker_(&LogManager::appendLogDataWorker_, this) {}
@@ -128,7 +180,7 @@ bool LogManager::isIncluded(const std::string& source) {
 }
 
 bool LogManager::isWanted_(const std::string& source, LogLevel level) {
-    boost::lock_guard<boost::mutex> lock(mutex_);
+    boost::lock_guard<boost::mutex> lock(lock_soon(mutex_), boost::adopt_lock);
     return isIncludedLocked_(source) || !isExcludedLocked_(source, level);
 }
 
@@ -157,12 +209,21 @@ void LogManager::append(const std::string& source, LogLevel level, const char* t
 
 void LogManager::appendWanted_(const std::string& source, LogLevel level, const char* text,
                                std::size_t length) {
-    enqueue_(boost::make_shared<LogData>(source, level, text, length));
+    appendWanted_(boost::make_shared<const std::string>(source), level, text, length);
 }
 
 void LogManager::appendWanted_(const boost::shared_ptr<const std::string>& source, LogLevel level,
                                const char* text, std::size_t length) {
-    enqueue_(boost::make_shared<LogData>(source, level, text, length));
+    boost::shared_ptr<LogData> record;
+    if (SpareRecord* spare = this_thread_spare()) {
+        record.swap(spare->record);
+    }
+    if (record) {
+        record->refill_(source, level, text, length);
+    } else {
+        record = boost::make_shared<LogData>(source, level, text, length);
+    }
+    enqueue_(std::move(record));
 }
 
 void LogManager::append(const std::string& source, LogLevel level, const char* text) {
@@ -183,7 +244,7 @@ void LogManager::append(const std::string& source, LogLevel level,
 void LogManager::enqueue_(boost::shared_ptr<const LogData> record) {
     bool wake = false;
     {
-        boost::unique_lock<boost::mutex> lock(queueMutex_);
+        boost::unique_lock<boost::mutex> lock(lock_soon(queueMutex_), boost::adopt_lock);
         // Back-pressure, not loss: only the worker makes room, so wait for it.
         while (!workerEnded_ && queue_.size() >= queueBound_) {
             ++producersWaiting_;
@@ -195,6 +256,14 @@ void LogManager::enqueue_(boost::shared_ptr<const LogData> record) {
             return;
         }
         queue_.push_back(std::move(record));
+        queued_.store(true, std::memory_order_relaxed);
+        if (!spares_.empty()) {
+            SpareRecord* spare = this_thread_spare();
+            if (spare != nullptr && !spare->record) {
+                spare->record = std::move(spares_.back());
+                spares_.pop_back();
+            }
+        }
         // Only the first record after the worker went to sleep wakes it; the records behind it
         // join the batch it will take.
         wake = workerWaiting_;
@@ -233,11 +302,14 @@ void LogManager::appendLogData_() {
     // Swapped with the queue, so the worker owns a whole batch while producers fill the queue.
     boost::circular_buffer<boost::shared_ptr<const LogData>> batch(queueBound_);
     Appenders appenders;
+    std::vector<boost::shared_ptr<LogData>> reusable;
     bool copied = false;
     uint64_t copiedVersion = 0;
+    auto lastBatch = std::chrono::steady_clock::now();
     for (;;) {
+        gatherRecords_(lastBatch);
         {
-            boost::unique_lock<boost::mutex> lock(queueMutex_);
+            boost::unique_lock<boost::mutex> lock(lock_soon(queueMutex_), boost::adopt_lock);
             if (queue_.empty() && copied) {
                 // Released before waiting, so that an appender removed meanwhile is destroyed
                 // (its file closed) by whoever removed it rather than when the next record comes.
@@ -257,6 +329,13 @@ void LogManager::appendLogData_() {
             }
             workerWaiting_ = false;
             batch.swap(queue_);
+            queued_.store(false, std::memory_order_relaxed);
+            lastBatch = std::chrono::steady_clock::now();
+            // Swapped, not moved one by one, to keep the lock short; the worker goes on
+            // collecting into the smaller set.
+            if (reusable.size() > spares_.size()) {
+                spares_.swap(reusable);
+            }
             if (producersWaiting_ > 0) {
                 spaceCondition_.notify_all();
             }
@@ -284,7 +363,38 @@ void LogManager::appendLogData_() {
         }
         // Every record of the batch is written out before the worker takes the next one.
         endBatchOf_(appenders);
+        keepReusable_(batch, reusable);
         batch.clear();
+    }
+}
+
+void LogManager::gatherRecords_(std::chrono::steady_clock::time_point lastBatch) const {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (stop_.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (queued_.load(std::memory_order_relaxed) ? now - lastBatch >= kBatchWindow
+                                                    : now - start >= kWorkerSpin) {
+            return;
+        }
+        for (int i = 0; i < 32; ++i) {
+            cpu_relax();
+        }
+    }
+}
+
+void LogManager::keepReusable_(boost::circular_buffer<boost::shared_ptr<const LogData>>& batch,
+                               std::vector<boost::shared_ptr<LogData>>& reusable) {
+    for (boost::shared_ptr<const LogData>& record : batch) {
+        if (reusable.size() >= kSpareRecords) {
+            return;
+        }
+        // Only a record that no appender kept may change: it is no longer seen by anyone.
+        if (record.use_count() == 1 && record->isReusable_()) {
+            reusable.push_back(boost::const_pointer_cast<LogData>(std::move(record)));
+        }
     }
 }
 

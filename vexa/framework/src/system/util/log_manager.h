@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -118,6 +119,12 @@ private:
     void appendWanted_(const boost::shared_ptr<const std::string>& source, LogLevel level,
                        const char* text, std::size_t length);
     void enqueue_(boost::shared_ptr<const LogData> record);
+    // Spins until records have been queued and the batch window since `lastBatch` has passed, the
+    // stop is asked for, or a short while has passed without records (the worker then sleeps).
+    void gatherRecords_(std::chrono::steady_clock::time_point lastBatch) const;
+    // Keeps the records of a finished batch that nobody else holds, for producers to refill.
+    static void keepReusable_(boost::circular_buffer<boost::shared_ptr<const LogData>>& batch,
+                              std::vector<boost::shared_ptr<LogData>>& reusable);
     // With the mutex held, after every change of the appender list.
     void appendersChanged_();
     // Ends the batch on each appender; an appender that fails misses only its own output.
@@ -145,6 +152,12 @@ private:
     // it), and how many producers wait for space.
     bool workerWaiting_;
     std::size_t producersWaiting_;
+    // Raised by producers after queuing (and lowered by the worker as it takes a batch), so that
+    // the worker can look for records for a moment without the lock before it goes to sleep.
+    std::atomic<bool> queued_;
+    // Under the queue mutex: records the worker has finished with. A producer that queues a
+    // record takes one for its next log call, so steady logging allocates no records.
+    std::vector<boost::shared_ptr<LogData>> spares_;
     std::atomic<bool> stop_;
     // Set by the worker, under the queue mutex, as it ends; producers then drop instead of waiting.
     bool workerEnded_;
