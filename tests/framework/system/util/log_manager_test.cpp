@@ -375,14 +375,20 @@ TEST(LogManagerConcurrencyTest, AppenderListChangedInsideABatchAppliesFromTheNex
     }
 }
 
-// The worker goes to sleep whenever the queue runs dry, and producers wake it only then: a
-// record queued at that moment must still wake it (a lost wake-up leaves the record waiting).
-TEST(LogManagerConcurrencyTest, EveryRecordAfterTheQueueRanDryWakesTheWorker) {
+// The worker sleeps once the queue has been dry for a moment, and producers wake it only then: a
+// record queued while it sleeps must wake it (a lost wake-up leaves the record waiting).
+TEST(LogManagerConcurrencyTest, RecordQueuedWhileTheWorkerSleepsWakesIt) {
     LogManager manager;
     auto recorder = boost::make_shared<RecordingAppender>(debug);
     manager.addAppender(recorder);
-    const std::size_t kRounds = 2000;
+    const std::size_t kRounds = 200;
     for (std::size_t i = 1; i <= kRounds; ++i) {
+        for (auto until = std::chrono::steady_clock::now() + kGenerousWait;
+             !LogManagerTestPeer::workerSleeps(manager) &&
+             std::chrono::steady_clock::now() < until;) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(LogManagerTestPeer::workerSleeps(manager)) << "round " << i;
         manager.append("vexa.a", info, std::to_string(i));
         ASSERT_TRUE(recorder->waitForCount(i)) << "record " << i << " never reached the appender";
     }

@@ -25,6 +25,11 @@ struct LogManagerTestPeer {
         manager.config_.global = global;
     }
     static bool stopRequested(LogManager& manager) { return manager.stop_.load(); }
+    // Whether the worker sleeps until a producer wakes it.
+    static bool workerSleeps(LogManager& manager) {
+        boost::lock_guard<boost::mutex> lock(manager.queueMutex_);
+        return manager.workerWaiting_;
+    }
 };
 
 }  // namespace detail

@@ -134,7 +134,7 @@ void LogData::refill_(boost::shared_ptr<const std::string> source, LogLevel leve
 
 bool LogData::isReusable_() const {
     // Larger buffers are given back: a reused record keeps its message buffer.
-    constexpr std::size_t kLargestKeptMessage = 512;
+    constexpr std::size_t kLargestKeptMessage = 256;
     return !isJsonLog_ && message_.capacity() <= kLargestKeptMessage;
 }
 

@@ -48,8 +48,10 @@ const struct DefaultManagerReleaser {
 // an ended worker may be given to a new thread, which must still be able to stop the manager.
 thread_local const LogManager* t_workerOf = nullptr;
 
-// Records kept for reuse by one manager: enough for a burst, and a bound on the memory they hold.
-constexpr std::size_t kSpareRecords = 8192;
+// Records kept for reuse by one manager, a quarter of the queue: a bound on the memory they hold
+// (records with larger messages are not kept, so at most about 7 MB), while under sustained load
+// most records of a batch come back.
+constexpr std::size_t kSpareRecords = 16384;
 // How long the worker looks for new records before it sleeps: records logged in a stream follow
 // each other closely, and waking a sleeping worker costs the producer a system call each time.
 constexpr std::chrono::microseconds kWorkerSpin{50};
