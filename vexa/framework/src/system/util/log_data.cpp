@@ -35,16 +35,18 @@ struct TimeCache {
     boost::shared_ptr<const std::string> text;
 };
 
-// The local time text of now, as posix_time::get_local_time() gives it. A thread that logs often
-// makes many records within one millisecond; they share one text, made (and allocated) once.
-boost::shared_ptr<const std::string> local_time_text() {
+// Points `time` at the local time text of now, as posix_time::get_local_time() gives it. A
+// thread that logs often makes many records within one millisecond; they share one text, made
+// (and allocated) once, and a record that already holds it is left alone.
+void set_local_time_text(boost::shared_ptr<const std::string>& time) {
     timeval now;
     ::gettimeofday(&now, nullptr);
     const auto seconds = static_cast<int64_t>(now.tv_sec);
     const auto microseconds = static_cast<int64_t>(now.tv_usec);
     if (t_timeCacheGone) {
-        return boost::make_shared<const std::string>(
-            detail::format_local_time(seconds, microseconds));
+        time =
+            boost::make_shared<const std::string>(detail::format_local_time(seconds, microseconds));
+        return;
     }
     thread_local TimeCache cache;
     if (seconds != cache.seconds || microseconds / 1000 != cache.milliseconds) {
@@ -53,7 +55,9 @@ boost::shared_ptr<const std::string> local_time_text() {
         cache.seconds = seconds;
         cache.milliseconds = microseconds / 1000;
     }
-    return cache.text;
+    if (time != cache.text) {
+        time = cache.text;
+    }
 }
 
 std::string text_of(const char* text, std::size_t length) {
@@ -73,9 +77,10 @@ LogData::LogData() : LogData(std::string(), debug) {}
 LogData::LogData(const std::string& source, LogLevel level)
     : source_(boost::make_shared<const std::string>(source)),
       level_(level),
-      time_(local_time_text()),
       isJsonLog_(false),
-      jsonLog_(null_json_log()) {}
+      jsonLog_(null_json_log()) {
+    set_local_time_text(time_);
+}
 
 LogData::LogData(const std::string& source, LogLevel level, const char* text, std::size_t length)
     : LogData(source, level) {
@@ -86,10 +91,11 @@ LogData::LogData(boost::shared_ptr<const std::string> source, LogLevel level, co
                  std::size_t length)
     : source_(source ? std::move(source) : boost::make_shared<const std::string>()),
       level_(level),
-      time_(local_time_text()),
       isJsonLog_(false),
       jsonLog_(null_json_log()),
-      message_(text_of(text, length)) {}
+      message_(text_of(text, length)) {
+    set_local_time_text(time_);
+}
 
 LogData::LogData(const std::string& source, LogLevel level, const char* text)
     : LogData(source, level) {
@@ -117,10 +123,7 @@ void LogData::refill_(boost::shared_ptr<const std::string> source, LogLevel leve
         source_ = std::move(source);
     }
     level_ = level;
-    boost::shared_ptr<const std::string> time = local_time_text();
-    if (time_ != time) {
-        time_ = std::move(time);
-    }
+    set_local_time_text(time_);
     isJsonLog_ = false;
     if (jsonLog_ != null_json_log()) {
         jsonLog_ = null_json_log();

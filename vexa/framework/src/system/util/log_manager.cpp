@@ -85,6 +85,16 @@ SpareRecord* this_thread_spare() {
     return &spare;
 }
 
+// A spare record was last touched by the worker, on another core: asking for its memory now
+// lets it arrive while the thread formats its next message, instead of stalling the refill.
+void prefetch_for_writing(const LogData* record) {
+    const char* bytes = reinterpret_cast<const char*>(record);
+    // The counts of its control block sit just before it.
+    for (int offset = -64; offset < static_cast<int>(sizeof(LogData)); offset += 64) {
+        __builtin_prefetch(bytes + offset, 1);
+    }
+}
+
 // Locks a mutex that its holders keep for a few instructions only (the filter and the queue on
 // every record's path): trying a little before blocking spares the sleep and the wake-up, each
 // a system call, when two threads meet there.
@@ -264,6 +274,7 @@ void LogManager::enqueue_(boost::shared_ptr<const LogData> record) {
             if (spare != nullptr && !spare->record) {
                 spare->record = std::move(spares_.back());
                 spares_.pop_back();
+                prefetch_for_writing(spare->record.get());
             }
         }
         // Only the first record after the worker went to sleep wakes it; the records behind it
