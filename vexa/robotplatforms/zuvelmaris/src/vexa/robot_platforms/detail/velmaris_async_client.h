@@ -46,6 +46,7 @@
 #include "features/motion_planner/remote_path_finder.h"
 #include "features/motion_planner/rotate_action_options.h"
 #include "features/region.h"
+#include "features/statistics_provider/statistics_option.h"
 #include "features/sweep_motion_planner/sweep_motion_options.h"
 #include "features/system_resource/base_health_info.h"
 #include "features/system_resource/device_info.h"
@@ -60,6 +61,7 @@
 #include "message/depth_camera/depth_camera_info.h"
 #include "message/schedule/neighbor_robot_info.h"
 #include "service/auxiliary_localization_info.h"
+#include "service/auxiliary_mapping_status.h"
 #include "vexa/robot_platforms/detail/callback.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info.h"
 #include "vexa/robot_platforms/detail/objects/system_resource_info.h"
@@ -129,6 +131,7 @@ public:
     typedef features::motion_planner::RemotePathFinderResult RemotePathFinderResult;
     typedef features::motion_planner::RotateActionOptions RotateActionOptions;
     typedef features::motion_planner::VelocityControlFlag VelocityControlFlag;
+    typedef features::statistics_provider::StatisticsOption StatisticsOption;
     typedef features::system_resource::BaseHealthInfo BaseHealthInfo;
     typedef features::system_resource::CalibrationType CalibrationType;
     typedef features::system_resource::CameraType CameraType;
@@ -158,6 +161,7 @@ public:
     typedef robot_platforms::objects::ResponseUserDefinedObject ResponseUserDefinedObject;
     typedef service::AuxiliaryEventInfo AuxiliaryEventInfo;
     typedef service::AuxiliaryLocationInfo AuxiliaryLocationInfo;
+    typedef service::AuxiliaryMappingStatus AuxiliaryMappingStatus;
 
     // Stops the transport's worker.
     virtual ~VelmarisAsyncClient() = default;
@@ -376,6 +380,7 @@ public:
     virtual void asyncGetPaintedSweepPath(Completion<Path>) = 0;
     virtual void asyncGetPaintedSweepPaths(Completion<std::vector<Path>>) = 0;
     virtual void asyncVoiceRespond(Completion<Void>) = 0;
+    virtual void asyncGetStatistics(StatisticsOption, Completion<Json::Value>) = 0;
     virtual void asyncStartFirmwareUpgrade(const std::vector<unsigned char>&, Completion<Void>) = 0;
     virtual void asyncPublishSensorData(const std::string&, const std::string&, const Json::Value&,
                                         Completion<Void>) = 0;
@@ -401,6 +406,8 @@ public:
     virtual void asyncLidarExtrinsicCalibrationDone(Completion<LidarExtrinsicCalibrationData>) = 0;
 
     // Auxiliary localisation and mapping.
+    virtual void asyncGetMappingStatus(Completion<AuxiliaryMappingStatus>) = 0;
+    virtual void asyncSetMappingStatus(AuxiliaryMappingStatus, Completion<bool>) = 0;
     virtual void asyncMakeObservation(const TimedPose&, Completion<Void>) = 0;
     virtual void asyncMakeKeyFrameObservation(const KeyFramePose&, Completion<Void>) = 0;
     virtual void asyncUpdatePose(const std::vector<std::pair<Pose, Pose>>&, Completion<bool>) = 0;
