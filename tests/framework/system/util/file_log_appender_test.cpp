@@ -224,9 +224,12 @@ private:
     std::size_t records_ = 0;
 };
 
+// The cases where the manager's worker writes the file while the test thread logs.
+using FileLogAppenderConcurrencyTest = FileLogAppenderTest;
+
 // A plain file promises that every record is flushed; the worker writes a batch's lines
 // together, and each batch must be in the file before the worker takes the next one.
-TEST_F(FileLogAppenderTest, EveryBatchIsInTheFileBeforeTheWorkerTakesTheNext) {
+TEST_F(FileLogAppenderConcurrencyTest, EveryBatchIsInTheFileBeforeTheWorkerTakesTheNext) {
     LogManager manager;
     auto blocking = boost::make_shared<test::BlockingAppender>();
     auto probe = boost::make_shared<FlushProbe>(path_);
@@ -260,7 +263,7 @@ TEST_F(FileLogAppenderTest, EveryBatchIsInTheFileBeforeTheWorkerTakesTheNext) {
 
 // The size that decides rotation is counted, not measured per record; records that arrive in one
 // batch still rotate where each record's own size check would have rotated them.
-TEST_F(FileLogAppenderTest, RotationInsideABatchHappensAtTheSameSizes) {
+TEST_F(FileLogAppenderConcurrencyTest, RotationInsideABatchHappensAtTheSameSizes) {
     LogManager manager;
     auto blocking = boost::make_shared<test::BlockingAppender>();
     auto file = boost::make_shared<FileLogAppender>(path_, debug, true, 1, 5, false);
