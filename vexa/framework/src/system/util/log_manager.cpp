@@ -268,7 +268,10 @@ void LogManager::enqueue_(boost::shared_ptr<const LogData> record) {
             return;
         }
         queue_.push_back(std::move(record));
-        queued_.store(true, std::memory_order_relaxed);
+        // Written once per batch, not per record: the worker keeps reading it while it spins.
+        if (!queued_.load(std::memory_order_relaxed)) {
+            queued_.store(true, std::memory_order_relaxed);
+        }
         if (!spares_.empty()) {
             SpareRecord* spare = this_thread_spare();
             if (spare != nullptr && !spare->record) {

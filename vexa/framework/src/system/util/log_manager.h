@@ -154,7 +154,8 @@ private:
     std::size_t producersWaiting_;
     // Raised by producers after queuing (and lowered by the worker as it takes a batch), so that
     // the worker can look for records for a moment without the lock before it goes to sleep.
-    std::atomic<bool> queued_;
+    // On a cache line of its own, so that the worker's reads do not collide with the queue's.
+    alignas(64) std::atomic<bool> queued_;
     // Under the queue mutex: records the worker has finished with. A producer that queues a
     // record takes one for its next log call, so steady logging allocates no records.
     std::vector<boost::shared_ptr<LogData>> spares_;
