@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,10 +49,11 @@ const struct DefaultManagerReleaser {
 // an ended worker may be given to a new thread, which must still be able to stop the manager.
 thread_local const LogManager* t_workerOf = nullptr;
 
-// Records kept for reuse by one manager, a quarter of the queue: a bound on the memory they hold
-// (records with larger messages are not kept, so at most about 7 MB), while under sustained load
-// most records of a batch come back.
-constexpr std::size_t kSpareRecords = 16384;
+// Records kept for reuse by one manager. Under sustained load every record of a full batch comes
+// back (records with larger messages are not kept); once the queue runs dry the spares beyond
+// the idle allowance are given back, so a burst does not hold its memory for good.
+constexpr std::size_t kSpareRecords = kQueueBound;
+constexpr std::size_t kIdleSpareRecords = 1024;
 // How long the worker looks for new records before it sleeps: records logged in a stream follow
 // each other closely, and waking a sleeping worker costs the producer a system call each time.
 constexpr std::chrono::microseconds kWorkerSpin{50};
@@ -326,12 +328,21 @@ void LogManager::appendLogData_() {
         gatherRecords_(lastBatch);
         {
             boost::unique_lock<boost::mutex> lock(lock_soon(queueMutex_), boost::adopt_lock);
-            if (queue_.empty() && copied) {
+            if (queue_.empty() &&
+                (copied || !reusable.empty() || spares_.size() > kIdleSpareRecords)) {
+                std::vector<boost::shared_ptr<LogData>> released;
+                if (spares_.size() > kIdleSpareRecords) {
+                    released.assign(std::make_move_iterator(spares_.begin() + kIdleSpareRecords),
+                                    std::make_move_iterator(spares_.end()));
+                    spares_.resize(kIdleSpareRecords);
+                }
                 // Released before waiting, so that an appender removed meanwhile is destroyed
                 // (its file closed) by whoever removed it rather than when the next record comes.
                 lock.unlock();
                 appenders.clear();
                 copied = false;
+                released.clear();
+                reusable.clear();
                 lock.lock();
             }
             while (queue_.empty()) {
