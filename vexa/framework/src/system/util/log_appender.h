@@ -28,8 +28,11 @@ public:
     LogAppender& operator=(const LogAppender&) = delete;
 
     // A change reaches records filtered after it; one already past the filter is still written.
-    LogLevel getLogLevel() const { return level_.load(std::memory_order_relaxed); }
-    void setLogLevel(LogLevel level) { level_.store(level, std::memory_order_relaxed); }
+    LogLevel getLogLevel() const { return level_.load(std::memory_order_acquire); }
+    void setLogLevel(LogLevel level) {
+        level_.store(level, std::memory_order_release);
+        filterChanges_.fetch_add(1, std::memory_order_release);
+    }
     LogSourceList& excludeSources() { return excludeSources_; }
     LogSourceList& includeSources() { return includeSources_; }
 
@@ -37,6 +40,10 @@ public:
     bool isExcluded(const std::string& source, LogLevel level) const;
     // True when the source matches an include entry; an include overrides level and excludes.
     bool isIncluded(const std::string& source) const;
+    // Both answers at once, from one state of the level and the lists: while another thread
+    // changes them step by step, the answers never combine an older list with a newer level
+    // (or the other way round), which would be a filter nobody set.
+    void filter(const std::string& source, LogLevel level, bool& included, bool& excluded) const;
     // Applies the appender's own filter, then hands the record to `append_`; what the appender
     // writes is out when this returns.
     void append(const boost::shared_ptr<const LogData>& record);
@@ -56,6 +63,8 @@ protected:
 private:
     bool wants_(const LogData& record) const;
 
+    // Counted up after every change of the level or a list.
+    std::atomic<unsigned> filterChanges_;
     std::atomic<LogLevel> level_;
     LogSourceList excludeSources_;
     LogSourceList includeSources_;

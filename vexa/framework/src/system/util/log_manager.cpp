@@ -193,9 +193,24 @@ bool LogManager::isIncluded(const std::string& source) {
     return isIncludedLocked_(source);
 }
 
+// The same answer as isIncluded(source) || !isExcluded(source, level), with each appender's
+// include and exclude answers taken from one state of its filter.
 bool LogManager::isWanted_(const std::string& source, LogLevel level) {
     boost::lock_guard<boost::mutex> lock(lock_soon(mutex_), boost::adopt_lock);
-    return isIncludedLocked_(source) || !isExcludedLocked_(source, level);
+    if (matches_any(source, config_.global.includeLogSources)) {
+        return true;
+    }
+    const bool globallyExcluded =
+        level < config_.global.logLevel || matches_any(source, config_.global.excludeLogSources);
+    for (const auto& appender : appenders_) {
+        bool included = false;
+        bool excluded = false;
+        appender->filter(source, level, included, excluded);
+        if (included || (!globallyExcluded && !excluded)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LogManager::isIncludedLocked_(const std::string& source) const {

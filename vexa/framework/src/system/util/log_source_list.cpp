@@ -9,7 +9,8 @@
 
 namespace vexa::system::util {
 
-LogSourceList::LogSourceList() : entries_(boost::make_shared<const Entries>()) {}
+LogSourceList::LogSourceList(std::atomic<unsigned>* changes)
+    : changes_(changes), entries_(boost::make_shared<const Entries>()) {}
 
 LogSourceList& LogSourceList::operator=(std::vector<std::string> entries) {
     std::lock_guard<std::mutex> lock(writeMutex_);
@@ -45,6 +46,9 @@ void LogSourceList::publish_(boost::shared_ptr<const Entries> entries) {
     const bool empty = entries->empty();
     boost::atomic_store(&entries_, std::move(entries));
     empty_.store(empty, std::memory_order_release);
+    if (changes_ != nullptr) {
+        changes_->fetch_add(1, std::memory_order_release);
+    }
 }
 
 boost::shared_ptr<const LogSourceList::Entries> LogSourceList::load_() const {

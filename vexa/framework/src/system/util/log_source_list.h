@@ -17,7 +17,8 @@ namespace vexa::system::util {
 // an empty list (the usual case) is answered from a flag without touching the shared copy.
 class LogSourceList {
 public:
-    LogSourceList();
+    // `changes`, when given, is counted up after every change (the owner's change counter).
+    explicit LogSourceList(std::atomic<unsigned>* changes = nullptr);
     LogSourceList(const LogSourceList&) = delete;
     LogSourceList& operator=(const LogSourceList&) = delete;
 
@@ -38,6 +39,7 @@ private:
 
     void publish_(boost::shared_ptr<const Entries> entries);
 
+    std::atomic<unsigned>* const changes_;
     // Serialises writers, so that the empty flag always ends up describing the last copy.
     std::mutex writeMutex_;
     // Read and written only through the atomic shared_ptr operations.
