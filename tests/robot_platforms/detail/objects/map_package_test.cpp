@@ -1,0 +1,160 @@
+#include "vexa/robot_platforms/detail/objects/map_package.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "features/location_provider/bitmap_map.h"
+#include "features/location_provider/image_features_map.h"
+#include "features/location_provider/map_caster.h"
+#include "features/location_provider/points_map.h"
+#include "features/location_provider/rectangle_area_map.h"
+#include "support/byte_builder.h"
+#include "system/io/memory_read_stream.h"
+#include "system/io/memory_write_stream.h"
+
+namespace vexa::robot_platforms::detail::objects {
+namespace {
+
+namespace lp = features::location_provider;
+typedef std::vector<std::uint8_t> Bytes;
+
+Bytes written(const MapPackage& package, bool expectedResult) {
+    system::io::MemoryWriteStream out(0);
+    EXPECT_EQ(package.writeToStream(out), expectedResult);
+    return Bytes(out.buffer(), out.buffer() + out.size());
+}
+
+// Reads the bytes into `package` and reports the result and how many bytes the read took.
+bool read_into(MapPackage& package, const Bytes& bytes, std::uint64_t* consumed = nullptr) {
+    system::io::MemoryReadStream in{Bytes(bytes)};
+    const bool ok = package.readFromStream(in);
+    if (consumed != nullptr) {
+        *consumed = in.tell();
+    }
+    return ok;
+}
+
+test::ByteBuilder header(bool hasMap, bool partially, std::int32_t type, std::int32_t kind) {
+    test::ByteBuilder bytes;
+    bytes.add<std::uint8_t>(hasMap).add<std::uint8_t>(partially).add(type).add(kind);
+    return bytes;
+}
+
+lp::BitmapMap small_bitmap() {
+    lp::BitmapMap map = lp::BitmapMap::createMap();
+    map.setMapData(1.5f, -2.0f, 3, 2, 0.05f, {0, 10, 20, 30, 40, 255}, 0);
+    return map;
+}
+
+TEST(MapPackageBinaryTest, QueryPackageWritesItsHeaderOnly) {
+    EXPECT_EQ(written(MapPackage(lp::MapTypeImageFeatures, lp::MapKindDbowMap), false),
+              (Bytes{0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00}));
+}
+
+TEST(MapPackageBinaryTest, BitmapUploadRoundTrips) {
+    const lp::BitmapMap map = small_bitmap();
+    const Bytes bytes =
+        written(MapPackage(map, lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, false), true);
+    const Bytes expected = header(true, false, 0, 10)
+                               .add(1.5f)
+                               .add(-2.0f)
+                               .add<std::int32_t>(3)
+                               .add<std::int32_t>(2)
+                               .add(0.05f)
+                               .counted(Bytes{0, 10, 20, 30, 40, 255})
+                               .bytes();
+    EXPECT_EQ(bytes, expected);
+
+    MapPackage read;
+    ASSERT_TRUE(read_into(read, bytes));
+    EXPECT_TRUE(read.hasMap);
+    EXPECT_FALSE(read.partially);
+    EXPECT_EQ(read.type, lp::MapTypeBitmap8Bit);
+    EXPECT_EQ(read.kind, lp::MapKindSweepMap);
+    ASSERT_TRUE(read.map);
+    EXPECT_EQ(read.map.getMapPosition(), Eigen::Vector2f(1.5f, -2.0f));
+    EXPECT_EQ(read.map.getMapDimension(), Eigen::Vector2i(3, 2));
+    EXPECT_EQ(read.map.getMapResolution().x(), 0.05f);
+    EXPECT_EQ(read.map.getMapData(), (Bytes{0, 10, 20, 30, 40, 255}));
+}
+
+TEST(MapPackageBinaryTest, TypedMapsTravelInTheirOwnForms) {
+    const struct {
+        lp::Map map;
+        lp::MapType type;
+    } cases[] = {{lp::PointsMap::createMap(7), lp::MapTypePoints},
+                 {lp::ImageFeaturesMap::createMap(7), lp::MapTypeImageFeatures},
+                 {lp::RectangleAreaMap::createMap(7), lp::MapTypeRectangleAreas}};
+    for (const auto& c : cases) {
+        const Bytes bytes = written(MapPackage(c.map, c.type, lp::MapKindMarkerMap, true), true);
+        MapPackage read;
+        ASSERT_TRUE(read_into(read, bytes)) << c.type;
+        EXPECT_TRUE(read.partially);
+        EXPECT_EQ(read.type, c.type);
+        ASSERT_TRUE(read.map) << c.type;
+        EXPECT_EQ(read.map.getMapType(), c.type);
+    }
+}
+
+TEST(MapPackageBinaryTest, MapOfAnotherTypeThanTheHeaderWritesNoBody) {
+    const Bytes bytes =
+        written(MapPackage(small_bitmap(), lp::MapTypePoints, lp::MapKindSweepMap, false), false);
+    EXPECT_EQ(bytes, header(true, false, 1, 10).bytes());
+    written(MapPackage(small_bitmap(), static_cast<lp::MapType>(4), lp::MapKindSweepMap, false),
+            false);
+}
+
+TEST(MapPackageBinaryTest, RefusedHeadersAndShortStreamsReadFalse) {
+    const Bytes bitmapBody = written(
+        MapPackage(small_bitmap(), lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, false), true);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::uint64_t consumed;
+    } cases[] = {
+        {"kind 60", header(true, false, 0, 60).bytes(), 10},
+        {"kind 30", header(true, false, 0, 30).bytes(), 10},
+        {"type 4", header(true, false, 4, 10).bytes(), 6},
+        {"type -1", header(true, false, -1, 10).bytes(), 6},
+        {"five bytes", Bytes{1, 0, 0, 0, 0}, 5},
+        {"body cut short", Bytes(bitmapBody.begin(), bitmapBody.end() - 1), bitmapBody.size() - 1},
+    };
+    for (const auto& c : cases) {
+        MapPackage package;
+        std::uint64_t consumed = 0;
+        EXPECT_FALSE(read_into(package, c.bytes, &consumed)) << c.name;
+        EXPECT_EQ(consumed, c.consumed) << c.name;
+    }
+}
+
+TEST(MapPackageBinaryTest, BodyFollowsTheTypeWhateverHasMapSays) {
+    test::ByteBuilder bytes = header(false, false, 1, 10);
+    const Bytes points = written(
+        MapPackage(lp::PointsMap::createMap(3), lp::MapTypePoints, lp::MapKindSweepMap, false),
+        true);
+    bytes.raw(std::string(points.begin() + 10, points.end()));
+
+    MapPackage read;
+    ASSERT_TRUE(read_into(read, bytes.bytes()));
+    EXPECT_FALSE(read.hasMap);
+    ASSERT_TRUE(read.map);
+    EXPECT_EQ(read.map.getMapType(), lp::MapTypePoints);
+}
+
+TEST(MapPackageBinaryTest, ReadingNeverWritesIntoTheMapTheCallerShared) {
+    const lp::BitmapMap callers = small_bitmap();
+    MapPackage package(callers, lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, false);
+
+    lp::BitmapMap other = lp::BitmapMap::createMap();
+    other.setMapData(0, 0, 1, 1, 1.0f, {9}, 0);
+    ASSERT_TRUE(read_into(
+        package,
+        written(MapPackage(other, lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, false), true)));
+    EXPECT_EQ(package.map.getMapData(), Bytes{9});
+    EXPECT_EQ(callers.getMapData(), (Bytes{0, 10, 20, 30, 40, 255}));
+}
+
+}  // namespace
+}  // namespace vexa::robot_platforms::detail::objects
