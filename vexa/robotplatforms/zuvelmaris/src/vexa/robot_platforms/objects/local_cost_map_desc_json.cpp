@@ -1,6 +1,7 @@
 #include "vexa/robot_platforms/objects/local_cost_map_desc_json.h"
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/pose_json.h"
+#include "core/rectangle_json.h"
 #include "system/serialization/json_record.h"
 #include "vexa/robot_platforms/objects/sparse_grid_map_2d_json.h"
 

@@ -1,6 +1,6 @@
 #include "vexa/robot_platforms/objects/local_planner_desc_json.h"
 
-#include "system/serialization/json_geometry_serializer.h"
+#include "core/location_json.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {
