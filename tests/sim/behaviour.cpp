@@ -1,0 +1,99 @@
+#include "sim/behaviour.h"
+
+#include <utility>
+
+#include "sim/detail/wire_forms.h"
+
+namespace vexa::test::sim {
+
+Behaviour Behaviour::normal() {
+    return Behaviour(Kind::normal);
+}
+
+Behaviour Behaviour::result(const Json::Value& result) {
+    Behaviour behaviour(Kind::result);
+    behaviour.result_ = result;
+    return behaviour;
+}
+
+Behaviour Behaviour::status(const std::string& codestr, unsigned code) {
+    return result(detail::status_json(codestr, code));
+}
+
+Behaviour Behaviour::compute(std::function<Json::Value(const RecordedRequest&)> function) {
+    Behaviour behaviour(Kind::compute);
+    behaviour.function_ = std::move(function);
+    return behaviour;
+}
+
+Behaviour Behaviour::raw(const std::string& bytes) {
+    Behaviour behaviour(Kind::raw);
+    behaviour.raw_ = bytes;
+    return behaviour;
+}
+
+Behaviour Behaviour::garbage() {
+    return raw(std::string("{\"request_id\":\x01 not json \xff") + detail::kFrameSeparator);
+}
+
+Behaviour Behaviour::silence() {
+    return Behaviour(Kind::silence);
+}
+
+Behaviour Behaviour::close() {
+    return Behaviour(Kind::close);
+}
+
+Behaviour Behaviour::delay(std::chrono::milliseconds delay) {
+    return normal().after(delay);
+}
+
+Behaviour Behaviour::unknownId() {
+    return normal().withUnknownId();
+}
+
+Behaviour Behaviour::after(std::chrono::milliseconds delay) const {
+    Behaviour behaviour = *this;
+    behaviour.delay_ = delay;
+    return behaviour;
+}
+
+Behaviour Behaviour::withUnknownId() const {
+    Behaviour behaviour = *this;
+    behaviour.idMode_ = IdMode::unknown;
+    return behaviour;
+}
+
+Behaviour Behaviour::withRequestId(std::uint32_t id) const {
+    Behaviour behaviour = *this;
+    behaviour.idMode_ = IdMode::fixed;
+    behaviour.fixedId_ = id;
+    return behaviour;
+}
+
+Behaviour Behaviour::splitAt(std::vector<long> offsets, std::chrono::milliseconds gap) const {
+    Behaviour behaviour = *this;
+    behaviour.splitOffsets_ = std::move(offsets);
+    behaviour.splitGap_ = gap;
+    return behaviour;
+}
+
+Behaviour Behaviour::batched(std::size_t count) const {
+    Behaviour behaviour = *this;
+    behaviour.batchCount_ = count;
+    return behaviour;
+}
+
+Behaviour Behaviour::duplicated() const {
+    Behaviour behaviour = *this;
+    behaviour.duplicated_ = true;
+    return behaviour;
+}
+
+Behaviour Behaviour::times(std::size_t count) const {
+    Behaviour behaviour = *this;
+    behaviour.times_ = count;
+    return behaviour;
+}
+
+}  // namespace vexa::test::sim

@@ -1,0 +1,108 @@
+// How the simulated controller treats the requests of one command: what it answers (the robot's
+// own answer, a given result, raw bytes, nothing, a closed connection) and how the reply travels
+// (late, under another id, cut into several writes, gathered with other replies into one write).
+// Values are built from a factory and refined with the chained modifiers, for example
+//     Behaviour::result(Json::Value(42)).after(std::chrono::milliseconds(50)).times(1)
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+namespace vexa::test::sim {
+
+struct RecordedRequest;
+
+class Behaviour {
+public:
+    enum class Kind {
+        normal,   // the simulated robot's answer
+        result,   // a fixed "result"
+        compute,  // a "result" computed by the test's function
+        raw,      // raw bytes instead of a reply frame
+        silence,  // no answer at all
+        close,    // the connection is closed instead of answering
+    };
+    enum class IdMode { same, unknown, fixed };
+
+    // The robot's own answer; the default for every command.
+    static Behaviour normal();
+    // Replies with this "result" (any JSON value; a status object makes a status reply).
+    static Behaviour result(const Json::Value& result);
+    // Replies with the status {"code": code, "codestr": codestr}.
+    static Behaviour status(const std::string& codestr, unsigned code = 0);
+    // Replies with what `function` returns for the request; it runs on the I/O thread and must not
+    // call back into the simulator.
+    static Behaviour compute(std::function<Json::Value(const RecordedRequest&)> function);
+    // Writes exactly these bytes instead of a reply frame; no separator is added.
+    static Behaviour raw(const std::string& bytes);
+    // A frame whose bytes are not JSON, separator included.
+    static Behaviour garbage();
+    // Records the request and never answers it.
+    static Behaviour silence();
+    // Closes the connection when the request arrives (after any delay), without answering.
+    static Behaviour close();
+    // The robot's answer after `delay`; shorthand for normal().after(delay).
+    static Behaviour delay(std::chrono::milliseconds delay);
+    // The robot's answer under a request id that no request carries; shorthand for
+    // normal().withUnknownId().
+    static Behaviour unknownId();
+
+    // The answer (or the close) happens `delay` after the request arrived. Other requests are
+    // answered meanwhile, so replies overtake each other.
+    Behaviour after(std::chrono::milliseconds delay) const;
+    // The reply carries the request's id with its top bit flipped.
+    Behaviour withUnknownId() const;
+    // The reply carries this id whatever the request's id.
+    Behaviour withRequestId(std::uint32_t id) const;
+    // Writes the reply in pieces cut at these byte offsets (a negative offset counts from the
+    // end, so -2 cuts inside the separator), pausing `gap` between pieces so that they arrive
+    // in separate reads.
+    Behaviour splitAt(std::vector<long> offsets,
+                      std::chrono::milliseconds gap = std::chrono::milliseconds(20)) const;
+    // Holds the reply until `count` held replies are waiting on the connection, then writes them
+    // all in one write, in the order they were produced.
+    Behaviour batched(std::size_t count) const;
+    // Writes the reply twice, so the second one finds its request gone.
+    Behaviour duplicated() const;
+    // Applies to the next `count` requests of the command only; later ones fall back to the
+    // default behaviour.
+    Behaviour times(std::size_t count) const;
+
+    Kind kind() const { return kind_; }
+    const Json::Value& fixedResult() const { return result_; }
+    const std::function<Json::Value(const RecordedRequest&)>& function() const { return function_; }
+    const std::string& rawBytes() const { return raw_; }
+    std::chrono::milliseconds delay() const { return delay_; }
+    IdMode idMode() const { return idMode_; }
+    std::uint32_t fixedId() const { return fixedId_; }
+    const std::vector<long>& splitOffsets() const { return splitOffsets_; }
+    std::chrono::milliseconds splitGap() const { return splitGap_; }
+    std::size_t batchCount() const { return batchCount_; }
+    bool isDuplicated() const { return duplicated_; }
+    // 0 means unlimited.
+    std::size_t remainingTimes() const { return times_; }
+
+private:
+    explicit Behaviour(Kind kind) : kind_(kind) {}
+
+    Kind kind_;
+    Json::Value result_;
+    std::function<Json::Value(const RecordedRequest&)> function_;
+    std::string raw_;
+    std::chrono::milliseconds delay_{0};
+    IdMode idMode_ = IdMode::same;
+    std::uint32_t fixedId_ = 0;
+    std::vector<long> splitOffsets_;
+    std::chrono::milliseconds splitGap_{0};
+    std::size_t batchCount_ = 0;
+    bool duplicated_ = false;
+    std::size_t times_ = 0;
+};
+
+}  // namespace vexa::test::sim

@@ -1,0 +1,62 @@
+// Everything the simulated robot remembers, in one plain record that the command table changes
+// while the state's lock is held.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+#include <boost/optional.hpp>
+
+#include "sim/robot_state.h"
+
+namespace vexa::test::sim::detail {
+
+struct RobotData {
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    SimPose pose;
+    boost::optional<SimPose> homePose;
+    Json::Value homeDocks = Json::Value(Json::arrayValue);  // pose-entry forms
+    Json::Value floorStatus;                                // null when never set
+    std::map<std::string, bool> flags;                      // the get/set switch pairs
+
+    std::map<int, std::vector<SimLine>> lines;               // by artifact usage
+    std::map<int, std::vector<Json::Value>> rectangleAreas;  // by artifact usage
+    std::uint32_t nextAreaId = 1;
+    std::vector<Json::Value> monitorAreas;
+    std::map<std::string, Json::Value> pois;  // pose-entry forms by key
+    std::vector<Json::Value> regions;
+    Json::Value sensorMask = Json::Value(Json::arrayValue);
+
+    std::map<int, SimBitmap> bitmaps;      // by map kind
+    std::map<int, Json::Value> otherMaps;  // map forms of the other map types, by map kind
+
+    std::map<std::string, std::string> systemParameters;
+    std::map<int, Json::Value> privateConfigs;
+    std::string robotConfig = "{}";
+    std::string binaryConfig = "{}";
+    Json::Value networkStatus = Json::Value(Json::objectValue);
+    int mappingStatus = 0;
+
+    std::map<std::uint32_t, SimAction> actions;
+    std::map<std::uint32_t, std::chrono::steady_clock::time_point> actionStarts;
+    std::uint32_t nextActionId = 1;
+    std::uint32_t currentAction = 0;  // 0 when no action runs or waits
+    unsigned pollsUntilDone = 1;
+
+    std::uint32_t nextHeartbeatToken = 1;
+
+    // Milliseconds since the robot started, as the 32-bit timestamps of the records carry them.
+    std::uint32_t timestamp() const;
+};
+
+// The "result" of the normal answer to one command; none for a command the robot does not know.
+// Throws std::exception for arguments it cannot read.
+boost::optional<Json::Value> answer_command(RobotData& robot, const std::string& command,
+                                            const Json::Value& args);
+
+}  // namespace vexa::test::sim::detail
