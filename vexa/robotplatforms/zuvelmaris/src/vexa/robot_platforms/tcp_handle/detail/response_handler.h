@@ -82,42 +82,32 @@ struct reply_decoder<Json::Value> {
     static Json::Value decode(const Json::Value& body) { return body; }
 };
 
-// A list is decoded element by element. The size is read again before every element, so null, a
-// number, a text or an empty object give an empty list, while an object with members fails at its
-// first index.
+// Lists with a form of their own, read whole: rows of numbers, packed line records, the
+// byte-vector text.
+template <class T>
+struct is_whole_form_list : std::false_type {};
+template <>
+struct is_whole_form_list<std::vector<core::Location>> : std::true_type {};
+template <>
+struct is_whole_form_list<std::vector<core::Line>> : std::true_type {};
+template <>
+struct is_whole_form_list<std::vector<std::uint8_t>> : std::true_type {};
+
+// Any other list is decoded element by element. The size is read again before every element, so
+// null, a number, a text or an empty object give an empty list, while an object with members
+// fails at its first index.
 template <class X>
 struct reply_decoder<std::vector<X>> {
     static std::vector<X> decode(const Json::Value& body) {
-        std::vector<X> list;
-        for (Json::ArrayIndex i = 0; i < body.size(); ++i) {
-            list.push_back(decode_element<X>(body[i]));
+        if constexpr (is_whole_form_list<std::vector<X>>::value) {
+            return system::serialization::json::Serializer<std::vector<X>>::deserialize(body);
+        } else {
+            std::vector<X> list;
+            for (Json::ArrayIndex i = 0; i < body.size(); ++i) {
+                list.push_back(decode_element<X>(body[i]));
+            }
+            return list;
         }
-        return list;
-    }
-};
-
-// These lists have a form of their own: rows of numbers, packed line records, the byte-vector
-// text.
-template <>
-struct reply_decoder<std::vector<core::Location>> {
-    static std::vector<core::Location> decode(const Json::Value& body) {
-        return system::serialization::json::Serializer<std::vector<core::Location>>::deserialize(
-            body);
-    }
-};
-
-template <>
-struct reply_decoder<std::vector<core::Line>> {
-    static std::vector<core::Line> decode(const Json::Value& body) {
-        return system::serialization::json::Serializer<std::vector<core::Line>>::deserialize(body);
-    }
-};
-
-template <>
-struct reply_decoder<std::vector<std::uint8_t>> {
-    static std::vector<std::uint8_t> decode(const Json::Value& body) {
-        return system::serialization::json::Serializer<std::vector<std::uint8_t>>::deserialize(
-            body);
     }
 };
 
