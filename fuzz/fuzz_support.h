@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "system/detail/little_endian.h"
+#include "system/serialization/json_bytes_serializer.h"
 #include "system/util/base64.h"
 
 #define VEXA_FUZZ_CHECK(condition)                                                                \
@@ -26,16 +28,16 @@ namespace vexa::fuzz {
 // text declares a length between this and the cap are skipped; the code path is the same one
 // smaller lengths take, and lengths above the cap (refused) are still fed.
 constexpr std::uint32_t kLargestFuzzedByteVector = 1u << 20;
-constexpr std::uint32_t kByteVectorCap = 256u * 1024u * 1024u;
 
 inline bool declaresCostlyByteVector(const std::string& text) {
     std::vector<unsigned char> stream;
     if (!zu::system::util::decodeBase64(text.c_str(), text.size(), stream) || stream.size() < 9) {
         return false;
     }
-    const std::uint32_t declared = std::uint32_t{stream[5]} | std::uint32_t{stream[6]} << 8 |
-                                   std::uint32_t{stream[7]} << 16 | std::uint32_t{stream[8]} << 24;
-    return declared > kLargestFuzzedByteVector && declared <= kByteVectorCap;
+    const auto declared =
+        vexa::system::detail::read_little_endian<std::uint32_t>(stream.data() + 5);
+    return declared > kLargestFuzzedByteVector &&
+           declared <= vexa::system::serialization::json::kMaxJsonByteVectorLength;
 }
 
 }  // namespace vexa::fuzz

@@ -16,10 +16,6 @@ namespace {
 
 using ByteSerializer = vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>;
 
-static_assert(vexa::fuzz::kByteVectorCap ==
-                  vexa::system::serialization::json::kMaxJsonByteVectorLength,
-              "the harness filter must track the reader's cap");
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // Parses arbitrary text as JSON and hands the document, and each of its members, to every JSON
-// reader of the framework's value types. Readers refuse bad input by throwing (std::exception in
-// all its forms: JSON type errors, bad casts, invalid arguments); a crash, a sanitizer report or
-// a runaway allocation is a fault.
+// reader of the framework's and the feature layer's value types. Readers refuse bad input by
+// throwing (std::exception in all its forms: JSON type errors, bad casts, invalid arguments); a
+// crash, a sanitizer report or a runaway allocation is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -11,6 +11,7 @@
 #include <json/value.h>
 
 #include "fuzz_support.h"
+#include "support/feature_json_form_types.h"
 #include "support/json_form_types.h"
 #include "system/util/json_text.h"
 
@@ -39,6 +40,8 @@ void readAll(const Json::Value& value) {
     };
     vexa::test::for_each_type(vexa::test::FrameworkRecordForms(), read);
     vexa::test::for_each_type(vexa::test::FrameworkOtherForms(), read);
+    vexa::test::for_each_type(vexa::test::FeatureRecordForms(), read);
+    vexa::test::for_each_type(vexa::test::FeatureOtherForms(), read);
     try {
         json::jsonStringValueToUInt64(value);
     } catch (const std::exception&) {

@@ -71,7 +71,7 @@ public:
     // Writes the reply twice, so the second one finds its request gone.
     Behaviour duplicated() const;
     // Applies to the next `count` requests of the command only; later ones fall back to the
-    // default behaviour.
+    // default behaviour. A count of 0 means no limit, as without times().
     Behaviour times(std::size_t count) const;
 
     Kind kind() const { return kind_; }

@@ -9,6 +9,7 @@
 //     ... connect the client to 127.0.0.1:port and call it ...
 //     ASSERT_TRUE(sim.waitForRequests(1, std::chrono::seconds(5)));
 //     EXPECT_EQ(sim.requests()[0].command, "getpose");
+// A client that sends more than 64 MiB without a separator is disconnected rather than buffered.
 // One I/O thread serves every connection; every public member function is thread-safe, but none
 // may be called from a Behaviour::compute function (that runs on the I/O thread).
 #pragma once

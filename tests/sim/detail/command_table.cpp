@@ -113,6 +113,34 @@ bool move_line(RobotData& robot, int usage, const SimLine& moved) {
     return false;
 }
 
+// "addwall", "addwalls", "addline" and "addlines": the lines under `key`, by usage.
+Json::Value add_lines_command(RobotData& robot, const Json::Value& args, bool wallCommand,
+                              const char* key) {
+    add_lines(robot, line_usage(args, wallCommand), lines_member(args[key]));
+    return accepted();
+}
+
+// "clearwallbyid" and "removelinebyid": true when a line had the id.
+Json::Value remove_line_command(RobotData& robot, const Json::Value& args, bool wallCommand) {
+    std::vector<SimLine>& lines = robot.lines[line_usage(args, wallCommand)];
+    const auto id = static_cast<std::int32_t>(args["id"].asUInt());
+    const std::size_t before = lines.size();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [id](const SimLine& line) { return line.id == id; }),
+                lines.end());
+    return lines.size() != before;
+}
+
+// "moveline" and "movelines" (one command for every usage): true when every line was there.
+Json::Value move_lines_command(RobotData& robot, const Json::Value& args, const char* key) {
+    const int usage = usage_of(args);
+    bool moved = true;
+    for (const SimLine& line : lines_member(args[key])) {
+        moved = move_line(robot, usage, line) && moved;
+    }
+    return moved;
+}
+
 Json::Value flag(RobotData& robot, const std::string& name, bool byDefault) {
     const auto found = robot.flags.find(name);
     return found == robot.flags.end() ? byDefault : found->second;
@@ -777,69 +805,27 @@ const std::unordered_map<std::string, Handler>& command_table() {
         ROW("getwalls",
             { return (args.isNull() ? lines_result(robot.lines[0]) : invalid_arguments()); }),
         ROW("getlines", { return lines_result(robot.lines[line_usage(args, false)]); }),
-        ROW("addwall",
-            {
-                add_lines(robot, line_usage(args, true), lines_member(args["line"]));
-                return accepted();
-            }),
-        ROW("addline",
-            {
-                add_lines(robot, line_usage(args, false), lines_member(args["line"]));
-                return accepted();
-            }),
-        ROW("addwalls",
-            {
-                add_lines(robot, line_usage(args, true), lines_member(args["lines"]));
-                return accepted();
-            }),
-        ROW("addlines",
-            {
-                add_lines(robot, line_usage(args, false), lines_member(args["lines"]));
-                return accepted();
-            }),
-        ROW("clearwallbyid",
-            {
-                auto& lines = robot.lines[line_usage(args, true)];
-                const auto id = static_cast<std::int32_t>(args["id"].asUInt());
-                const auto size = lines.size();
-                lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                           [&](const SimLine& line) { return line.id == id; }),
-                            lines.end());
-                return lines.size() != size;
-            }),
-        ROW("removelinebyid",
-            {
-                auto& lines = robot.lines[line_usage(args, false)];
-                const auto id = static_cast<std::int32_t>(args["id"].asUInt());
-                const auto size = lines.size();
-                lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                           [&](const SimLine& line) { return line.id == id; }),
-                            lines.end());
-                return lines.size() != size;
-            }),
+        ROW("addwall", { return add_lines_command(robot, args, true, "line"); }),
+        ROW("addline", { return add_lines_command(robot, args, false, "line"); }),
+        ROW("addwalls", { return add_lines_command(robot, args, true, "lines"); }),
+        ROW("addlines", { return add_lines_command(robot, args, false, "lines"); }),
+        ROW("clearwallbyid", { return remove_line_command(robot, args, true); }),
+        ROW("removelinebyid", { return remove_line_command(robot, args, false); }),
         ROW("clearwalls",
-            { return args.isNull() ? (robot.lines[0].clear(), accepted()) : invalid_arguments(); }),
+            {
+                if (!args.isNull()) {
+                    return invalid_arguments();
+                }
+                robot.lines[0].clear();
+                return accepted();
+            }),
         ROW("clearlines",
             {
                 robot.lines[line_usage(args, false)].clear();
                 return accepted();
             }),
-        ROW("moveline",
-            {
-                const int usage = usage_of(args);
-                bool moved = true;
-                for (const SimLine& line : lines_member(args["line"]))
-                    moved &= move_line(robot, usage, line);
-                return moved;
-            }),
-        ROW("movelines",
-            {
-                const int usage = usage_of(args);
-                bool moved = true;
-                for (const SimLine& line : lines_member(args["lines"]))
-                    moved &= move_line(robot, usage, line);
-                return moved;
-            }),
+        ROW("moveline", { return move_lines_command(robot, args, "line"); }),
+        ROW("movelines", { return move_lines_command(robot, args, "lines"); }),
         ROW("getcorridorboundaries",
             {
                 require_object(args);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +92,90 @@ Bytes randomBytes(std::mt19937& rng, size_t size, const Bytes& alphabet, int max
     return bytes;
 }
 
+// The byte-at-a-time codec that the block-scanning one replaced: its output is the reference.
+namespace reference {
+
+Bytes encode(const Bytes& input) {
+    Bytes out = header(static_cast<std::uint32_t>(input.size()));
+    unsigned char escape = kEscape;
+    for (size_t i = 0; i < input.size();) {
+        const unsigned char value = input[i++];
+        if (value == escape) {
+            const unsigned char other = escape == kEscape ? kAlternate : kEscape;
+            out.insert(out.end(), {escape, 0, other});
+            escape = other;
+        }
+        unsigned run = 1;
+        while (i < input.size() && input[i] == value && run < 255) {
+            ++i;
+            ++run;
+        }
+        if (run <= 2) {
+            out.insert(out.end(), run, value);
+        } else {
+            out.insert(out.end(), {escape, static_cast<unsigned char>(run), value});
+        }
+    }
+    return out;
+}
+
+// Decodes a stream with a valid header into `out`, which holds exactly the declared length.
+void decode(const Bytes& stream, Bytes& out) {
+    unsigned char escape = stream[3];
+    unsigned char alternate = stream[4];
+    size_t produced = 0;
+    const auto put = [&](unsigned char value, unsigned count) {
+        for (; count > 0 && produced < out.size(); --count) {
+            out[produced++] = value;
+        }
+    };
+    for (size_t i = 9; i < stream.size();) {
+        if (stream[i] != escape) {
+            put(stream[i++], 1);
+        } else if (stream.size() - i < 3) {
+            break;
+        } else if (stream[i + 1] != 0) {
+            put(stream[i + 2], stream[i + 1]);
+            i += 3;
+        } else if (stream[i + 2] == alternate) {
+            std::swap(escape, alternate);
+            i += 3;
+        } else {
+            put(escape, 1);
+            i += 2;
+        }
+    }
+}
+
+}  // namespace reference
+
+// Literal stretches long enough for the block scans (with escapes and runs of three anywhere in
+// them, block edges included), runs around the 255 limit, and lone escape and alternate bytes.
+Bytes payload(std::mt19937& rng, size_t size) {
+    const unsigned char specials[] = {kEscape, kAlternate, 0x00};
+    const unsigned runLengths[] = {1, 2, 3, 4, 17, 254, 255, 256, 258, 600};
+    Bytes bytes;
+    while (bytes.size() < size) {
+        switch (rng() % 4) {
+            case 0:
+            case 1:
+                for (unsigned n = rng() % 200; n > 0; --n) {
+                    bytes.push_back(static_cast<unsigned char>(rng()));
+                }
+                break;
+            case 2:
+                bytes.insert(bytes.end(), runLengths[rng() % 10],
+                             rng() % 2 ? specials[rng() % 3] : static_cast<unsigned char>(rng()));
+                break;
+            default:
+                bytes.push_back(specials[rng() % 3]);
+                break;
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 TEST(RleCodecTest, EncodesTheReferenceVectorsAndDecodesThemBack) {
     struct Case {
         const char* name;
@@ -134,6 +219,47 @@ TEST(RleCodecTest, ResumedEncodingEqualsOneCall) {
     // Growing one byte at a time stops the encoder at every possible point, in either escape
     // state.
     EXPECT_EQ(encodeResumed(input, 9, 1), whole);
+}
+
+TEST(RleCodecTest, EncodesAndDecodesLikeTheByteAtATimeCodec) {
+    std::mt19937 rng(777);
+    for (int round = 0; round < 300; ++round) {
+        // Short payloads put every kind of token at the edges of the 16- and 64-byte blocks.
+        const size_t size = round < 200 ? size_t(round) : rng() % 4000;
+        const Bytes input = payload(rng, size);
+        SCOPED_TRACE(round);
+        const Bytes expected = reference::encode(input);
+        ASSERT_EQ(encodeOnce(input), expected);
+        ASSERT_EQ(decodeWhole(expected), input);
+    }
+    // A literal span cut by a full buffer resumes with the same bytes, at every stop point.
+    const Bytes input = payload(rng, 1500);
+    EXPECT_EQ(encodeResumed(input, 9, 1), reference::encode(input));
+}
+
+TEST(RleCodecTest, DecodesArbitraryTokensLikeTheByteAtATimeDecoder) {
+    std::mt19937 rng(4242);
+    const unsigned char alphabet[] = {kEscape, kAlternate, 0x00, 0x01, 0x03, 0xFF};
+    for (int round = 0; round < 400; ++round) {
+        // Random bytes (long literal spans) mixed with escape, alternate and small counts make
+        // runs, switches, lone escapes and tokens cut off by the end.
+        Bytes tokens(rng() % 600);
+        for (unsigned char& byte : tokens) {
+            byte = rng() % 3 == 0 ? alphabet[rng() % 6] : static_cast<unsigned char>(rng());
+        }
+        // Declared lengths below, around and above what the tokens produce.
+        const auto declared = static_cast<std::uint32_t>(rng() % (2 * tokens.size() + 20));
+        const Bytes stream = concat(header(declared), tokens);
+        SCOPED_TRACE(round);
+
+        Bytes expected(declared, 0xEE);
+        reference::decode(stream, expected);
+        Bytes out(declared, 0xEE);
+        std::uint32_t capacity = declared;
+        ASSERT_EQ(decode(stream, out, capacity), 0);
+        ASSERT_EQ(capacity, declared);
+        ASSERT_EQ(out, expected);
+    }
 }
 
 TEST(RleCodecTest, BufferTooSmallForTheFirstStepIsReportedFullWithoutWriting) {

@@ -1,13 +1,17 @@
 #include "system/util/file_log_appender.h"
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -196,6 +200,94 @@ TEST_F(FileLogAppenderTest, AddFileAppenderWritesThroughTheManagerWorker) {
     EXPECT_EQ(text.substr(text.find("] [")), "] [vexa.file] [INFO] through the worker\n");
 }
 
+// The record written to a file whose folder was removed is lost with it; the file opened again
+// after it makes the folder again, so the records after it are kept.
+TEST_F(FileLogAppenderTest, RemovedFolderIsMadeAgainWhenTheFileIsReopened) {
+    const std::string folder = dir_ + "/logs";
+    const std::string file = folder + "/app.log";
+    FileLogAppender appender(file, debug, true, 1, 5, false);
+    appender.append(record_of("vexa.file", info, "before"));
+
+    fs::remove_all(folder);
+    appender.append(record_of("vexa.file", info, "lost with the folder"));
+    auto after = record_of("vexa.file", info, "after");
+    appender.append(after);
+
+    EXPECT_TRUE(appender.isAvailable());
+    EXPECT_EQ(read_file(file), line_of(*after));
+}
+
+// While the folder cannot be made, records are dropped; the open is tried again at most once a
+// second, so a record logged a second after the obstacle is gone is written.
+TEST_F(FileLogAppenderTest, FailedReopenIsRetriedOnALaterRecord) {
+    const std::string folder = dir_ + "/logs";
+    const std::string file = folder + "/app.log";
+    FileLogAppender appender(file, debug, true, 1, 5, false);
+    appender.append(record_of("vexa.file", info, "before"));
+
+    fs::remove_all(folder);
+    write_file(folder, "a file where the folder was");
+    appender.append(record_of("vexa.file", info, "lost with the folder"));
+    const auto failed = std::chrono::steady_clock::now();
+    ASSERT_FALSE(appender.isAvailable());
+    fs::remove(folder);
+
+    // The retry interval itself is what is tested here.
+    std::this_thread::sleep_until(failed + std::chrono::milliseconds(1050));
+    auto after = record_of("vexa.file", info, "after");
+    appender.append(after);
+
+    EXPECT_TRUE(appender.isAvailable());
+    EXPECT_EQ(read_file(file), line_of(*after));
+}
+
+// Lowers the process's file size limit until destroyed: writes past it fail or come out short,
+// as on a full disk, and can go on once it is lifted.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// How many bytes of a record the full disk lets through: a cut record or none of it.
+const std::size_t kBytesLetThrough[] = {20, 0};
+
+TEST_F(FileLogAppenderTest, RecordAfterACutOneStartsOnANewLine) {
+    for (std::size_t letThrough : kBytesLetThrough) {
+        resetDir();
+        FileLogAppender appender(path_, debug, true, 1, 5, false);
+        auto before = record_of("vexa.file", info, "before");
+        auto cut = record_of("vexa.file", info, "cut by the full disk");
+        auto after = record_of("vexa.file", info, "after");
+        appender.append(before);
+        {
+            FileSizeLimit limit(fs::file_size(path_) + letThrough);
+            appender.append(cut);
+        }
+        appender.append(after);
+
+        const std::string cutPart = line_of(*cut).substr(0, letThrough);
+        EXPECT_EQ(read_file(path_),
+                  line_of(*before) + cutPart + (cutPart.empty() ? "" : "\n") + line_of(*after))
+            << letThrough << " bytes let through";
+    }
+}
+
 // Encrypted files are checked the way their reader sees them: with the private half of a key
 // pair made for the test, whose public half the appenders are given.
 class EncryptedFileLogAppenderTest : public FileLogAppenderTest {
@@ -336,6 +428,43 @@ TEST_F(EncryptedFileLogAppenderTest, StartsANewFileAndKeepsRecordsInWholeBlocks)
     const std::string file = read_file(path_);
     EXPECT_EQ(file.size(), modulusSize() + 2 * 256);
     EXPECT_EQ(decryptRecords(file), line_of(*first) + line_of(*second));
+}
+
+// The cut block is removed, so the file stays in whole blocks and every later record decrypts.
+TEST_F(EncryptedFileLogAppenderTest, RecordAfterACutOneStartsOnANewLineInAWholeBlock) {
+    const struct {
+        std::size_t letThrough;
+        std::size_t wholeBlocks;
+    } cases[] = {{256 + 44, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        resetDir();
+        FileLogAppender appender(path_, debug, true, 1, 5, true);
+        auto before = record_of("vexa.file", info, "before");
+        auto cut = record_of("vexa.file", info, std::string(400, 'c'));
+        auto after = record_of("vexa.file", info, "after");
+        appender.append(before);
+        {
+            FileSizeLimit limit(fs::file_size(path_) + c.letThrough);
+            appender.append(cut);
+        }
+        appender.append(after);
+
+        const std::string cutPart = line_of(*cut).substr(0, c.wholeBlocks * 256);
+        const std::string file = read_file(path_);
+        EXPECT_EQ((file.size() - modulusSize()) % 256, 0u) << c.letThrough;
+        EXPECT_EQ(decryptRecords(file),
+                  line_of(*before) + cutPart + (cutPart.empty() ? "" : "\n") + line_of(*after))
+            << c.letThrough << " bytes let through";
+    }
+}
+
+TEST_F(EncryptedFileLogAppenderTest, FileWhoseKeyBlockIsCutIsGivenUp) {
+    {
+        FileSizeLimit limit(100);
+        FileLogAppender appender(path_, debug, true, 1, 5, true);
+        EXPECT_FALSE(appender.isAvailable());
+    }
+    EXPECT_FALSE(fs::exists(path_));
 }
 
 TEST_F(EncryptedFileLogAppenderTest, BuiltInPublicKeyWrapsA4096BitKeyBlock) {

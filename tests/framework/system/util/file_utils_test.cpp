@@ -1,5 +1,5 @@
-#include "support/temp_dir.h"
 #include "system/util/file_utils.h"
+#include "support/temp_dir.h"
 
 #include <stdlib.h>
 
@@ -164,6 +164,51 @@ TEST_F(FileUtilsTest, CopyAndMoveOfAFileOntoItselfChangeNothing) {
     EXPECT_FALSE(file_copy(path("f"), sameFile));
     EXPECT_TRUE(file_move(path("f"), sameFile));
     EXPECT_EQ(read_all_text(path("f")), "content");
+}
+
+// Names that reach one file through a linked folder, another spelling or a link to it: the
+// "existing target" is the source itself and must not be deleted.
+TEST_F(FileUtilsTest, CopyAndMoveOntoAnAliasOfTheSourceKeepTheFile) {
+    const boost::filesystem::path previous = boost::filesystem::current_path();
+    const struct {
+        const char* alias;
+        std::string source;
+        std::string target;
+    } cases[] = {
+        {"folder reached through a link", path("dir/f"), path("linked_dir/f")},
+        {"relative and absolute spelling", path("dir/f"), "dir/f"},
+        {"source is a link to the target", path("link_to_f"), path("dir/f")},
+    };
+    for (const auto& c : cases) {
+        temp_.clear();
+        ASSERT_TRUE(dir_create(path("dir"), false));
+        ASSERT_TRUE(write_all_text(path("dir/f"), "content"));
+        boost::filesystem::create_directory_symlink(path("dir"), path("linked_dir"));
+        boost::filesystem::create_symlink(path("dir/f"), path("link_to_f"));
+        boost::filesystem::current_path(root_);
+
+        EXPECT_FALSE(file_copy(c.source, c.target)) << c.alias;
+        EXPECT_TRUE(file_move(c.source, c.target)) << c.alias;
+
+        boost::filesystem::current_path(previous);
+        EXPECT_EQ(read_all_text(path("dir/f")), "content") << c.alias;
+    }
+}
+
+// A link named as the target is an ordinary existing target: it is replaced by the file.
+TEST_F(FileUtilsTest, CopyAndMoveReplaceALinkToTheSourceNamedAsTarget) {
+    ASSERT_TRUE(write_all_text(path("f"), "content"));
+    boost::filesystem::create_symlink(path("f"), path("copy"));
+    boost::filesystem::create_symlink(path("f"), path("moved"));
+
+    EXPECT_TRUE(file_copy(path("f"), path("copy")));
+    EXPECT_FALSE(boost::filesystem::is_symlink(path("copy")));
+    EXPECT_TRUE(boost::filesystem::equivalent(path("f"), path("copy")));
+
+    EXPECT_TRUE(file_move(path("f"), path("moved")));
+    EXPECT_FALSE(boost::filesystem::is_symlink(path("moved")));
+    EXPECT_FALSE(file_exists(path("f")));
+    EXPECT_EQ(read_all_text(path("moved")), "content");
 }
 
 TEST_F(FileUtilsTest, CopyLinksTheTargetToTheSourceContent) {

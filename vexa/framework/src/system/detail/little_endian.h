@@ -12,14 +12,22 @@ namespace vexa::system::detail {
 template <typename T>
 using same_size_uint_t = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
 
+// Stores `value` in the sizeof(T) bytes at `bytes`.
 template <typename T>
-void append_little_endian(std::vector<std::uint8_t>& bytes, T value) {
+void write_little_endian(std::uint8_t* bytes, T value) {
     static_assert(sizeof(T) == 4 || sizeof(T) == 8, "packed fields are 4 or 8 bytes");
     same_size_uint_t<T> bits;
     std::memcpy(&bits, &value, sizeof bits);
     for (std::size_t i = 0; i < sizeof bits; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+        bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
+}
+
+template <typename T>
+void append_little_endian(std::vector<std::uint8_t>& bytes, T value) {
+    const std::size_t offset = bytes.size();
+    bytes.resize(offset + sizeof(T));
+    write_little_endian(bytes.data() + offset, value);
 }
 
 template <typename T>

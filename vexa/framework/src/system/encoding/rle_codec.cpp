@@ -1,27 +1,118 @@
 #include "system/encoding/rle_codec.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
+
+#include "system/detail/little_endian.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr std::uint32_t kHeaderSize = sizeof(RleFileHeader);
-constexpr unsigned kMaxRun = 255;
+constexpr std::uint32_t kMaxRun = 255;
 // One encoding step writes at most a switch triple and a run triple.
 constexpr std::uint64_t kMaxStepBytes = 6;
 
-void writeLittleEndian32(unsigned char* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
+bool starts_run_of_three(const unsigned char* input, std::uint32_t at, std::uint32_t length) {
+    return length - at > 2 && input[at] == input[at + 1] && input[at] == input[at + 2];
 }
 
-std::uint32_t readLittleEndian32(const unsigned char* in) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | in[i];
+// First position in [from, limit) whose byte differs from `value`, or `limit`.
+std::uint32_t run_end(const unsigned char* input, std::uint32_t from, std::uint32_t limit,
+                      unsigned char value) {
+#if defined(__SSE2__)
+    const __m128i repeated = _mm_set1_epi8(static_cast<char>(value));
+    while (limit - from >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + from));
+        const unsigned differs =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, repeated))) & 0xFFFFu;
+        if (differs != 0) {
+            return from + static_cast<std::uint32_t>(__builtin_ctz(differs));
+        }
+        from += 16;
     }
-    return value;
+#endif
+    while (from < limit && input[from] == value) {
+        ++from;
+    }
+    return from;
+}
+
+// First position from `from` on where the encoder has to do more than copy the byte: the escape
+// byte, or the start of three equal bytes (a run token). Before it every byte is written as it
+// is: single bytes and pairs are both literal. Returns `length` when there is none.
+std::uint32_t literal_end(const unsigned char* input, std::uint32_t from, std::uint32_t length,
+                          unsigned char escape) {
+#if defined(__SSE2__)
+    const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
+    // Three overlapping loads compare each byte with its two successors; 18 bytes must remain.
+    while (length - from >= 18) {
+        const auto* at = reinterpret_cast<const __m128i*>(input + from);
+        const __m128i first = _mm_loadu_si128(at);
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + from + 1));
+        const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + from + 2));
+        const __m128i stop = _mm_or_si128(
+            _mm_cmpeq_epi8(first, escapes),
+            _mm_and_si128(_mm_cmpeq_epi8(first, second), _mm_cmpeq_epi8(second, third)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask != 0) {
+            return from + static_cast<std::uint32_t>(__builtin_ctz(mask));
+        }
+        from += 16;
+    }
+#endif
+    for (; from < length; ++from) {
+        if (input[from] == escape || starts_run_of_three(input, from, length)) {
+            return from;
+        }
+    }
+    return length;
+}
+
+// Distance from `in` to the next escape byte, or to `inEnd`: the literal span the decoder copies
+// at once.
+std::size_t literal_span(const unsigned char* in, const unsigned char* inEnd,
+                         unsigned char escape) {
+    const unsigned char* at = in;
+#if defined(__SSE2__)
+    // Inline and 64 bytes a step: most spans are short enough (a few hundred bytes in data
+    // without runs) that a library call's set-up shows.
+    const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
+    while (inEnd - at >= 64) {
+        const auto* chunk = reinterpret_cast<const __m128i*>(at);
+        const __m128i hitA = _mm_cmpeq_epi8(_mm_loadu_si128(chunk), escapes);
+        const __m128i hitB = _mm_cmpeq_epi8(_mm_loadu_si128(chunk + 1), escapes);
+        const __m128i hitC = _mm_cmpeq_epi8(_mm_loadu_si128(chunk + 2), escapes);
+        const __m128i hitD = _mm_cmpeq_epi8(_mm_loadu_si128(chunk + 3), escapes);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(hitA, hitB), _mm_or_si128(hitC, hitD));
+        if (_mm_movemask_epi8(hits) != 0) {
+            const std::uint64_t found =
+                std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hitA))) |
+                std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hitB))) << 16 |
+                std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hitC))) << 32 |
+                std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(hitD))) << 48;
+            return std::size_t(at - in) + std::size_t(__builtin_ctzll(found));
+        }
+        at += 64;
+    }
+#endif
+    const void* found = std::memchr(at, escape, std::size_t(inEnd - at));
+    return std::size_t((found != nullptr ? static_cast<const unsigned char*>(found) : inEnd) - in);
+}
+
+// Writes `count` (at most 255) copies of `value`.
+void fill_run(unsigned char* out, unsigned char value, std::size_t count) {
+#if defined(__GNUC__)
+    // Hides the bound of 255 from the compiler: knowing it, GCC inlines the fill as `rep stos`,
+    // whose start-up costs more than the library's vector fill of a whole run.
+    asm("" : "+r"(count));
+#endif
+    std::memset(out, value, count);
 }
 
 }  // namespace
@@ -37,7 +128,7 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
         std::memcpy(output, "RLE", 3);
         output[3] = escape;
         output[4] = alternate;
-        writeLittleEndian32(output + 5, inputLength);
+        vexa::system::detail::write_little_endian(output + 5, inputLength);
         outputPosition = kHeaderSize;
     }
 
@@ -63,7 +154,21 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
             return -1;
         }
 
-        const unsigned char value = input[in++];
+        const unsigned char value = input[in];
+        if (value != current && !starts_run_of_three(input, in, inputLength)) {
+            // Literal bytes are copied as one span. The span stops where the room for steps
+            // ends, which may split a literal pair; the resumed call writes the second byte of
+            // the pair as a single literal, the same byte.
+            const std::uint32_t end = literal_end(input, in + 1, inputLength, current);
+            const auto room = static_cast<std::uint32_t>(fullAt - kMaxStepBytes - out);
+            const std::uint32_t count = std::min(end - in, room);
+            std::memcpy(output + out, input + in, count);
+            in += count;
+            out += count;
+            continue;
+        }
+
+        ++in;
         if (value == current) {
             const unsigned char other = (current == firstEscape) ? firstAlternate : firstEscape;
             output[out++] = current;
@@ -72,17 +177,11 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
             current = other;
         }
 
-        std::uint32_t run = 1;
-        if (in < inputLength && input[in] == value) {
-            const std::uint32_t runStart = in - 1;
-            const std::uint32_t runEnd =
-                inputLength - runStart < kMaxRun ? inputLength : runStart + kMaxRun;
-            do {
-                ++in;
-            } while (in < runEnd && input[in] == value);
-            run = in - runStart;
-        }
-
+        const std::uint32_t runStart = in - 1;
+        const std::uint32_t runLimit =
+            inputLength - runStart < kMaxRun ? inputLength : runStart + kMaxRun;
+        in = run_end(input, in, runLimit, value);
+        const std::uint32_t run = in - runStart;
         if (run <= 2) {
             output[out++] = value;
             if (run == 2) {
@@ -106,7 +205,7 @@ int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
     if (inputLength < kHeaderSize || std::memcmp(input, "RLE", 3) != 0) {
         return 2;
     }
-    const std::uint32_t decodedLength = readLittleEndian32(input + 5);
+    const auto decodedLength = vexa::system::detail::read_little_endian<std::uint32_t>(input + 5);
     if (*capacity < decodedLength) {
         *capacity = decodedLength;
         return 1;
@@ -115,41 +214,40 @@ int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
 
     unsigned char escape = input[3];
     unsigned char alternate = input[4];
-    std::uint32_t outputPosition = 0;
-    // Bytes beyond the declared length are dropped; the remaining tokens are still parsed.
-    auto produce = [&](unsigned char value, std::uint32_t count) {
-        const std::uint32_t room = decodedLength - outputPosition;
-        const std::uint32_t n = count < room ? count : room;
-        if (n > 0) {
-            std::memset(output + outputPosition, value, n);
-            outputPosition += n;
-        }
-    };
-
-    std::uint32_t position = kHeaderSize;
-    while (position < inputLength) {
-        const unsigned char token = input[position];
-        if (token != escape) {
-            produce(token, 1);
-            ++position;
+    const unsigned char* in = input + kHeaderSize;
+    const unsigned char* const inEnd = input + inputLength;
+    unsigned char* out = output;
+    unsigned char* const outEnd = output + decodedLength;
+    // Tokens beyond the declared length would only produce dropped bytes (no token can fail), so
+    // decoding ends once the output is full.
+    while (in < inEnd && out < outEnd) {
+        if (*in != escape) {
+            // Everything up to the next escape byte is literal.
+            const std::size_t span = literal_span(in, inEnd, escape);
+            const std::size_t count = std::min(span, std::size_t(outEnd - out));
+            std::memcpy(out, in, count);
+            out += count;
+            in += span;
             continue;
         }
         // An escape whose triple is cut off by the end of the input ends the stream.
-        if (inputLength - position < 3) {
+        if (inEnd - in < 3) {
             break;
         }
-        const unsigned char count = input[position + 1];
-        const unsigned char value = input[position + 2];
+        const unsigned char count = in[1];
+        const unsigned char value = in[2];
         if (count != 0) {
-            produce(value, count);
-            position += 3;
+            const auto n = std::min(std::size_t(count), std::size_t(outEnd - out));
+            fill_run(out, value, n);
+            out += n;
+            in += 3;
         } else if (value == alternate) {
             std::swap(escape, alternate);
-            position += 3;
+            in += 3;
         } else {
             // A lone escape byte; the byte after the zero starts the next token.
-            produce(escape, 1);
-            position += 2;
+            *out++ = escape;
+            in += 2;
         }
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "system/encoding/rle_bytes.h"
 #include "system/serialization/json_serializer.h"
 
 namespace vexa::system::serialization::json {
@@ -16,8 +17,7 @@ namespace vexa::system::serialization::json {
 // declared length above kMaxJsonByteVectorLength.
 VEXA_DECLARE_JSON_SERIALIZER(std::vector<std::uint8_t>);
 
-// The run-length header declares up to 4 GiB; text from the network must not make the reader
-// allocate more than this.
-constexpr std::uint32_t kMaxJsonByteVectorLength = 256u * 1024u * 1024u;
+// Text from the network must not make the reader allocate more than the run-length cap.
+constexpr std::uint32_t kMaxJsonByteVectorLength = encoding::kMaxRleDecodedLength;
 
 }  // namespace vexa::system::serialization::json

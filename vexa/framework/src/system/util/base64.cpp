@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace zu::system::util {
@@ -10,8 +11,22 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The two characters of every 12-bit value: a group of 3 bytes is two lookups, with no branch
+// per byte.
+using CharPair = std::array<char, 2>;
+
+constexpr std::array<CharPair, 4096> make_pair_table() {
+    std::array<CharPair, 4096> table{};
+    for (int i = 0; i < 4096; ++i) {
+        table[i] = {kAlphabet[i >> 6], kAlphabet[i & 0x3F]};
+    }
+    return table;
+}
+
+constexpr std::array<CharPair, 4096> kPairTable = make_pair_table();
+
 // Both the standard and the URL-safe alphabets decode; anything else, padding included, is 0.
-constexpr std::array<uint8_t, 256> makeDecodeTable() {
+constexpr std::array<uint8_t, 256> make_sextet_table() {
     std::array<uint8_t, 256> table{};
     for (int i = 0; i < 26; ++i) {
         table['A' + i] = static_cast<uint8_t>(i);
@@ -25,10 +40,31 @@ constexpr std::array<uint8_t, 256> makeDecodeTable() {
     return table;
 }
 
-constexpr std::array<uint8_t, 256> kDecodeTable = makeDecodeTable();
+constexpr std::array<uint8_t, 256> kSextetTable = make_sextet_table();
 
-uint32_t sextet(char c) {
-    return kDecodeTable[static_cast<unsigned char>(c)];
+// The sextet of each character already shifted to its place in a group's 24 bits, one table per
+// place: a group of four characters is four lookups and three ORs.
+using ShiftedTable = std::array<uint32_t, 256>;
+
+constexpr ShiftedTable make_shifted_table(int shift) {
+    ShiftedTable table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = uint32_t{kSextetTable[c]} << shift;
+    }
+    return table;
+}
+
+constexpr ShiftedTable kFirst = make_shifted_table(18);
+constexpr ShiftedTable kSecond = make_shifted_table(12);
+constexpr ShiftedTable kThird = make_shifted_table(6);
+constexpr ShiftedTable kFourth = make_shifted_table(0);
+
+uint32_t group_bits(const unsigned char* group) {
+    return kFirst[group[0]] | kSecond[group[1]] | kThird[group[2]] | kFourth[group[3]];
+}
+
+void put_pair(char* out, uint32_t twelveBits) {
+    std::memcpy(out, kPairTable[twelveBits].data(), 2);
 }
 
 }  // namespace
@@ -42,31 +78,41 @@ void encodeBase64(const unsigned char* data, std::string& out, unsigned int leng
         return;
     }
     out.resize(static_cast<size_t>(encodedSize));
-    size_t o = 0;
+    char* o = &out[0];
     size_t i = 0;
-    for (; i + 3 <= length; i += 3) {
-        uint32_t group = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-        out[o++] = kAlphabet[(group >> 18) & 0x3F];
-        out[o++] = kAlphabet[(group >> 12) & 0x3F];
-        out[o++] = kAlphabet[(group >> 6) & 0x3F];
-        out[o++] = kAlphabet[group & 0x3F];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Six bytes at a time from one 8-byte load (two bytes past them must exist).
+    for (; i + 8 <= length; i += 6, o += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const uint64_t bits = __builtin_bswap64(word);
+        put_pair(o, static_cast<uint32_t>(bits >> 52));
+        put_pair(o + 2, static_cast<uint32_t>(bits >> 40) & 0xFFF);
+        put_pair(o + 4, static_cast<uint32_t>(bits >> 28) & 0xFFF);
+        put_pair(o + 6, static_cast<uint32_t>(bits >> 16) & 0xFFF);
     }
-    size_t rest = length - i;
+#endif
+    for (; i + 3 <= length; i += 3, o += 4) {
+        const uint32_t group =
+            (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
+        put_pair(o, group >> 12);
+        put_pair(o + 2, group & 0xFFF);
+    }
+    const size_t rest = length - i;
     if (rest > 0) {
         uint32_t group = uint32_t{data[i]} << 16;
         if (rest == 2) {
             group |= uint32_t{data[i + 1]} << 8;
         }
-        out[o++] = kAlphabet[(group >> 18) & 0x3F];
-        out[o++] = kAlphabet[(group >> 12) & 0x3F];
-        out[o++] = rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
-        out[o++] = '=';
+        put_pair(o, group >> 12);
+        o[2] = rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
+        o[3] = '=';
     }
 }
 
 bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& bytes) {
-    bytes.clear();
     if (text == nullptr || length == 0) {
+        bytes.clear();
         return false;
     }
     size_t fullGroups = length / 4;
@@ -87,25 +133,36 @@ bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& b
         default:
             break;
     }
+    // Every byte is written below, so a vector that already has the size is not filled first.
     bytes.resize(fullGroups * 3 + tailBytes);
 
-    size_t o = 0;
-    const char* group = text;
-    for (size_t g = 0; g < fullGroups; ++g, group += 4) {
-        uint32_t bits = (sextet(group[0]) << 18) | (sextet(group[1]) << 12) |
-                        (sextet(group[2]) << 6) | sextet(group[3]);
-        bytes[o++] = static_cast<unsigned char>(bits >> 16);
-        bytes[o++] = static_cast<unsigned char>(bits >> 8);
-        bytes[o++] = static_cast<unsigned char>(bits);
+    unsigned char* o = bytes.data();
+    const auto* group = reinterpret_cast<const unsigned char*>(text);
+    size_t g = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Two groups at a time, stored as one 8-byte word: its last two bytes are scratch that the
+    // next group overwrites, so at least one more group must follow.
+    for (; g + 2 < fullGroups; g += 2, group += 8, o += 6) {
+        const uint64_t bits = uint64_t{group_bits(group)} << 40 | uint64_t{group_bits(group + 4)}
+                                                                      << 16;
+        const uint64_t word = __builtin_bswap64(bits);
+        std::memcpy(o, &word, 8);
+    }
+#endif
+    for (; g < fullGroups; ++g, group += 4, o += 3) {
+        const uint32_t bits = group_bits(group);
+        o[0] = static_cast<unsigned char>(bits >> 16);
+        o[1] = static_cast<unsigned char>(bits >> 8);
+        o[2] = static_cast<unsigned char>(bits);
     }
     if (tailBytes > 0) {
-        uint32_t bits = (sextet(group[0]) << 18) | (sextet(group[1]) << 12);
+        uint32_t bits = kFirst[group[0]] | kSecond[group[1]];
         if (tailBytes == 2) {
-            bits |= sextet(group[2]) << 6;
+            bits |= kThird[group[2]];
         }
-        bytes[o++] = static_cast<unsigned char>(bits >> 16);
+        o[0] = static_cast<unsigned char>(bits >> 16);
         if (tailBytes == 2) {
-            bytes[o++] = static_cast<unsigned char>(bits >> 8);
+            o[1] = static_cast<unsigned char>(bits >> 8);
         }
     }
     return true;

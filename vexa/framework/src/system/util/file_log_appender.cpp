@@ -1,6 +1,9 @@
 #include "system/util/file_log_appender.h"
 
+#include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +30,9 @@ const uint64_t kBytesPerMegabyte = 1024000;
 const uint64_t kWideNameSizeLimit = 1024000;
 // Longer encrypted-record headers are cut to 254 characters.
 const std::size_t kEncryptedHeaderBuffer = 255;
+// While a file cannot be reopened (its folder removed, the disk gone), records are dropped and
+// the open is tried again no more often than this.
+const std::chrono::seconds kReopenInterval{1};
 
 std::string backup_name(const std::string& fileName, int index) {
     return fileName + "." + to_string(index);
@@ -41,6 +47,32 @@ bool quietly(Operation operation) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Makes the folder of `fileName` with its missing ancestors. Quiet, because appenders do not log
+// while they write a record.
+bool make_parent_path(const std::string& fileName) {
+    const std::string parent = get_parent_path(fileName);
+    // A bare file name lives in the working directory, which needs no creating.
+    return parent.empty() || quietly([&] { return dir_exists(parent); }) ||
+           quietly([&] { return dir_create(parent, true); });
+}
+
+// Whether the open file ends with a line feed (or is empty). Looked at through a descriptor of
+// its own, because log files are opened for writing only.
+bool ends_with_newline(int descriptor, off_t size) {
+    if (size == 0) {
+        return true;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0) {
+        return false;
+    }
+    char last = 0;
+    const bool newline = ::pread(reader, &last, 1, size - 1) == 1 && last == '\n';
+    ::close(reader);
+    return newline;
 }
 
 std::string narrow_name(const std::wstring& name) {
@@ -122,23 +154,32 @@ FileLogAppender::~FileLogAppender() {
 }
 
 void FileLogAppender::append_(const boost::shared_ptr<const LogData>& record) {
-    if (file_ == nullptr) {
+    if (file_ == nullptr && !retryReopen_()) {
         return;
     }
     const char* tag = log_level_tag(record->getLogLevel());
+    const char* lineStart = startOnNewLine_ ? "\n" : "";
+    startOnNewLine_ = false;
     if (encrypt_) {
         char header[kEncryptedHeaderBuffer];
         std::snprintf(header, sizeof(header), "[%s] [%s] [%s] ", record->getTime().c_str(),
                       record->getSource().c_str(), tag);
-        pendingText_.append(header).append(record->getMessage()).push_back('\n');
+        pendingText_.append(lineStart).append(header).append(record->getMessage()).push_back('\n');
         for (std::size_t offset = 0; offset < pendingText_.size(); offset += blockLength_) {
-            encryptMessage_(pendingText_.substr(offset, blockLength_));
+            if (!encryptMessage_(pendingText_.substr(offset, blockLength_))) {
+                recoverFromFailedWrite_(offset > 0);
+                break;
+            }
         }
         pendingText_.clear();
     } else {
-        std::fprintf(file_, "[%s] [%s] [%s] %s\n", record->getTime().c_str(),
-                     record->getSource().c_str(), tag, record->getMessage().c_str());
-        std::fflush(file_);
+        const bool written =
+            std::fprintf(file_, "%s[%s] [%s] [%s] %s\n", lineStart, record->getTime().c_str(),
+                         record->getSource().c_str(), tag, record->getMessage().c_str()) >= 0 &&
+            std::fflush(file_) == 0;
+        if (!written) {
+            recoverFromFailedWrite_(true);
+        }
     }
     if (rotate_) {
         // A file that can no longer be measured (deleted underneath us) is rotated as well, so
@@ -149,24 +190,16 @@ void FileLogAppender::append_(const boost::shared_ptr<const LogData>& record) {
             ::stat(fileName_.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
         if (size < 0 || static_cast<uint64_t>(size) >= maxFileSize_) {
             rolloverFiles_();
-            openFile_(encrypt_ ? "wb" : "w");
+            reopenFile_(encrypt_ ? "wb" : "w");
         }
     }
 }
 
 bool FileLogAppender::createParentPath_() {
-    const std::string parent = get_parent_path(fileName_);
-    // A bare file name lives in the working directory, which needs no creating.
-    if (parent.empty()) {
+    if (make_parent_path(fileName_)) {
         return true;
     }
-    if (quietly([&] { return dir_exists(parent); })) {
-        return true;
-    }
-    if (quietly([&] { return dir_create(parent, true); })) {
-        return true;
-    }
-    s_logger.warn_out("Failed to create log file path %s .", parent.c_str());
+    s_logger.warn_out("Failed to create log file path %s .", get_parent_path(fileName_).c_str());
     return false;
 }
 
@@ -179,13 +212,44 @@ bool FileLogAppender::createAesKey_() {
     return true;
 }
 
-void FileLogAppender::encryptMessage_(const std::string& piece) {
+bool FileLogAppender::encryptMessage_(const std::string& piece) {
     unsigned char plain[detail::LogFileCipher::kBlockLength] = {};
     unsigned char encrypted[detail::LogFileCipher::kBlockLength];
     std::memcpy(plain, piece.data(), std::min(piece.size(), sizeof(plain)));
-    if (aesKey_->encryptBlock(plain, encrypted)) {
-        std::fwrite(encrypted, 1, sizeof(encrypted), file_);
-        std::fflush(file_);
+    if (!aesKey_->encryptBlock(plain, encrypted)) {
+        // Nothing was written, so the file stays in whole blocks.
+        return true;
+    }
+    return std::fwrite(encrypted, 1, sizeof(encrypted), file_) == sizeof(encrypted) &&
+           std::fflush(file_) == 0;
+}
+
+// A full disk cut a write short. What the C library still holds of the record is dropped, so it
+// cannot come out later inside another record, and the next record starts on a new line. An
+// encrypted file also loses the cut block: a reader takes the file in whole blocks after the key
+// block, so a part block would garble every record after it.
+void FileLogAppender::recoverFromFailedWrite_(bool recordStarted) {
+    ::__fpurge(file_);
+    std::clearerr(file_);
+    const int descriptor = ::fileno(file_);
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0) {
+        startOnNewLine_ = true;
+        return;
+    }
+    if (encrypt_) {
+        const off_t keyBlock = static_cast<off_t>(aesKey_->keyBlock().size());
+        const off_t block = static_cast<off_t>(blockLength_);
+        if (info.st_size >= keyBlock) {
+            const off_t whole = keyBlock + (info.st_size - keyBlock) / block * block;
+            if (whole != info.st_size && ::ftruncate(descriptor, whole) != 0) {
+                return;
+            }
+            ::fseeko(file_, whole, SEEK_SET);
+        }
+        startOnNewLine_ = recordStarted;
+    } else {
+        startOnNewLine_ = !ends_with_newline(descriptor, info.st_size);
     }
 }
 
@@ -221,9 +285,38 @@ void FileLogAppender::openFile_(const char* mode) {
     // of a series, the remaining files are still readable.
     if (file_ != nullptr && encrypt_) {
         const std::vector<unsigned char>& keyBlock = aesKey_->keyBlock();
-        std::fwrite(keyBlock.data(), 1, keyBlock.size(), file_);
-        std::fflush(file_);
+        if (std::fwrite(keyBlock.data(), 1, keyBlock.size(), file_) != keyBlock.size() ||
+            std::fflush(file_) != 0) {
+            // Nobody could read the records of a file whose key block is cut (a full disk): the
+            // new file is given up as not opened.
+            std::fclose(file_);
+            file_ = nullptr;
+            std::remove(fileName_.c_str());
+        }
     }
+}
+
+void FileLogAppender::reopenFile_(const char* mode) {
+    make_parent_path(fileName_);
+    openFile_(mode);
+    reopenFailed_ = file_ == nullptr;
+    lastReopen_ = std::chrono::steady_clock::now();
+}
+
+bool FileLogAppender::retryReopen_() {
+    // An appender that never had a file (no folder or key at construction) stays without one.
+    if (!reopenFailed_ || std::chrono::steady_clock::now() - lastReopen_ < kReopenInterval) {
+        return false;
+    }
+    if (encrypt_) {
+        // A new encrypted file starts with its key block; a file found in its place is kept as
+        // a backup rather than appended to under another key.
+        rolloverFiles_();
+        reopenFile_("wb");
+    } else {
+        reopenFile_("a");
+    }
+    return file_ != nullptr;
 }
 
 void LogManager::addFileAppender(const std::string& filename) {

@@ -2,6 +2,7 @@
 // (app.log.1, app.log.2, ...). Created by LogManager::addFileAppender and by log configurations.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,8 @@ public:
     FileLogAppender(const FileLogAppender&) = delete;
     FileLogAppender& operator=(const FileLogAppender&) = delete;
 
+    // False while no file is open: after a failed open at construction for good, after a failed
+    // reopen until a later record finds the file openable again.
     bool isAvailable() const { return file_ != nullptr; }
 
 protected:
@@ -36,9 +39,14 @@ protected:
 private:
     bool createParentPath_();
     bool createAesKey_();
-    void encryptMessage_(const std::string& piece);
+    // False when the block could not be written whole.
+    bool encryptMessage_(const std::string& piece);
+    void recoverFromFailedWrite_(bool recordStarted);
     void rolloverFiles_();
     void openFile_(const char* mode);
+    // Opens the file again after rotation or a failed reopen, making its folder if it is gone.
+    void reopenFile_(const char* mode);
+    bool retryReopen_();
 
     std::string fileName_;
     FILE* file_ = nullptr;
@@ -49,6 +57,11 @@ private:
     std::string pendingText_;
     bool encrypt_;
     bool rotate_;
+    // Set when a reopen failed; the open is retried on later records, at most once a second.
+    bool reopenFailed_ = false;
+    std::chrono::steady_clock::time_point lastReopen_;
+    // Set when a failed write left part of a record at the end of the file.
+    bool startOnNewLine_ = false;
 };
 
 }  // namespace vexa::system::util

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <boost/filesystem.hpp>
@@ -55,8 +56,19 @@ bool remove_file(const std::string& path) {
     return fs::remove(path, error) && !error;
 }
 
-bool same_path(const std::string& a, const std::string& b) {
-    return simplify_path(a) == simplify_path(b);
+// Whether both names reach one file: the same text, or, when both exist, the same device and
+// inode (a linked folder, another spelling, a source that is a link to the target). The target's
+// own entry is compared, so a link named as the target is an ordinary target that is replaced.
+// The target is looked at first: a concurrent move makes the source vanish as the target
+// appears, so a mover never sees both names holding the moved file.
+bool same_file(const std::string& source, const std::string& target) {
+    if (simplify_path(source) == simplify_path(target)) {
+        return true;
+    }
+    struct stat targetInfo;
+    struct stat sourceInfo;
+    return ::lstat(target.c_str(), &targetInfo) == 0 && ::stat(source.c_str(), &sourceInfo) == 0 &&
+           targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino;
 }
 
 }  // namespace
@@ -145,7 +157,9 @@ bool dir_create(const std::string& path, bool recursive) {
     if (dir_exists(path)) {
         return true;
     }
-    return fs::create_directory(path);
+    // Another thread or process may make the folder between the check and the creation, in which
+    // case the file-system layer reports that it made nothing; the folder is there all the same.
+    return fs::create_directory(path) || dir_exists(path);
 }
 
 bool dir_scan(const std::string& path, std::vector<std::string>& names) {
@@ -228,7 +242,7 @@ bool write_all_bytes(const std::string& path, const std::vector<unsigned char>& 
 // The linking functions report an unreadable status of a name as failure rather than throwing:
 // their callers (log rotation) expect a flag.
 bool file_copy(const std::string& source, const std::string& target) {
-    if (same_path(source, target)) {
+    if (same_file(source, target)) {
         return false;
     }
     try {
@@ -245,13 +259,21 @@ bool file_copy(const std::string& source, const std::string& target) {
 }
 
 bool file_move(const std::string& source, const std::string& target) {
-    if (same_path(source, target)) {
+    if (same_file(source, target)) {
         return true;
     }
-    if (!file_copy(source, target)) {
+    try {
+        // Folders are not moved, and a missing source leaves the target alone.
+        if (!file_exists(source)) {
+            return false;
+        }
+    } catch (const fs::filesystem_error&) {
         return false;
     }
-    return remove_file(source);
+    // One rename replaces the target and removes the source name at once, so of several movers
+    // of one file exactly one succeeds and one name remains. Across file systems it fails, as a
+    // hard link would, but leaves the existing target in place.
+    return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool file_del(const std::string& path) {

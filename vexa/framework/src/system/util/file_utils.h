@@ -41,8 +41,10 @@ bool write_all_text(const std::string& path, const std::string& text);
 bool write_all_bytes(const std::string& path, const unsigned char* data, size_t length);
 bool write_all_bytes(const std::string& path, const std::vector<unsigned char>& data);
 
-// The target becomes a hard link to the source, so both names share one content.
+// The target becomes a hard link to the source, so both names share one content. False when
+// both names reach one file (by text, or by device and inode when both exist).
 bool file_copy(const std::string& source, const std::string& target);
+// One rename on one file system; true without touching anything when both names reach one file.
 bool file_move(const std::string& source, const std::string& target);
 bool file_del(const std::string& path);
 // The wide texts are opened as UTF-8 file names; null on failure.

@@ -8,7 +8,9 @@
 
 #include <json/value.h>
 #include <boost/make_shared.hpp>
+#include <boost/system/error_code.hpp>
 #include <boost/thread/once.hpp>
+#include <boost/throw_exception.hpp>
 
 namespace vexa::system::util {
 
@@ -36,6 +38,10 @@ void release_default_manager() {
 const struct DefaultManagerReleaser {
     DefaultManagerReleaser() { std::atexit(&release_default_manager); }
 } s_defaultManagerReleaser;
+
+// The manager whose worker runs on this thread, if any. Not a comparison of thread ids: the id of
+// an ended worker may be given to a new thread, which must still be able to stop the manager.
+thread_local const LogManager* t_workerOf = nullptr;
 
 bool matches_any(const std::string& source, const std::vector<std::string>& entries) {
     return std::any_of(entries.begin(), entries.end(),
@@ -168,13 +174,22 @@ void LogManager::stopAppending() {
         stop_.store(true, std::memory_order_seq_cst);
         queueCondition_.notify_all();
     }
+    if (t_workerOf == this) {
+        // Waiting for the join below would deadlock with a stopper that is joining this thread.
+        boost::throw_exception(boost::thread_resource_error(
+            static_cast<int>(boost::system::errc::resource_deadlock_would_occur),
+            "boost thread: trying joining itself"));
+    }
+    boost::lock_guard<boost::mutex> lock(joinMutex_);
     if (worker_.joinable()) {
         worker_.join();
     }
 }
 
 void LogManager::appendLogDataWorker_() {
+    t_workerOf = this;
     appendLogData_();
+    t_workerOf = nullptr;
 }
 
 void LogManager::appendLogData_() {

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/circular_buffer.hpp>
 #include <boost/shared_ptr.hpp>
@@ -55,6 +56,18 @@ public:
     // A rotating plain file appender at level debug: append, 1 MB, 5 backups.
     void addFileAppender(const std::string& filename);
 
+    // Applying a log configuration (defined in log_manager_config.cpp).
+    // Replaces the stored configuration and every appender with those the configuration names:
+    // a console appender, the file appenders and the diagnosis publishers, or with none listed
+    // and a non-empty prefix one publisher on the topic prefix + "/log_message".
+    void configWith(const LogConfig& config, std::string prefix);
+    // Removes the publishers whose topics are not kept, then adds the given ones as configWith
+    // does; the stored configuration stays.
+    void updateDiagnosisPublisherAppenders(
+        const std::vector<DiagnosisPublisherLogAppenderConfig>& publishers,
+        const std::vector<std::string>& keptTopics, std::string prefix);
+    std::vector<FileLogAppenderConfig> getFileAppendersConfig();
+
     // True when the level is below the global level, the source matches a global exclude entry,
     // or every appender excludes the record (so with no appenders, always).
     bool isExcluded(const std::string& source, LogLevel level);
@@ -71,7 +84,8 @@ public:
     void append(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json);
 
     // Writes every queued record, then ends and joins the worker; a manager is not restarted.
-    // Throws boost::thread_resource_error when called from an appender on the worker itself.
+    // Any number of threads may call it, any number of times: each returns once the worker has
+    // ended. Throws boost::thread_resource_error when called from an appender on the worker.
     void stopAppending();
 
 private:
@@ -86,6 +100,10 @@ private:
     void enqueue_(boost::shared_ptr<const LogData> record);
     void appendLogDataWorker_();
     void appendLogData_();
+    // With the mutex held. Publishers are made before it is taken: making one registers its topic
+    // with the diagnosis manager, whose lock must never be taken under this one.
+    void clearDiagnosisPublisherAppenders_(const std::vector<std::string>& keptTopics);
+    void addDiagnosisPublisherAppenders_(std::list<boost::shared_ptr<LogAppender>> publishers);
 
     boost::mutex mutex_;
     std::list<boost::shared_ptr<LogAppender>> appenders_;
@@ -97,6 +115,8 @@ private:
     std::atomic<bool> stop_;
     // Set by the worker, under the queue mutex, as it ends; producers then drop instead of waiting.
     bool workerEnded_;
+    // A thread object may be joined by one thread only; later stoppers wait here for that join.
+    boost::mutex joinMutex_;
     boost::thread worker_;
 };
 

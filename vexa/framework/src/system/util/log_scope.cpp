@@ -1,14 +1,34 @@
 #include "system/util/log_scope.h"
 
+#include <type_traits>
+
 #include <boost/make_shared.hpp>
 
 namespace vexa::system::util {
 
+static_assert(std::is_trivially_destructible<std::mutex>::value,
+              "a scope's mutex must stay usable after the scope's destructor has run");
+
 LogScope::LogScope(const std::string& source)
     : source_(boost::make_shared<const std::string>(source)) {}
 
+LogScope::~LogScope() {
+    boost::shared_ptr<const std::string> released;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released.swap(source_);
+    }
+}
+
 boost::shared_ptr<const std::string> LogScope::getSourcePtr() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!source_) {
+        if (literalSource_ == nullptr) {
+            // Not cached: the constructor, when it runs later, overwrites the member unread.
+            return boost::make_shared<const std::string>();
+        }
+        source_ = boost::make_shared<const std::string>(literalSource_);
+    }
     return source_;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,9 +19,18 @@ class Value;
 
 namespace vexa::system::util {
 
+// A scope named by a string literal is constant-initialised: it exists before any static
+// initialiser runs and falls back to that state when destroyed, so static initialisers of other
+// files, global destructors and detached threads may log through it while the process starts or
+// exits. A scope named at run time logs under the empty name outside its lifetime.
 class LogScope {
 public:
+    template <std::size_t N>
+    constexpr explicit LogScope(const char (&source)[N]) noexcept
+        : literalSource_(source), source_() {}
     explicit LogScope(const std::string& source);
+    // Releases the name and leaves the scope as constant initialisation made it.
+    ~LogScope();
     LogScope(const LogScope&) = delete;
     LogScope& operator=(const LogScope&) = delete;
 
@@ -46,8 +56,16 @@ public:
     void log(LogLevel level, std::unique_ptr<Json::Value>& json) const;
 
 private:
+    // Both constant-initialised; the mutex has no destructor to run (checked in the source), so
+    // it still guards the name after the scope's destructor has run.
     mutable std::mutex mutex_;
-    boost::shared_ptr<const std::string> source_;
+    const char* literalSource_ = nullptr;
+    // Made from the literal on first use when the scope was named by one. In a union so that no
+    // member destructor releases it unguarded: the scope's destructor releases it under the
+    // mutex, and a name made again by a late log call after that is kept for good.
+    union {
+        mutable boost::shared_ptr<const std::string> source_;
+    };
 };
 
 }  // namespace vexa::system::util

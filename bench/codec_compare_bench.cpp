@@ -1,0 +1,327 @@
+// The kit's byte-payload codecs against a peer doing the same job, in one process: the run-length
+// codec against memcpy of the same bytes, Base64 against OpenSSL's EVP block functions. Each
+// repetition times the kit and the peer back to back (alternating which goes first), so that load
+// from other processes hits both sides of a pair; the table shows the median of the paired ratios
+// (peer time / kit time: above 1 the kit is faster) with the lower and upper quartiles.
+//
+//   codec_compare_bench [--size=BYTES] [--reps=N] [--sample-ms=MS] [--only=TEXT]
+//
+// --sample-ms is the least time of one timed sample (default 5; 0 times single calls), --only
+// keeps the rows whose name contains TEXT.
+//
+// Both sides write into buffers allocated and touched before timing, so allocation is measured
+// for neither; the JSON rows run the byte-vector form end to end and include its allocations.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+#include <openssl/evp.h>
+
+#include "system/encoding/rle_codec.h"
+#include "system/serialization/json_bytes_serializer.h"
+#include "system/util/base64.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Clock = std::chrono::steady_clock;
+
+// Keeps the compiler from dropping work whose result is never read.
+void keep(const void* pointer) {
+    asm volatile("" : : "r"(pointer) : "memory");
+}
+
+// An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,
+// inflated), as a map layer has them.
+Bytes mapLikeBytes(std::size_t size) {
+    const unsigned char cellValues[] = {0x00, 0x7F, 0xFF, 0x64};
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> runLength(1, 400);
+    std::uniform_int_distribution<int> cellValue(0, 3);
+    Bytes bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const std::size_t run = std::min<std::size_t>(runLength(random), size - bytes.size());
+        bytes.insert(bytes.end(), run, cellValues[cellValue(random)]);
+    }
+    return bytes;
+}
+
+Bytes randomBytes(std::size_t size) {
+    std::mt19937 random(7);
+    Bytes bytes(size);
+    for (unsigned char& byte : bytes) {
+        byte = static_cast<unsigned char>(random());
+    }
+    return bytes;
+}
+
+// One call with room for any input (a byte costs at most four), so the encoder never stops.
+std::uint32_t rleEncodeInto(const Bytes& input, Bytes& output) {
+    auto capacity = static_cast<std::uint32_t>(output.size());
+    unsigned char escape = 0x81;
+    unsigned char alternate = 0x7F;
+    std::uint32_t inputPosition = 0;
+    std::uint32_t outputPosition = 0;
+    if (RLEEncode(input.data(), static_cast<std::uint32_t>(input.size()), output.data(), &capacity,
+                  escape, alternate, inputPosition, outputPosition) != 0) {
+        std::fprintf(stderr, "run-length encoder stopped with ample room\n");
+        std::exit(1);
+    }
+    return capacity;
+}
+
+Bytes rleStream(const Bytes& input) {
+    Bytes output(input.size() * 4 + 16);
+    output.resize(rleEncodeInto(input, output));
+    return output;
+}
+
+void require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "wrong result: %s\n", what);
+        std::exit(1);
+    }
+}
+
+struct Comparison {
+    std::string name;
+    std::string peerName;
+    std::size_t bytes;  // payload bytes per call, for the throughput columns
+    std::function<void()> kit;
+    std::function<void()> peer;
+};
+
+double secondsOf(const std::function<void()>& body, int calls) {
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        body();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Enough back-to-back calls for a sample of at least `seconds`, so that timer resolution and one
+// preemption matter little. Back-to-back calls find their buffers in cache, which favours the
+// peer's large copies; a sample time of 0 times single calls, as a program that decodes one
+// payload now and then would see them.
+int callsPerSample(const std::function<void()>& body, double seconds) {
+    body();
+    int calls = 1;
+    while (secondsOf(body, calls) < seconds && calls < (1 << 20)) {
+        calls *= 2;
+    }
+    return calls;
+}
+
+double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const double index = q * static_cast<double>(values.size() - 1);
+    const auto low = static_cast<std::size_t>(index);
+    const std::size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (index - static_cast<double>(low));
+}
+
+const char* text_argument(int argc, char** argv, const char* prefix, const char* fallback) {
+    const std::size_t length = std::strlen(prefix);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, length) == 0) {
+            return argv[i] + length;
+        }
+    }
+    return fallback;
+}
+
+std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
+    const char* text = text_argument(argc, argv, prefix, nullptr);
+    return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t size = argument(argc, argv, "--size=", 4u << 20);
+    const auto reps = static_cast<int>(argument(argc, argv, "--reps=", 21));
+    const double sampleSeconds =
+        static_cast<double>(argument(argc, argv, "--sample-ms=", 5)) / 1000.0;
+    if (size == 0 || size > (64u << 20) || reps < 1) {
+        std::fprintf(
+            stderr,
+            "usage: %s [--size=BYTES (1..64 MiB)] [--reps=N] [--sample-ms=MS] [--only=TEXT]\n",
+            argv[0]);
+        return 2;
+    }
+
+    const Bytes mapLike = mapLikeBytes(size);
+    const Bytes random = randomBytes(size);
+    const Bytes mapStream = rleStream(mapLike);
+    const Bytes randomStream = rleStream(random);
+    std::string base64Text;
+    zu::system::util::encodeBase64(random.data(), base64Text, static_cast<unsigned>(size));
+    const Json::Value mapJson =
+        vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>::serialize(
+            mapLike);
+
+    // Output buffers, allocated and touched once.
+    Bytes kitOut(size * 4 + 16, 1);
+    Bytes peerOut(size * 4 + 16, 1);
+    std::string kitText = base64Text;
+    Bytes kitBytes(random);
+
+    // The kit must produce the right bytes before its speed means anything.
+    {
+        std::uint32_t capacity = static_cast<std::uint32_t>(kitOut.size());
+        require(RLEDecode(mapStream.data(), static_cast<std::uint32_t>(mapStream.size()),
+                          kitOut.data(), &capacity) == 0 &&
+                    std::equal(mapLike.begin(), mapLike.end(), kitOut.begin()),
+                "run-length round trip of the map-like bytes");
+        capacity = static_cast<std::uint32_t>(kitOut.size());
+        require(RLEDecode(randomStream.data(), static_cast<std::uint32_t>(randomStream.size()),
+                          kitOut.data(), &capacity) == 0 &&
+                    std::equal(random.begin(), random.end(), kitOut.begin()),
+                "run-length round trip of the random bytes");
+        const int encodedLength =
+            EVP_EncodeBlock(peerOut.data(), random.data(), static_cast<int>(size));
+        require(base64Text.size() == static_cast<std::size_t>(encodedLength) &&
+                    std::memcmp(base64Text.data(), peerOut.data(), base64Text.size()) == 0,
+                "Base64 text equals the peer's");
+        require(zu::system::util::decodeBase64(base64Text, kitBytes) && kitBytes == random,
+                "Base64 round trip");
+        require(
+            vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>::deserialize(
+                mapJson) == mapLike,
+            "JSON byte-vector round trip");
+    }
+
+    const auto memcpyOf = [&](const Bytes& source) {
+        return [&peerOut, &source] {
+            std::memcpy(peerOut.data(), source.data(), source.size());
+            keep(peerOut.data());
+        };
+    };
+    const auto rleDecodeOf = [&](const Bytes& stream) {
+        return [&kitOut, &stream] {
+            auto capacity = static_cast<std::uint32_t>(kitOut.size());
+            RLEDecode(stream.data(), static_cast<std::uint32_t>(stream.size()), kitOut.data(),
+                      &capacity);
+            keep(kitOut.data());
+        };
+    };
+    const auto rleEncodeOf = [&](const Bytes& input) {
+        return [&kitOut, &input] {
+            rleEncodeInto(input, kitOut);
+            keep(kitOut.data());
+        };
+    };
+
+    std::vector<Comparison> comparisons;
+    comparisons.push_back(
+        {"rle decode, random", "memcpy", size, rleDecodeOf(randomStream), memcpyOf(random)});
+    comparisons.push_back(
+        {"rle decode, map-like", "memcpy", size, rleDecodeOf(mapStream), memcpyOf(mapLike)});
+    comparisons.push_back(
+        {"rle encode, map-like", "memcpy", size, rleEncodeOf(mapLike), memcpyOf(mapLike)});
+    comparisons.push_back(
+        {"rle encode, random", "memcpy", size, rleEncodeOf(random), memcpyOf(random)});
+    comparisons.push_back(
+        {"base64 encode", "EVP_EncodeBlock", size,
+         [&] {
+             zu::system::util::encodeBase64(random.data(), kitText, static_cast<unsigned>(size));
+             keep(kitText.data());
+         },
+         [&] {
+             EVP_EncodeBlock(peerOut.data(), random.data(), static_cast<int>(size));
+             keep(peerOut.data());
+         }});
+    comparisons.push_back({"base64 decode", "EVP_DecodeBlock", size,
+                           [&] {
+                               zu::system::util::decodeBase64(base64Text, kitBytes);
+                               keep(kitBytes.data());
+                           },
+                           [&] {
+                               EVP_DecodeBlock(
+                                   peerOut.data(),
+                                   reinterpret_cast<const unsigned char*>(base64Text.data()),
+                                   static_cast<int>(base64Text.size()));
+                               keep(peerOut.data());
+                           }});
+    comparisons.push_back({"json bytes write, map-like", "memcpy", size,
+                           [&] {
+                               const Json::Value json =
+                                   vexa::system::serialization::json::Serializer<
+                                       std::vector<std::uint8_t>>::serialize(mapLike);
+                               keep(&json);
+                           },
+                           memcpyOf(mapLike)});
+    comparisons.push_back({"json bytes read, map-like", "memcpy", size,
+                           [&] {
+                               const std::vector<std::uint8_t> bytes =
+                                   vexa::system::serialization::json::Serializer<
+                                       std::vector<std::uint8_t>>::deserialize(mapJson);
+                               keep(bytes.data());
+                           },
+                           memcpyOf(mapLike)});
+
+    const std::string only = text_argument(argc, argv, "--only=", "");
+    comparisons.erase(
+        std::remove_if(comparisons.begin(), comparisons.end(),
+                       [&](const Comparison& c) { return c.name.find(only) == std::string::npos; }),
+        comparisons.end());
+
+    struct Samples {
+        int kitCalls;
+        int peerCalls;
+        std::vector<double> ratios;
+        std::vector<double> kitSeconds;
+        std::vector<double> peerSeconds;
+    };
+    std::vector<Samples> samples;
+    for (const Comparison& comparison : comparisons) {
+        samples.push_back({callsPerSample(comparison.kit, sampleSeconds),
+                           callsPerSample(comparison.peer, sampleSeconds),
+                           {},
+                           {},
+                           {}});
+    }
+    for (int rep = 0; rep < reps; ++rep) {
+        for (std::size_t i = 0; i < comparisons.size(); ++i) {
+            Samples& s = samples[i];
+            double kit = 0;
+            double peer = 0;
+            if (rep % 2 == 0) {
+                kit = secondsOf(comparisons[i].kit, s.kitCalls) / s.kitCalls;
+                peer = secondsOf(comparisons[i].peer, s.peerCalls) / s.peerCalls;
+            } else {
+                peer = secondsOf(comparisons[i].peer, s.peerCalls) / s.peerCalls;
+                kit = secondsOf(comparisons[i].kit, s.kitCalls) / s.kitCalls;
+            }
+            s.ratios.push_back(peer / kit);
+            s.kitSeconds.push_back(kit);
+            s.peerSeconds.push_back(peer);
+        }
+    }
+
+    std::printf(
+        "payload %zu bytes, %d interleaved repetitions, samples of at least %.0f ms; map-like "
+        "stream %zu bytes\n\n",
+        size, reps, sampleSeconds * 1000.0, mapStream.size());
+    std::printf("%-28s %-16s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
+                "kit MB/s", "peer MB/s");
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const Comparison& c = comparisons[i];
+        const Samples& s = samples[i];
+        const double megabytes = static_cast<double>(c.bytes) / 1e6;
+        std::printf("%-28s %-16s %7.2fx %7.2fx %7.2fx %10.0f %10.0f\n", c.name.c_str(),
+                    c.peerName.c_str(), quantile(s.ratios, 0.5), quantile(s.ratios, 0.25),
+                    quantile(s.ratios, 0.75), megabytes / quantile(s.kitSeconds, 0.5),
+                    megabytes / quantile(s.peerSeconds, 0.5));
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+// JSON values from literal text for tests that read a form directly, and the compact text of a
+// value for comparing what a writer produced. Row checks of whole forms are in json_form.h.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include "system/util/json_text.h"
+
+namespace vexa::test {
+
+// A test's literal input; text that is not JSON fails the test and gives null.
+inline Json::Value parse_json(const std::string& text) {
+    Json::Value document;
+    std::string errors;
+    EXPECT_TRUE(vexa::system::util::parse_json_text(text.data(), text.data() + text.size(),
+                                                    document, &errors))
+        << text << ": " << errors;
+    return document;
+}
+
+// Compact text: JsonCpp keeps object members sorted, and text does not tell a JSON int from an
+// unsigned one (reals keep their ".0").
+inline std::string compact(const Json::Value& value) {
+    return vexa::system::util::to_compact_json_text(value);
+}
+
+}  // namespace vexa::test

@@ -1,0 +1,38 @@
+#include "actions/move_action.h"
+
+namespace vexa::actions {
+
+using features::motion_planner::Path;
+using Impl = detail::MoveActionImpl;
+
+namespace detail {
+
+MoveActionImpl::MoveActionImpl() {}
+
+MoveActionImpl::~MoveActionImpl() {}
+
+}  // namespace detail
+
+MoveAction::MoveAction() {}
+
+MoveAction::MoveAction(const boost::shared_ptr<Impl>& impl) : Action(impl) {}
+
+MoveAction::MoveAction(const MoveAction& other) = default;
+
+MoveAction& MoveAction::operator=(const MoveAction& other) = default;
+
+MoveAction::~MoveAction() {}
+
+Path MoveAction::getRemainingPath() const {
+    return requireImpl_<Impl>()->getRemainingPath();
+}
+
+Path MoveAction::getRemainingMilestones() const {
+    return requireImpl_<Impl>()->getRemainingMilestones();
+}
+
+int MoveAction::getRunTime() const {
+    return requireImpl_<Impl>()->getRunTime();
+}
+
+}  // namespace vexa::actions

@@ -1,0 +1,32 @@
+#include "actions/velocity_control_move_action.h"
+
+namespace vexa::actions {
+
+using Impl = detail::VelocityControlMoveActionImpl;
+
+namespace detail {
+
+VelocityControlMoveActionImpl::VelocityControlMoveActionImpl() {}
+
+VelocityControlMoveActionImpl::~VelocityControlMoveActionImpl() {}
+
+}  // namespace detail
+
+VelocityControlMoveAction::VelocityControlMoveAction() {}
+
+VelocityControlMoveAction::VelocityControlMoveAction(const boost::shared_ptr<Impl>& impl)
+    : MoveAction(impl) {}
+
+VelocityControlMoveAction::VelocityControlMoveAction(const VelocityControlMoveAction& other) =
+    default;
+
+VelocityControlMoveAction& VelocityControlMoveAction::operator=(
+    const VelocityControlMoveAction& other) = default;
+
+VelocityControlMoveAction::~VelocityControlMoveAction() {}
+
+void VelocityControlMoveAction::setVelocity(float vx, float vy, float omega) const {
+    requireImpl_<Impl>()->setVelocity(vx, vy, omega);
+}
+
+}  // namespace vexa::actions

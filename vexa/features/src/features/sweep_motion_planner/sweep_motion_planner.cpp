@@ -1,0 +1,50 @@
+#include "features/sweep_motion_planner/sweep_motion_planner.h"
+
+namespace vexa::features {
+
+using actions::SweepMoveAction;
+using Impl = detail::SweepMotionPlannerImpl;
+
+namespace detail {
+
+SweepMotionPlannerImpl::SweepMotionPlannerImpl() {}
+
+SweepMotionPlannerImpl::~SweepMotionPlannerImpl() {}
+
+std::string SweepMotionPlannerImpl::featureId() {
+    return "vexa.features.sweep_motion_planner";
+}
+
+std::string SweepMotionPlannerImpl::description() {
+    return "Sweep Motion Planner plan motion of vacuum robots";
+}
+
+std::vector<std::string> SweepMotionPlannerImpl::dependencies() {
+    return {};
+}
+
+}  // namespace detail
+
+SweepMotionPlanner::SweepMotionPlanner() {}
+
+SweepMotionPlanner::SweepMotionPlanner(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+
+SweepMotionPlanner::SweepMotionPlanner(const SweepMotionPlanner& other) = default;
+
+SweepMotionPlanner& SweepMotionPlanner::operator=(const SweepMotionPlanner& other) = default;
+
+SweepMotionPlanner::~SweepMotionPlanner() {}
+
+float SweepMotionPlanner::getSweepArea() const {
+    return requireImpl_<Impl>()->getSweepArea();
+}
+
+SweepMoveAction SweepMotionPlanner::startSweep() const {
+    return requireImpl_<Impl>()->startSweep();
+}
+
+SweepMoveAction SweepMotionPlanner::startRegionSweep(const SweepMotionOptions& options) const {
+    return requireImpl_<Impl>()->startRegionSweep(options);
+}
+
+}  // namespace vexa::features

@@ -1,0 +1,41 @@
+#include "core/rectangle_config.h"
+
+#include <json/value.h>
+
+namespace vexa::system::config {
+
+namespace {
+
+using FloatRectangle = vexa::core::detail::_Rectangle<Eigen::Vector2f>;
+
+}  // namespace
+
+bool ConfigParser<FloatRectangle>::parse(const Json::Value& node, FloatRectangle& out) {
+    if (!detail::checkConfigParent(node, "x")) {
+        return false;
+    }
+    if (detail::findConfigChild(node, "width") == nullptr ||
+        detail::findConfigChild(node, "height") == nullptr) {
+        return false;
+    }
+    double x = 0, y = 0, width = 0, height = 0;
+    if (!detail::readConfigNumber(node, "x", x) || !detail::readConfigNumber(node, "y", y) ||
+        !detail::readConfigNumber(node, "width", width) ||
+        !detail::readConfigNumber(node, "height", height)) {
+        return false;
+    }
+    out = FloatRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                         static_cast<float>(height));
+    return true;
+}
+
+Json::Value ConfigParser<FloatRectangle>::generate(const FloatRectangle& value, bool) {
+    Json::Value result;
+    result["x"] = static_cast<double>(value.x());
+    result["y"] = static_cast<double>(value.y());
+    result["width"] = static_cast<double>(value.width());
+    result["height"] = static_cast<double>(value.height());
+    return result;
+}
+
+}  // namespace vexa::system::config
