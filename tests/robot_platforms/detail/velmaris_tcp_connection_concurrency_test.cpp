@@ -2,12 +2,7 @@
 // requests in flight, a stop during a connect that does not finish, the worker's name.
 #include "vexa/robot_platforms/detail/velmaris_tcp_connection.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +17,7 @@
 #include <boost/asio/error.hpp>
 #include <boost/make_shared.hpp>
 
+#include "robot_platforms/support/full_listener.h"
 #include "robot_platforms/support/sim_connection.h"
 #include "sim/controller_sim.h"
 
@@ -29,6 +25,7 @@ namespace vexa::robot_platforms::detail {
 namespace {
 
 using robot_platforms::test::await;
+using robot_platforms::test::FullListener;
 using robot_platforms::test::issue;
 using robot_platforms::test::kReplyWait;
 using robot_platforms::test::Reply;
@@ -36,54 +33,6 @@ using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
 using vexa::test::sim::ControllerSim;
 using vexa::test::sim::RecordedRequest;
-
-// A listener on 127.0.0.1 whose accept queue is full: a further connect stays in progress (its
-// SYNs are dropped) until the kernel gives up, which takes minutes.
-class FullListener {
-public:
-    FullListener() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "cannot listen on 127.0.0.1";
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-        // Connect until one attempt does not complete: the queue is full from then on.
-        for (int i = 0; i < 16; ++i) {
-            const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-            ::fcntl(probe, F_SETFL, O_NONBLOCK);
-            ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-            pollfd writable{probe, POLLOUT, 0};
-            if (::poll(&writable, 1, 200) == 0) {
-                ::close(probe);
-                full_ = true;
-                return;
-            }
-            fillers_.push_back(probe);
-        }
-    }
-    ~FullListener() {
-        for (const int filler : fillers_) {
-            ::close(filler);
-        }
-        ::close(listener_);
-    }
-
-    unsigned short port() const { return port_; }
-    bool full() const { return full_; }
-
-private:
-    int listener_ = -1;
-    unsigned short port_ = 0;
-    bool full_ = false;
-    std::vector<int> fillers_;
-};
 
 class VelmarisTcpConnectionConcurrencyTest : public ::testing::Test {
 protected:
