@@ -4,8 +4,8 @@
 // time, H::handle(code) for the delivered code). Callers bind every argument of an asynchronous
 // call but the completion:
 //
-//     Pose pose = awaitFor<Pose, VelmarisErrorHandler>(
-//         30000, boost::bind(&VelmarisAsyncClient::asyncGetPose, client, _1));
+//     Pose pose = awaitFor<Pose, ErrorPolicy>(
+//         30000, boost::bind(&Client::asyncGetPose, client, _1));
 #pragma once
 
 #include <type_traits>
