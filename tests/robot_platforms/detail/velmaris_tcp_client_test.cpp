@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -67,10 +69,45 @@ using vexa::test::sim::ControllerSim;
 using vexa::test::sim::RecordedRequest;
 typedef VelmarisAsyncClient Client;
 
-// A completion for any operation that ignores what it gets.
+// The error codes the completions of the request-shape table received, one slot per row.
+struct Outcomes {
+    explicit Outcomes(std::size_t rows) : codes(rows) {}
+
+    bool waitForAll(std::chrono::milliseconds bound) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, bound, [this] { return completed == codes.size(); });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<boost::optional<boost::system::error_code>> codes;
+    std::size_t completed = 0;
+};
+
+// Where the completion made next reports: the test sets it before calling each row's operation.
+std::shared_ptr<Outcomes> g_outcomes;
+std::size_t g_row = 0;
+
+// A completion for any operation: keeps only the error code, in the slot that was current when
+// it was made (none outside the table).
 struct Ignore {
-    template <class... Arguments>
-    void operator()(const Arguments&...) const {}
+    Ignore() : outcomes(g_outcomes), row(g_row) {}
+
+    template <class... Values>
+    void operator()(const boost::system::error_code& error, const Values&...) const {
+        if (!outcomes) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(outcomes->mutex);
+        if (!outcomes->codes[row]) {
+            outcomes->codes[row] = error;
+            ++outcomes->completed;
+        }
+        outcomes->changed.notify_all();
+    }
+
+    std::shared_ptr<Outcomes> outcomes;
+    std::size_t row;
 };
 
 std::string compact(const Json::Value& value) {
@@ -124,7 +161,10 @@ struct Samples {
         area = features::location_provider::RectangleF(0.0f, 0.5f, 2.0f, 3.0f);
         moveOptions.yaw = 1.5;
         path = features::motion_planner::Path(std::vector<core::Location>{location, other});
-        map = features::location_provider::BitmapMap();
+        features::location_provider::BitmapMap bitmap =
+            features::location_provider::BitmapMap::createMap();
+        bitmap.setMapData(0.5f, -1.0f, 2, 2, 0.05f, {0, 100, 255, 0}, 42);
+        map = bitmap;
     }
 
     core::Location location;
@@ -168,6 +208,8 @@ struct Shape {
     std::function<void(VelmarisTcpClient&)> call;
     const char* command;
     std::string args;
+    // What the controller answers: success, unless the row names something it does not hold.
+    boost::system::error_code answer = {};
 };
 
 // Every operation that sends a command, in the order of the interface, with the command and the
@@ -183,9 +225,12 @@ std::vector<Shape> request_shapes(Samples& s) {
     const std::string area = form(s.area);
     const std::string line = form(s.line);
     const std::string usage2 = "\"schedule_area\"";
+    // Action ids the controller never gave and a point of interest it does not hold.
+    const boost::system::error_code unknown =
+        velmaris::make_error_code(velmaris::invalid_arguments);
     return {
         {"GetStage", [](VelmarisTcpClient& c) { c.asyncGetStage(9u, Ignore()); }, "actionstage",
-         expected_args("{\"id\":9}")},
+         expected_args("{\"id\":9}"), unknown},
         {"GetMap",
          [&s](VelmarisTcpClient& c) {
              c.asyncGetMap(lp::MapTypeBitmap8Bit, s.area, lp::MapKind(10), Ignore());
@@ -272,19 +317,19 @@ std::vector<Shape> request_shapes(Samples& s) {
          [&s](VelmarisTcpClient& c) { c.asyncPublishAuxiliaryPose("uwb", s.pose, Ignore()); },
          "publishauxiliarypose", expected_args("{\"pose\":@,\"source\":\"uwb\"}", {pose})},
         {"GetRemainingPath", [](VelmarisTcpClient& c) { c.asyncGetRemainingPath(4u, Ignore()); },
-         "getremainingpath", expected_args("{\"id\":4}")},
+         "getremainingpath", expected_args("{\"id\":4}"), unknown},
         {"GetRemainingMilestones",
          [](VelmarisTcpClient& c) { c.asyncGetRemainingMilestones(4u, Ignore()); },
-         "getremainingmilestones", expected_args("{\"id\":4}")},
+         "getremainingmilestones", expected_args("{\"id\":4}"), unknown},
         {"GetActionReason",
          [](VelmarisTcpClient& c) { c.asyncGetActionReason(4294967295u, Ignore()); },
-         "getactionreason", expected_args("{\"id\":4294967295}")},
+         "getactionreason", expected_args("{\"id\":4294967295}"), unknown},
         {"GetRunTime", [](VelmarisTcpClient& c) { c.asyncGetRunTime(4u, Ignore()); }, "getruntime",
-         expected_args("{\"id\":4}")},
+         expected_args("{\"id\":4}"), unknown},
         {"GetSweepTimeById", [](VelmarisTcpClient& c) { c.asyncGetSweepTimeById(4u, Ignore()); },
-         "getsweeptimebyid", expected_args("{\"id\":4}")},
+         "getsweeptimebyid", expected_args("{\"id\":4}"), unknown},
         {"GetSweepAreaById", [](VelmarisTcpClient& c) { c.asyncGetSweepAreaById(4u, Ignore()); },
-         "getsweepareabyid", expected_args("{\"id\":4}")},
+         "getsweepareabyid", expected_args("{\"id\":4}"), unknown},
         {"SweepSpot", [&s](VelmarisTcpClient& c) { c.asyncSweepSpot(s.location, Ignore()); },
          "sweepspot", expected_args("{\"point\":@}", {location})},
         {"MoveTo with a yaw",
@@ -617,7 +662,7 @@ std::vector<Shape> request_shapes(Samples& s) {
         {"EditPOI", [&s](VelmarisTcpClient& c) { c.asyncEditPOI(s.entry, Ignore()); }, "editpoi",
          entry},
         {"QueryPOI", [](VelmarisTcpClient& c) { c.asyncQueryPOI("", Ignore()); }, "querypoi",
-         "\"\""},
+         "\"\"", unknown},
         {"QueryClosestPOI",
          [&s](VelmarisTcpClient& c) { c.asyncQueryClosestPOI(s.pose, Ignore()); },
          "queryclosestpoi", pose},
@@ -711,6 +756,11 @@ std::vector<Shape> request_shapes(Samples& s) {
          "getpaintedsweeppaths", "null"},
         {"VoiceRespond", [](VelmarisTcpClient& c) { c.asyncVoiceRespond(Ignore()); },
          "voicerespond", "null"},
+        {"GetStatistics",
+         [](VelmarisTcpClient& c) {
+             c.asyncGetStatistics(features::statistics_provider::StatisticsOdometry, Ignore());
+         },
+         "getstatistics", expected_args("{\"option\":1}")},
         {"StartFirmwareUpgrade",
          [](VelmarisTcpClient& c) {
              c.asyncStartFirmwareUpgrade({1, 2, 2, 2}, Ignore());
@@ -767,6 +817,13 @@ std::vector<Shape> request_shapes(Samples& s) {
         {"LidarExtrinsicCalibrationDone",
          [](VelmarisTcpClient& c) { c.asyncLidarExtrinsicCalibrationDone(Ignore()); },
          "lidarextrinsiccalibrationdone", "null"},
+        {"GetMappingStatus", [](VelmarisTcpClient& c) { c.asyncGetMappingStatus(Ignore()); },
+         "getmappingstatus", "null"},
+        {"SetMappingStatus",
+         [](VelmarisTcpClient& c) {
+             c.asyncSetMappingStatus(service::AuxiliaryMappingStatus(2), Ignore());
+         },
+         "setmappingstatus", expected_args("{\"status\":2}")},
         {"MakeObservation",
          [&s](VelmarisTcpClient& c) { c.asyncMakeObservation(s.timedPose, Ignore()); },
          "makeobservation", expected_args("{\"pose\":@}", {form(s.timedPose)})},
@@ -832,9 +889,12 @@ TEST_F(VelmarisTcpClientTest, EveryOperationSendsItsCommandAndArguments) {
     VelmarisTcpClient client;
     std::future<boost::system::error_code> connected = connect(client, port_);
     ASSERT_FALSE(await(connected));
-    for (const Shape& shape : shapes) {
-        shape.call(client);
+    const auto outcomes = std::make_shared<Outcomes>(shapes.size());
+    g_outcomes = outcomes;
+    for (g_row = 0; g_row < shapes.size(); ++g_row) {
+        shapes[g_row].call(client);
     }
+    g_outcomes.reset();
     ASSERT_TRUE(sim_.waitForRequests(shapes.size(), kReplyWait));
     const std::vector<RecordedRequest> requests = sim_.requests();
     ASSERT_EQ(requests.size(), shapes.size());
@@ -842,6 +902,13 @@ TEST_F(VelmarisTcpClientTest, EveryOperationSendsItsCommandAndArguments) {
         EXPECT_EQ(requests[i].command, shapes[i].command) << shapes[i].operation;
         EXPECT_EQ(compact(requests[i].args), shapes[i].args) << shapes[i].operation;
         EXPECT_TRUE(requests[i].canonical) << shapes[i].operation;
+    }
+    // The controller's answer to each command decodes into the operation's result type: a reply
+    // shape the kit cannot read would end as parse_invalid.
+    ASSERT_TRUE(outcomes->waitForAll(kReplyWait));
+    std::lock_guard<std::mutex> lock(outcomes->mutex);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_EQ(*outcomes->codes[i], shapes[i].answer) << shapes[i].operation;
     }
 }
 

@@ -603,6 +603,9 @@ public:
     void asyncVoiceRespond(Completion<Void> done) override {
         dispatch_(&VelmarisAsyncClient::asyncVoiceRespond, done);
     }
+    void asyncGetStatistics(StatisticsOption a0, Completion<Json::Value> done) override {
+        dispatch_(&VelmarisAsyncClient::asyncGetStatistics, a0, done);
+    }
     void asyncStartFirmwareUpgrade(const std::vector<unsigned char>& a0,
                                    Completion<Void> done) override {
         dispatch_(&VelmarisAsyncClient::asyncStartFirmwareUpgrade, a0, done);
@@ -660,6 +663,12 @@ public:
     void asyncLidarExtrinsicCalibrationDone(
         Completion<LidarExtrinsicCalibrationData> done) override {
         dispatch_(&VelmarisAsyncClient::asyncLidarExtrinsicCalibrationDone, done);
+    }
+    void asyncGetMappingStatus(Completion<AuxiliaryMappingStatus> done) override {
+        dispatch_(&VelmarisAsyncClient::asyncGetMappingStatus, done);
+    }
+    void asyncSetMappingStatus(AuxiliaryMappingStatus a0, Completion<bool> done) override {
+        dispatch_(&VelmarisAsyncClient::asyncSetMappingStatus, a0, done);
     }
     void asyncMakeObservation(const TimedPose& a0, Completion<Void> done) override {
         dispatch_(&VelmarisAsyncClient::asyncMakeObservation, a0, done);

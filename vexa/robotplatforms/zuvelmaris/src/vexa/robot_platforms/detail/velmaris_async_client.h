@@ -46,6 +46,7 @@
 #include "features/motion_planner/remote_path_finder.h"
 #include "features/motion_planner/rotate_action_options.h"
 #include "features/region.h"
+#include "features/statistics_provider/statistics_option.h"
 #include "features/sweep_motion_planner/sweep_motion_options.h"
 #include "features/system_resource/base_health_info.h"
 #include "features/system_resource/device_info.h"
@@ -132,6 +133,7 @@ public:
     typedef features::system_resource::BaseHealthInfo BaseHealthInfo;
     typedef features::system_resource::CalibrationType CalibrationType;
     typedef features::system_resource::CameraType CameraType;
+    typedef features::statistics_provider::StatisticsOption StatisticsOption;
     typedef features::system_resource::DeviceInfo DeviceInfo;
     typedef features::system_resource::LaserScan LaserScan;
     typedef features::system_resource::LidarAutoTweakRequestResult LidarAutoTweakRequestResult;
@@ -158,6 +160,7 @@ public:
     typedef robot_platforms::objects::ResponseUserDefinedObject ResponseUserDefinedObject;
     typedef service::AuxiliaryEventInfo AuxiliaryEventInfo;
     typedef service::AuxiliaryLocationInfo AuxiliaryLocationInfo;
+    typedef service::AuxiliaryMappingStatus AuxiliaryMappingStatus;
 
     // Stops the transport's worker.
     virtual ~VelmarisAsyncClient() = default;
@@ -376,6 +379,7 @@ public:
     virtual void asyncGetPaintedSweepPath(Completion<Path>) = 0;
     virtual void asyncGetPaintedSweepPaths(Completion<std::vector<Path>>) = 0;
     virtual void asyncVoiceRespond(Completion<Void>) = 0;
+    virtual void asyncGetStatistics(StatisticsOption, Completion<Json::Value>) = 0;
     virtual void asyncStartFirmwareUpgrade(const std::vector<unsigned char>&, Completion<Void>) = 0;
     virtual void asyncPublishSensorData(const std::string&, const std::string&, const Json::Value&,
                                         Completion<Void>) = 0;
@@ -399,6 +403,8 @@ public:
     virtual void asyncGetCorridorBoundaries(float, float, Completion<std::vector<Line>>) = 0;
     virtual void asyncLidarExtrinsicCalibrationStart(Completion<Void>) = 0;
     virtual void asyncLidarExtrinsicCalibrationDone(Completion<LidarExtrinsicCalibrationData>) = 0;
+    virtual void asyncGetMappingStatus(Completion<AuxiliaryMappingStatus>) = 0;
+    virtual void asyncSetMappingStatus(AuxiliaryMappingStatus, Completion<bool>) = 0;
 
     // Auxiliary localisation and mapping.
     virtual void asyncMakeObservation(const TimedPose&, Completion<Void>) = 0;

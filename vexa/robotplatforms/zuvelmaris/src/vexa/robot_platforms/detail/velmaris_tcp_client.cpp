@@ -69,6 +69,8 @@ struct is_integer_coded_result<features::system_resource::LidarAutoTweakRequestR
     : std::true_type {};
 template <>
 struct is_integer_coded_result<features::system_resource::LidarAutoTweakStatus> : std::true_type {};
+template <>
+struct is_integer_coded_result<service::AuxiliaryMappingStatus> : std::true_type {};
 
 }  // namespace vexa::robot_platforms::tcp_handle::detail
 
@@ -858,6 +860,9 @@ void VelmarisTcpClient::asyncGetPaintedSweepPaths(Completion<std::vector<Path>> 
 void VelmarisTcpClient::asyncVoiceRespond(Completion<Void> done) {
     asyncRequest<Void>("voicerespond", kNone, done);
 }
+void VelmarisTcpClient::asyncGetStatistics(StatisticsOption option, Completion<Json::Value> done) {
+    asyncRequest<Json::Value>("getstatistics", members("option", integer(option)), done);
+}
 void VelmarisTcpClient::asyncStartFirmwareUpgrade(const std::vector<unsigned char>& binary,
                                                   Completion<Void> done) {
     asyncRequest<Void>("startfwupgrade", members("binary", binary), done);
@@ -923,6 +928,14 @@ void VelmarisTcpClient::asyncLidarExtrinsicCalibrationStart(Completion<Void> don
 void VelmarisTcpClient::asyncLidarExtrinsicCalibrationDone(
     Completion<LidarExtrinsicCalibrationData> done) {
     asyncRequest<LidarExtrinsicCalibrationData>("lidarextrinsiccalibrationdone", kNone, done);
+}
+
+void VelmarisTcpClient::asyncGetMappingStatus(Completion<AuxiliaryMappingStatus> done) {
+    asyncRequest<AuxiliaryMappingStatus>("getmappingstatus", kNone, done);
+}
+void VelmarisTcpClient::asyncSetMappingStatus(AuxiliaryMappingStatus status,
+                                              Completion<bool> done) {
+    asyncRequest<bool>("setmappingstatus", members("status", integer(status)), done);
 }
 
 void VelmarisTcpClient::asyncMakeObservation(const TimedPose& pose, Completion<Void> done) {

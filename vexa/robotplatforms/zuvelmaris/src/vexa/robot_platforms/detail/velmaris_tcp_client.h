@@ -245,6 +245,7 @@ public:
     void asyncGetPaintedSweepPath(Completion<Path>) override;
     void asyncGetPaintedSweepPaths(Completion<std::vector<Path>>) override;
     void asyncVoiceRespond(Completion<Void>) override;
+    void asyncGetStatistics(StatisticsOption, Completion<Json::Value>) override;
     void asyncStartFirmwareUpgrade(const std::vector<unsigned char>&, Completion<Void>) override;
     void asyncPublishSensorData(const std::string&, const std::string&, const Json::Value&,
                                 Completion<Void>) override;
@@ -267,6 +268,8 @@ public:
     void asyncGetCorridorBoundaries(float, float, Completion<std::vector<Line>>) override;
     void asyncLidarExtrinsicCalibrationStart(Completion<Void>) override;
     void asyncLidarExtrinsicCalibrationDone(Completion<LidarExtrinsicCalibrationData>) override;
+    void asyncGetMappingStatus(Completion<AuxiliaryMappingStatus>) override;
+    void asyncSetMappingStatus(AuxiliaryMappingStatus, Completion<bool>) override;
 
     // Auxiliary localisation and mapping.
     void asyncMakeObservation(const TimedPose&, Completion<Void>) override;
