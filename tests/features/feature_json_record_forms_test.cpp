@@ -1,36 +1,9 @@
-// What every record form of the feature layer shares with the framework's: null and {} read as
-// the same record, and a value that is neither object nor null is refused at the first member
-// lookup.
-#include <gtest/gtest.h>
-#include <json/value.h>
-
+// The shared record-form suite over every record form of the feature layer.
 #include "support/feature_json_form_types.h"
-#include "support/json_form.h"
-#include "system/util/json_text.h"
+#include "support/json_record_form_suite.h"
 
 namespace vexa::test {
-namespace {
 
-template <typename List>
-struct GtestTypes;
-template <typename... T>
-struct GtestTypes<TypeList<T...>> {
-    using type = ::testing::Types<T...>;
-};
+INSTANTIATE_TYPED_TEST_SUITE_P(Features, JsonRecordFormTest, GtestTypes<FeatureRecordForms>::type);
 
-template <typename T>
-class FeatureJsonRecordFormTest : public ::testing::Test {};
-TYPED_TEST_SUITE(FeatureJsonRecordFormTest, GtestTypes<FeatureRecordForms>::type);
-
-TYPED_TEST(FeatureJsonRecordFormTest, NullAndEmptyObjectReadAlikeAndOtherValuesAreRefused) {
-    using vexa::system::serialization::json::Serializer;
-    const std::string fromEmpty = vexa::system::util::to_compact_json_text(
-        Serializer<TypeParam>::serialize(Serializer<TypeParam>::deserialize(jsonOf("{}"))));
-    expectJsonReadsAs<TypeParam>("null", fromEmpty);
-    for (const char* other : {"5", R"("text")", "[1]", "true"}) {
-        expectJsonRejected<TypeParam, Json::LogicError>(other, "requires objectValue or nullValue");
-    }
-}
-
-}  // namespace
 }  // namespace vexa::test

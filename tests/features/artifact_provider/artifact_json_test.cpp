@@ -93,8 +93,7 @@ TEST(RectangleAreaJsonTest, ReaderFallbacks) {
 TEST(RectangleAreaJsonTest, ReadAreasHaveTheirBoundsAndConstructorsComputeThem) {
     const std::string text = area_text(1, "forbidden_area", "null");
     Json::Value json;
-    ASSERT_TRUE(
-        system::util::parse_json_text(text.data(), text.data() + text.size(), json));
+    ASSERT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), json));
     const RectangleArea read = Serializer<RectangleArea>::deserialize(json);
     const RectangleArea built(ArtifactUsageForbiddenArea, core::Point(0, 0), core::Point(2, 0), 1);
     for (const RectangleArea* area : {&read, &built}) {

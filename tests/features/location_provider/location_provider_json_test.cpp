@@ -35,8 +35,7 @@ std::string bytes_text(const Bytes& bytes) {
 
 Json::Value parsed(const std::string& text) {
     Json::Value json;
-    EXPECT_TRUE(
-        system::util::parse_json_text(text.data(), text.data() + text.size(), json))
+    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), json))
         << text;
     return json;
 }

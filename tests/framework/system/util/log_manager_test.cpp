@@ -160,7 +160,7 @@ TEST(LogManagerTest, GlobalIncludeQueuesDebugRecordOfDottedChild) {
     EXPECT_EQ(recorder->messages(), std::vector<std::string>{"included"});
 }
 
-TEST(LogManagerTest, FullQueueMakesProducerWaitWithoutLosingRecords) {
+TEST(LogManagerConcurrencyTest, FullQueueMakesProducerWaitWithoutLosingRecords) {
     LogManager manager;
     auto blocking = boost::make_shared<BlockingAppender>();
     manager.addAppender(blocking);
@@ -187,7 +187,37 @@ TEST(LogManagerTest, FullQueueMakesProducerWaitWithoutLosingRecords) {
     }
 }
 
-TEST(LogManagerTest, StopAppendingDrainsTheQueueFirst) {
+TEST(LogManagerConcurrencyTest, ConcurrentProducersLoseNothingAndKeepEachThreadsOrder) {
+    LogManager manager;
+    auto recorder = boost::make_shared<RecordingAppender>(debug);
+    manager.addAppender(recorder);
+    const int kProducers = 4;
+    const int kPerProducer = 5000;
+
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&manager, p] {
+            const std::string source = "vexa.producer." + std::to_string(p);
+            for (int i = 0; i < kPerProducer; ++i) {
+                manager.append(source, info, std::to_string(i));
+            }
+        });
+    }
+    for (std::thread& producer : producers) {
+        producer.join();
+    }
+    manager.stopAppending();
+
+    std::vector<int> next(kProducers, 0);
+    for (const auto& record : recorder->records()) {
+        const int p = std::stoi(record->getSource().substr(std::string("vexa.producer.").size()));
+        ASSERT_EQ(record->getMessage(), std::to_string(next[p])) << record->getSource();
+        ++next[p];
+    }
+    EXPECT_EQ(next, std::vector<int>(kProducers, kPerProducer));
+}
+
+TEST(LogManagerConcurrencyTest, StopAppendingDrainsTheQueueFirst) {
     LogManager manager;
     auto blocking = boost::make_shared<BlockingAppender>();
     manager.addAppender(blocking);
@@ -210,7 +240,7 @@ TEST(LogManagerTest, StopAppendingDrainsTheQueueFirst) {
     EXPECT_EQ(blocking->records().size(), 101u);
 }
 
-TEST(LogManagerTest, AppendAfterStopDropsInsteadOfWaitingForSpace) {
+TEST(LogManagerConcurrencyTest, AppendAfterStopDropsInsteadOfWaitingForSpace) {
     auto manager = boost::make_shared<LogManager>();
     auto recorder = boost::make_shared<RecordingAppender>(debug);
     manager->addAppender(recorder);
@@ -281,7 +311,7 @@ private:
     boost::shared_ptr<LogAppender> added_;
 };
 
-TEST(LogManagerTest, AppendersRunWithoutManagerLockAndChangesApplyToNextRecord) {
+TEST(LogManagerConcurrencyTest, AppendersRunWithoutManagerLockAndChangesApplyToNextRecord) {
     LogManager manager;
     auto recorder = boost::make_shared<RecordingAppender>(debug);
     manager.addAppender(boost::make_shared<AddingAppender>(manager, recorder));

@@ -105,7 +105,10 @@ TEST_F(ScopeLoggingTest, JsonPayloadMovesOnlyWhenTheRecordPasses) {
     EXPECT_EQ(recorder_->records().at(0)->getMessage(), "2");
 }
 
-TEST_F(ScopeLoggingTest, RenamingWhileLoggingGivesEachRecordTheOldOrTheNewName) {
+// Threads meet here: the suite name puts it in the ThreadSanitizer run.
+using ScopeLoggingConcurrencyTest = ScopeLoggingTest;
+
+TEST_F(ScopeLoggingConcurrencyTest, RenamingWhileLoggingGivesEachRecordTheOldOrTheNewName) {
     const std::string nameA = "vexa.test.scope.rename.a";
     const std::string nameB = "vexa.test.scope.rename.b";
     LogScope scope(nameA);

@@ -5,8 +5,8 @@
 
 #include <json/value.h>
 
-#include "system/serialization/json_record.h"
 #include "system/serialization/eigen_json.h"
+#include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {
 

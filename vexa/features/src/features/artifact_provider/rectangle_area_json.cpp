@@ -4,9 +4,9 @@
 
 #include <json/value.h>
 
-#include "features/artifact_provider/artifact_usage_json.h"
-#include "core/rectangle_json.h"
 #include "core/metadata_json.h"
+#include "core/rectangle_json.h"
+#include "features/artifact_provider/artifact_usage_json.h"
 
 namespace vexa::system::serialization::json {
 

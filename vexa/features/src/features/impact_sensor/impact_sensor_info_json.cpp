@@ -5,8 +5,8 @@
 #include <json/value.h>
 
 #include "core/pose_json.h"
-#include "system/serialization/json_record.h"
 #include "core/sensor_type_json.h"
+#include "system/serialization/json_record.h"
 #include "system/util/string_utils.h"
 
 namespace vexa::system::serialization::json {

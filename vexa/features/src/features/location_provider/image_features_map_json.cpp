@@ -5,10 +5,10 @@
 
 #include <json/value.h>
 
-#include "system/serialization/buffer_stream_adaptor.h"
 #include "core/location_json.h"
 #include "core/point_json.h"
 #include "core/pose_json.h"
+#include "system/serialization/buffer_stream_adaptor.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {

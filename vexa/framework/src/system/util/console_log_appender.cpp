@@ -5,10 +5,6 @@
 #include <cstring>
 #include <mutex>
 
-#include <boost/make_shared.hpp>
-
-#include "system/util/log_manager.h"
-
 namespace vexa::system::util {
 
 namespace {
@@ -68,10 +64,6 @@ void ConsoleLogAppender::append_(const boost::shared_ptr<const LogData>& record)
 
 void ConsoleLogAppender::detectConsole_() {
     consoleSupportColor_ = detail::term_supports_color(std::getenv("TERM"));
-}
-
-void LogManager::addConsoleAppender() {
-    addAppender(boost::make_shared<ConsoleLogAppender>(debug));
 }
 
 }  // namespace vexa::system::util

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
-#include <boost/make_shared.hpp>
 
 #include "system/util/detail/log_file_cipher.h"
 #include "system/util/file_utils.h"
-#include "system/util/log_manager.h"
 #include "system/util/log_scope.h"
 #include "system/util/string_utils.h"
 
@@ -317,10 +315,6 @@ bool FileLogAppender::retryReopen_() {
         reopenFile_("a");
     }
     return file_ != nullptr;
-}
-
-void LogManager::addFileAppender(const std::string& filename) {
-    addAppender(boost::make_shared<FileLogAppender>(filename, debug, true, 1, 5, false));
 }
 
 }  // namespace vexa::system::util

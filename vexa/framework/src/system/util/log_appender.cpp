@@ -1,7 +1,5 @@
 #include "system/util/log_appender.h"
 
-#include <algorithm>
-
 namespace vexa::system::util {
 
 namespace {
@@ -11,11 +9,6 @@ bool matches_source(const std::string& source, const std::string& entry) {
         return false;
     }
     return source.size() == entry.size() || source[entry.size()] == '.';
-}
-
-bool matches_any(const std::string& source, const std::vector<std::string>& entries) {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const std::string& entry) { return matches_source(source, entry); });
 }
 
 }  // namespace
@@ -33,11 +26,11 @@ LogAppender::LogAppender(LogLevel level) : level_(level) {}
 LogAppender::~LogAppender() = default;
 
 bool LogAppender::isExcluded(const std::string& source, LogLevel level) const {
-    return level < level_ || matches_any(source, excludeSources_);
+    return level < getLogLevel() || excludeSources_.matches(source);
 }
 
 bool LogAppender::isIncluded(const std::string& source) const {
-    return matches_any(source, includeSources_);
+    return includeSources_.matches(source);
 }
 
 void LogAppender::append(const boost::shared_ptr<const LogData>& record) {

@@ -1,15 +1,17 @@
 // Base of every log writer: a level and exclude/include source lists that the LogManager's filter
-// consults, and the one hook `append_` that derived appenders implement. The lists are set by the
-// owner before the appender is added to a manager; `append_` runs only on the manager's worker.
+// consults, and the one hook `append_` that derived appenders implement. The level and the lists
+// may be changed at any time, also after the appender was added to a manager (log configuration
+// and diagnosis commands do so at run time); `append_` runs only on the manager's worker.
 #pragma once
 
+#include <atomic>
 #include <string>
-#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "system/util/log_data.h"
 #include "system/util/log_level.h"
+#include "system/util/log_source_list.h"
 
 namespace vexa::system::util {
 
@@ -25,10 +27,11 @@ public:
     LogAppender(const LogAppender&) = delete;
     LogAppender& operator=(const LogAppender&) = delete;
 
-    LogLevel getLogLevel() const { return level_; }
-    void setLogLevel(LogLevel level) { level_ = level; }
-    std::vector<std::string>& excludeSources() { return excludeSources_; }
-    std::vector<std::string>& includeSources() { return includeSources_; }
+    // A change reaches records filtered after it; one already past the filter is still written.
+    LogLevel getLogLevel() const { return level_.load(std::memory_order_relaxed); }
+    void setLogLevel(LogLevel level) { level_.store(level, std::memory_order_relaxed); }
+    LogSourceList& excludeSources() { return excludeSources_; }
+    LogSourceList& includeSources() { return includeSources_; }
 
     // True when the level is below the appender's level or the source matches an exclude entry.
     bool isExcluded(const std::string& source, LogLevel level) const;
@@ -42,9 +45,9 @@ protected:
     virtual void append_(const boost::shared_ptr<const LogData>& record) = 0;
 
 private:
-    LogLevel level_;
-    std::vector<std::string> excludeSources_;
-    std::vector<std::string> includeSources_;
+    std::atomic<LogLevel> level_;
+    LogSourceList excludeSources_;
+    LogSourceList includeSources_;
 };
 
 }  // namespace vexa::system::util

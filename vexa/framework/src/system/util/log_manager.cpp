@@ -12,6 +12,9 @@
 #include <boost/thread/once.hpp>
 #include <boost/throw_exception.hpp>
 
+#include "system/util/console_log_appender.h"
+#include "system/util/file_log_appender.h"
+
 namespace vexa::system::util {
 
 namespace {
@@ -94,6 +97,14 @@ void LogManager::clearAppenders() {
         boost::lock_guard<boost::mutex> lock(mutex_);
         released.swap(appenders_);
     }
+}
+
+void LogManager::addConsoleAppender() {
+    addAppender(boost::make_shared<ConsoleLogAppender>(debug));
+}
+
+void LogManager::addFileAppender(const std::string& filename) {
+    addAppender(boost::make_shared<FileLogAppender>(filename, debug, true, 1, 5, false));
 }
 
 bool LogManager::isExcluded(const std::string& source, LogLevel level) {

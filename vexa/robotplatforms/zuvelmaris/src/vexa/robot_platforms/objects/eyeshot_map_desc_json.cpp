@@ -2,8 +2,8 @@
 
 #include <json/value.h>
 
-#include "features/location_provider/bitmap_map_json.h"
 #include "core/pose_json.h"
+#include "features/location_provider/bitmap_map_json.h"
 
 namespace vexa::system::serialization::json {
 
