@@ -5,7 +5,8 @@
 // controller answers on one thread, so eight floor sockets in parallel are printed too: what the
 // controller itself can serve.
 //
-//     build/bench/tcp_client_bench [seconds per measurement, default 2]
+//     build/bench/tcp_client_bench [seconds per measurement, default 2] [a|b|c]
+// With a letter only that measurement runs, for a profiler (perf record, perf stat).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -132,6 +133,25 @@ int main(int argc, char** argv) {
     vexa::system::util::awaitFor<vexa::system::util::Void, VelmarisErrorHandler>(
         5000, boost::bind(&VelmarisTcpClient::asyncConnect, client, "127.0.0.1", port,
                           boost::placeholders::_1));
+
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (!only.empty()) {
+        Measurement alone;
+        if (only == "a") {
+            alone = measure_floor(port, duration);
+        } else if (only == "b") {
+            alone = measure([&] { await_pose(client); }, duration);
+        } else if (only == "c") {
+            alone = measure_callers(client, 8, duration);
+        } else {
+            std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", only.c_str());
+            return 2;
+        }
+        std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", only.c_str(), alone.calls,
+                    alone.microsecondsPerCall(), alone.rate());
+        client->close();
+        return 0;
+    }
 
     const Measurement floor = measure_floor(port, duration);
     const Measurement single = measure([&] { await_pose(client); }, duration);

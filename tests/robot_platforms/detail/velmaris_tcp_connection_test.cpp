@@ -209,6 +209,26 @@ TEST_F(VelmarisTcpConnectionTest, UnusableRepliesAreDroppedAndTheConnectionGoesO
     }
 }
 
+// A frame the socket cannot take at once is finished by the worker; what is queued meanwhile
+// follows it, in order and intact.
+TEST_F(VelmarisTcpConnectionTest, AFrameLargerThanTheSocketCanTakeAtOnceArrivesWhole) {
+    const std::string data(16u << 20, 'd');
+    ASSERT_FALSE(connect());
+    Json::Value args;
+    args["topic"] = "sensors/obstacle_map";
+    args["datatype"] = "map";
+    args["data"] = data;
+    std::future<Reply> large = issue(*connection_, "publishsensordata", args, 30000);
+    std::future<Reply> small = issue(*connection_, "getpose");
+    EXPECT_FALSE(await(large).error);
+    EXPECT_FALSE(await(small).error);
+    const std::vector<RecordedRequest> requests = sim_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].args["data"].asString(), data);
+    EXPECT_TRUE(requests[0].canonical);
+    EXPECT_EQ(requests[1].command, "getpose");
+}
+
 TEST_F(VelmarisTcpConnectionTest, ARepeatedReplyCompletesItsRequestOnce) {
     sim_.setBehaviour("getpose", Behaviour::normal().duplicated());
     ASSERT_FALSE(connect());

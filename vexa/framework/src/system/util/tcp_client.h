@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/types.h>
+
 #include <boost/array.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
@@ -66,7 +69,8 @@ public:
                                          const boost::system::error_code& error) = 0;
         virtual void onSendError(boost::shared_ptr<TcpClient> client,
                                  const boost::system::error_code& error) = 0;
-        // A write finished and nothing was queued meanwhile.
+        // A write finished on the worker and nothing was queued meanwhile. A write that the socket
+        // took at once, on the thread that queued it, raises no event.
         virtual void onSendComplete(boost::shared_ptr<TcpClient> client) = 0;
         // End of stream included.
         virtual void onReceiveError(boost::shared_ptr<TcpClient> client,
@@ -353,7 +357,28 @@ private:
         inFlight_.swap(transmitQueue_);
         transmitQueue_.clear();
         sentCount_ = 0;
+        if (transmitAtOnce_()) {
+            transmitting_ = false;
+            return;
+        }
         doTransmit_();
+    }
+
+    // Send mutex held. A request frame nearly always fits the socket's send buffer: written here,
+    // on the thread that queued it, it needs no completion on the worker, which then wakes for
+    // replies only. What does not fit, and any error, takes the asynchronous road, which reports
+    // as before.
+    bool transmitAtOnce_() {
+        boost::lock_guard<boost::mutex> lock(stateMutex_);
+        if (stopped_ || state_ != kConnected) {
+            return false;
+        }
+        const ssize_t written = ::send(socket_.native_handle(), inFlight_.data(), inFlight_.size(),
+                                       MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (written > 0) {
+            sentCount_ = static_cast<std::size_t>(written);
+        }
+        return sentCount_ == inFlight_.size();
     }
 
     // Send mutex held. After stop nothing is written and transmitting stays set.

@@ -88,26 +88,35 @@ void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> r
 }
 
 void VelmarisTcpConnection::performRequest(Context& context) {
-    boost::lock_guard<boost::mutex> lock(mutex_);
-    if (state_ == kFailed) {
-        const VelmarisTcpResponse empty;
-        call_guarded([&] { context.callback(lastError_, *context.request, empty); });
-        return;
+    std::vector<std::uint8_t> frame;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        if (state_ == kFailed) {
+            const VelmarisTcpResponse empty;
+            call_guarded([&] { context.callback(lastError_, *context.request, empty); });
+            return;
+        }
+        std::uint32_t id = nextRequestId_++;
+        // Only after a full wrap of the ids could one still be waiting; it keeps its id.
+        while (pending_.count(id) != 0) {
+            id = nextRequestId_++;
+        }
+        context.requestId = id;
+        const Context& stored = pending_.emplace(id, std::move(context)).first->second;
+        if (state_ == kConnected) {
+            frame = requestFrame_(stored);
+        }
+        armExpiry_(stored.deadline);
     }
-    std::uint32_t id = nextRequestId_++;
-    // Only after a full wrap of the ids could one still be waiting; it keeps its id.
-    while (pending_.count(id) != 0) {
-        id = nextRequestId_++;
+    // Written with the table unlocked, so that callers on other threads do not queue behind this
+    // one's socket write. Replies are matched by id, so frames need not leave in id order; a
+    // request that fails meanwhile has a closed socket, which takes nothing more.
+    if (!frame.empty()) {
+        send(frame);
     }
-    context.requestId = id;
-    const Context& stored = pending_.emplace(id, std::move(context)).first->second;
-    if (state_ == kConnected) {
-        sendRequest(stored);
-    }
-    armExpiry_(stored.deadline);
 }
 
-void VelmarisTcpConnection::sendRequest(const Context& context) {
+std::vector<std::uint8_t> VelmarisTcpConnection::requestFrame_(const Context& context) {
     Json::Value object =
         json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
     object["request_id"] = Json::UInt(context.requestId);
@@ -115,7 +124,11 @@ void VelmarisTcpConnection::sendRequest(const Context& context) {
     if (is_frame_debug_wanted()) {
         s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
     }
-    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+    return std::vector<std::uint8_t>(frame.begin(), frame.end());
+}
+
+void VelmarisTcpConnection::sendRequest(const Context& context) {
+    send(requestFrame_(context));
 }
 
 void VelmarisTcpConnection::onConnected() {
