@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -221,14 +223,28 @@ TEST_F(VelmarisActionTest, WaitingEndsOnAFinalStatusWithoutSleepingAfterIt) {
     }
 }
 
+// Each status that is not final is polled again a second later; the three waits run side by
+// side so the test takes one poll period.
 TEST_F(VelmarisActionTest, WaitingPollsOncePerSecondUntilTheActionEnds) {
-    std::atomic<int> asked{0};
-    report_statuses(*client_, {core::ActionStatusRunning, core::ActionStatusStopped}, asked);
-    VelmarisMoveActionImpl impl(client_, 1, "MoveAction");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(impl.waitUntilDone(), core::ActionStatusStopped);
-    EXPECT_EQ(asked, 2);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    const core::ActionStatus unfinished[] = {core::ActionStatusWaitingForStart,
+                                             core::ActionStatusRunning, core::ActionStatusPaused};
+    std::vector<std::future<void>> waits;
+    for (core::ActionStatus status : unfinished) {
+        waits.push_back(std::async(std::launch::async, [status] {
+            const auto client = boost::make_shared<FakeAsyncClient>();
+            std::atomic<int> asked{0};
+            report_statuses(*client, {status, core::ActionStatusStopped}, asked);
+            VelmarisMoveActionImpl impl(client, 1, "MoveAction");
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(impl.waitUntilDone(), core::ActionStatusStopped) << status;
+            EXPECT_EQ(asked, 2) << status;
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
+                << status;
+        }));
+    }
+    for (std::future<void>& wait : waits) {
+        wait.get();
+    }
 }
 
 TEST_F(VelmarisActionTest, WaitingEndsWithTheFirstFailedPoll) {

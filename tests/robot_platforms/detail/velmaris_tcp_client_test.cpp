@@ -758,7 +758,7 @@ std::vector<Shape> request_shapes(Samples& s) {
          "voicerespond", "null"},
         {"GetStatistics",
          [](VelmarisTcpClient& c) {
-             c.asyncGetStatistics(features::statistics_provider::StatisticsOdometry, Ignore());
+             c.asyncGetStatistics(features::statistics_provider::StatisticsOption(1), Ignore());
          },
          "getstatistics", expected_args("{\"option\":1}")},
         {"StartFirmwareUpgrade",

@@ -11,10 +11,6 @@
 
 namespace vexa::service {
 
-// The mapping state of the auxiliary localisation source; the controller defines the values and
-// the kit passes them through.
-enum AuxiliaryMappingStatus : std::int32_t {};
-
 struct AuxiliaryHealthInfo {
     std::int32_t error_level = 0;
     std::string message;

@@ -61,6 +61,7 @@
 #include "message/depth_camera/depth_camera_info.h"
 #include "message/schedule/neighbor_robot_info.h"
 #include "service/auxiliary_localization_info.h"
+#include "service/auxiliary_mapping_status.h"
 #include "vexa/robot_platforms/detail/callback.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info.h"
 #include "vexa/robot_platforms/detail/objects/system_resource_info.h"
@@ -130,10 +131,10 @@ public:
     typedef features::motion_planner::RemotePathFinderResult RemotePathFinderResult;
     typedef features::motion_planner::RotateActionOptions RotateActionOptions;
     typedef features::motion_planner::VelocityControlFlag VelocityControlFlag;
+    typedef features::statistics_provider::StatisticsOption StatisticsOption;
     typedef features::system_resource::BaseHealthInfo BaseHealthInfo;
     typedef features::system_resource::CalibrationType CalibrationType;
     typedef features::system_resource::CameraType CameraType;
-    typedef features::statistics_provider::StatisticsOption StatisticsOption;
     typedef features::system_resource::DeviceInfo DeviceInfo;
     typedef features::system_resource::LaserScan LaserScan;
     typedef features::system_resource::LidarAutoTweakRequestResult LidarAutoTweakRequestResult;
@@ -403,10 +404,10 @@ public:
     virtual void asyncGetCorridorBoundaries(float, float, Completion<std::vector<Line>>) = 0;
     virtual void asyncLidarExtrinsicCalibrationStart(Completion<Void>) = 0;
     virtual void asyncLidarExtrinsicCalibrationDone(Completion<LidarExtrinsicCalibrationData>) = 0;
-    virtual void asyncGetMappingStatus(Completion<AuxiliaryMappingStatus>) = 0;
-    virtual void asyncSetMappingStatus(AuxiliaryMappingStatus, Completion<bool>) = 0;
 
     // Auxiliary localisation and mapping.
+    virtual void asyncGetMappingStatus(Completion<AuxiliaryMappingStatus>) = 0;
+    virtual void asyncSetMappingStatus(AuxiliaryMappingStatus, Completion<bool>) = 0;
     virtual void asyncMakeObservation(const TimedPose&, Completion<Void>) = 0;
     virtual void asyncMakeKeyFrameObservation(const KeyFramePose&, Completion<Void>) = 0;
     virtual void asyncUpdatePose(const std::vector<std::pair<Pose, Pose>>&, Completion<bool>) = 0;
