@@ -31,9 +31,13 @@ Json::Value parse(const std::string& text) {
 std::string frame_of(const std::string& command, const Json::Value& args, unsigned int id) {
     const boost::shared_ptr<VelmarisTcpRequest> request(new VelmarisTcpRequest(command));
     request->setArguments(args);
-    Json::Value object = RequestForm::serialize(request);
+    const Json::Value withoutId = RequestForm::serialize(request);
+    Json::Value object = withoutId;
     object["request_id"] = Json::UInt(id);
-    return write_request_frame(object);
+    const std::string frame = write_request_frame(object);
+    // A frame written before its id was known carries the same bytes.
+    EXPECT_EQ(finish_request_frame(write_request_frame_head(withoutId), id), frame);
+    return frame;
 }
 
 TEST(VelmarisTcpFrameTest, TheGetPoseRequestIsTheDocumentedSixtyOneBytes) {

@@ -88,7 +88,12 @@ void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> r
 }
 
 void VelmarisTcpConnection::performRequest(Context& context) {
-    std::vector<std::uint8_t> frame;
+    // The JSON is written before the table is locked; only the id is added under the lock.
+    const std::string head = write_request_frame_head(
+        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request));
+    boost::shared_ptr<VelmarisTcpRequest> request;
+    std::uint32_t requestId = 0;
+    std::string frame;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         if (state_ == kFailed) {
@@ -104,19 +109,28 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         context.requestId = id;
         const Context& stored = pending_.emplace(id, std::move(context)).first->second;
         if (state_ == kConnected) {
-            frame = requestFrame_(stored);
+            frame = finish_request_frame(head, id);
+            request = stored.request;
+            requestId = id;
         }
         armExpiry_(stored.deadline);
     }
     // Written with the table unlocked, so that callers on other threads do not queue behind this
     // one's socket write. Replies are matched by id, so frames need not leave in id order; a
     // request that fails meanwhile has a closed socket, which takes nothing more.
-    if (!frame.empty()) {
-        send(frame);
+    if (frame.empty()) {
+        return;
     }
+    if (is_frame_debug_wanted()) {
+        Json::Value object =
+            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(request);
+        object["request_id"] = Json::UInt(requestId);
+        s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
+    }
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
 }
 
-std::vector<std::uint8_t> VelmarisTcpConnection::requestFrame_(const Context& context) {
+void VelmarisTcpConnection::sendRequest(const Context& context) {
     Json::Value object =
         json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
     object["request_id"] = Json::UInt(context.requestId);
@@ -124,11 +138,7 @@ std::vector<std::uint8_t> VelmarisTcpConnection::requestFrame_(const Context& co
     if (is_frame_debug_wanted()) {
         s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
     }
-    return std::vector<std::uint8_t>(frame.begin(), frame.end());
-}
-
-void VelmarisTcpConnection::sendRequest(const Context& context) {
-    send(requestFrame_(context));
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
 }
 
 void VelmarisTcpConnection::onConnected() {

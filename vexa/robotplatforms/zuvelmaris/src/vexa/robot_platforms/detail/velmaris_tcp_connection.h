@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/function.hpp>
@@ -82,7 +81,6 @@ private:
     typedef boost::unordered_map<std::uint32_t, Context> PendingTable;
 
     void performRequest(Context& context);
-    std::vector<std::uint8_t> requestFrame_(const Context& context);
     void sendRequest(const Context& context);
     void abortAll(const boost::system::error_code& error);
     void armExpiry_(boost::asio::steady_timer::time_point deadline);

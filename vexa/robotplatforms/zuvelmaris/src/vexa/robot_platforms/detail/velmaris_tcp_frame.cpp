@@ -1,5 +1,6 @@
 #include "vexa/robot_platforms/detail/velmaris_tcp_frame.h"
 
+#include <cassert>
 #include <cstring>
 
 #include <json/value.h>
@@ -48,6 +49,22 @@ std::string write_request_frame(const Json::Value& request) {
     frame += '\n';
     frame.append(kFrameSeparator, kFrameSeparatorSize);
     return frame;
+}
+
+std::string write_request_frame_head(const Json::Value& requestWithoutId) {
+    assert(requestWithoutId.isObject() && !requestWithoutId.empty() &&
+           requestWithoutId.getMemberNames().back() < "request_id");
+    std::string head = Json::writeString(compact_utf8_writer(), requestWithoutId);
+    head.pop_back();  // the closing brace
+    return head;
+}
+
+std::string finish_request_frame(std::string head, std::uint32_t requestId) {
+    head += ",\"request_id\":";
+    head += std::to_string(requestId);
+    head += "}\n";
+    head.append(kFrameSeparator, kFrameSeparatorSize);
+    return head;
 }
 
 boost::system::error_code status_error_code(const Json::Value& result) {
