@@ -96,7 +96,7 @@ void BM_Base64Encode(benchmark::State& state) {
     const Bytes& input = payload(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::string text;
-        zu::system::util::encodeBase64(input.data(), text, static_cast<unsigned>(input.size()));
+        vexa::system::util::encodeBase64(input.data(), text, static_cast<unsigned>(input.size()));
         benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input.size()));
@@ -106,10 +106,10 @@ void BM_Base64Encode(benchmark::State& state) {
 void BM_Base64Decode(benchmark::State& state) {
     const Bytes& input = payload(static_cast<int>(state.range(0)));
     std::string text;
-    zu::system::util::encodeBase64(input.data(), text, static_cast<unsigned>(input.size()));
+    vexa::system::util::encodeBase64(input.data(), text, static_cast<unsigned>(input.size()));
     for (auto _ : state) {
         Bytes bytes;
-        zu::system::util::decodeBase64(text, bytes);
+        vexa::system::util::decodeBase64(text, bytes);
         benchmark::DoNotOptimize(bytes.data());
     }
     // Throughput in decoded bytes, comparable with the encoder's.

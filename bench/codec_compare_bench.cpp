@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     const Bytes mapStream = rleStream(mapLike);
     const Bytes randomStream = rleStream(random);
     std::string base64Text;
-    zu::system::util::encodeBase64(random.data(), base64Text, static_cast<unsigned>(size));
+    vexa::system::util::encodeBase64(random.data(), base64Text, static_cast<unsigned>(size));
     const Json::Value mapJson =
         vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>::serialize(
             mapLike);
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         require(base64Text.size() == static_cast<std::size_t>(encodedLength) &&
                     std::memcmp(base64Text.data(), peerOut.data(), base64Text.size()) == 0,
                 "Base64 text equals the peer's");
-        require(zu::system::util::decodeBase64(base64Text, kitBytes) && kitBytes == random,
+        require(vexa::system::util::decodeBase64(base64Text, kitBytes) && kitBytes == random,
                 "Base64 round trip");
         require(
             vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>::deserialize(
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     comparisons.push_back(
         {"base64 encode", "EVP_EncodeBlock", size,
          [&] {
-             zu::system::util::encodeBase64(random.data(), kitText, static_cast<unsigned>(size));
+             vexa::system::util::encodeBase64(random.data(), kitText, static_cast<unsigned>(size));
              keep(kitText.data());
          },
          [&] {
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
          }});
     comparisons.push_back({"base64 decode", "EVP_DecodeBlock", size,
                            [&] {
-                               zu::system::util::decodeBase64(base64Text, kitBytes);
+                               vexa::system::util::decodeBase64(base64Text, kitBytes);
                                keep(kitBytes.data());
                            },
                            [&] {

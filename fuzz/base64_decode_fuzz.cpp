@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     std::vector<unsigned char> bytes{1, 2, 3};
-    const bool decoded = zu::system::util::decodeBase64(text, size, bytes);
+    const bool decoded = vexa::system::util::decodeBase64(text, size, bytes);
     VEXA_FUZZ_CHECK(decoded == (size != 0));
     if (!decoded) {
         VEXA_FUZZ_CHECK(bytes.empty());
@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the decoder produced must survive the strict encoder and come back unchanged.
     if (!bytes.empty()) {
         std::string reencoded;
-        zu::system::util::encodeBase64(bytes.data(), reencoded,
-                                       static_cast<unsigned int>(bytes.size()));
+        vexa::system::util::encodeBase64(bytes.data(), reencoded,
+                                         static_cast<unsigned int>(bytes.size()));
         std::vector<unsigned char> again;
-        VEXA_FUZZ_CHECK(zu::system::util::decodeBase64(reencoded, again));
+        VEXA_FUZZ_CHECK(vexa::system::util::decodeBase64(reencoded, again));
         VEXA_FUZZ_CHECK(again == bytes);
     }
     return 0;

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text;
-    zu::system::util::encodeBase64(data, text, static_cast<unsigned int>(size));
+    vexa::system::util::encodeBase64(data, text, static_cast<unsigned int>(size));
     if (size == 0) {
         VEXA_FUZZ_CHECK(text.empty());
         return 0;
@@ -21,19 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<unsigned char> input(data, data + size);
     std::vector<unsigned char> decoded;
-    VEXA_FUZZ_CHECK(zu::system::util::decodeBase64(text, decoded));
+    VEXA_FUZZ_CHECK(vexa::system::util::decodeBase64(text, decoded));
     VEXA_FUZZ_CHECK(decoded == input);
 
     std::string urlSafe = text;
     for (char& c : urlSafe) {
         c = c == '+' ? '-' : c == '/' ? '_' : c;
     }
-    VEXA_FUZZ_CHECK(zu::system::util::decodeBase64(urlSafe, decoded));
+    VEXA_FUZZ_CHECK(vexa::system::util::decodeBase64(urlSafe, decoded));
     VEXA_FUZZ_CHECK(decoded == input);
 
     // Unpadded text (as some peers send it) decodes to the same bytes.
     const std::string unpadded = text.substr(0, text.find('='));
-    VEXA_FUZZ_CHECK(zu::system::util::decodeBase64(unpadded, decoded));
+    VEXA_FUZZ_CHECK(vexa::system::util::decodeBase64(unpadded, decoded));
     VEXA_FUZZ_CHECK(decoded == input);
     return 0;
 }

@@ -31,7 +31,7 @@ constexpr std::uint32_t kLargestFuzzedByteVector = 1u << 20;
 
 inline bool declaresCostlyByteVector(const std::string& text) {
     std::vector<unsigned char> stream;
-    if (!zu::system::util::decodeBase64(text.c_str(), text.size(), stream) || stream.size() < 9) {
+    if (!vexa::system::util::decodeBase64(text.c_str(), text.size(), stream) || stream.size() < 9) {
         return false;
     }
     const auto declared =

@@ -15,7 +15,7 @@ namespace util = vexa::system::util;
 
 namespace {
 
-bool isCodePoint(wchar_t c) {
+bool is_code_point(wchar_t c) {
     const auto cp = static_cast<std::uint32_t>(c);
     return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
 }
@@ -27,7 +27,7 @@ void checkUtf8(const std::string& text) {
     VEXA_FUZZ_CHECK(util::utf8_to_wcs(wide, exact.data(), exact.size()));
     VEXA_FUZZ_CHECK(wide.size() <= text.size());
     for (wchar_t c : wide) {
-        VEXA_FUZZ_CHECK(isCodePoint(c));
+        VEXA_FUZZ_CHECK(is_code_point(c));
     }
     std::string narrow;
     VEXA_FUZZ_CHECK(util::wcs_to_utf8(narrow, wide));

@@ -2,6 +2,20 @@
 // by the form tests and the fuzz harness. Header-only; users link the feature library.
 #pragma once
 
+#include <map>
+
+#include "features/artifact_provider/artifact_usage_json.h"
+#include "features/artifact_provider/rectangle_area_json.h"
+#include "features/impact_sensor/impact_sensor_info_json.h"
+#include "features/internal_event_message_json.h"
+#include "features/location_provider/aux_localization_status_json.h"
+#include "features/location_provider/bitmap_map_json.h"
+#include "features/location_provider/image_features_map_json.h"
+#include "features/location_provider/map_json.h"
+#include "features/location_provider/point_pdf_json.h"
+#include "features/location_provider/points_map_json.h"
+#include "features/location_provider/rectangle_area_map_json.h"
+#include "features/location_provider/robot_floor_status_json.h"
 #include "features/motion_planner/back_from_tag_options_json.h"
 #include "features/motion_planner/elevator_options_json.h"
 #include "features/motion_planner/go_home_options_json.h"
@@ -10,6 +24,7 @@
 #include "features/motion_planner/path_json.h"
 #include "features/motion_planner/recover_localization_options_json.h"
 #include "features/motion_planner/rotate_action_options_json.h"
+#include "features/region_json.h"
 #include "features/schedule/motion_status_report_json.h"
 #include "features/schedule/neighbor_device_report_json.h"
 #include "features/sweep_motion_planner/sweep_motion_options_json.h"
@@ -41,10 +56,16 @@ using FeatureRecordForms = TypeList<
     features::motion_planner::LeaveElevatorActionOptions,
     features::motion_planner::BackFromTagOptions, features::motion_planner::Path,
     features::motion_planner::RemotePathFinderResult, features::SweepMotionOptions,
-    features::schedule::MotionStatusReport>;
+    features::schedule::MotionStatusReport, features::location_provider::PointPDF,
+    features::location_provider::AuxLocalizationStatus,
+    features::location_provider::RobotFloorStatus, features::location_provider::PointsMap,
+    features::location_provider::RectangleAreaMap, features::artifact_provider::RectangleArea,
+    features::impact_sensor::ImpactSensorInfo, features::impact_sensor::ImpactSensorValue,
+    features::InternalEventMessage>;
 
-// Every other form: names, flag arrays, records that refuse {} (a scan without points, a report
-// without a device id).
+// Every other form: names, flag arrays, keyed maps, records that refuse {} (a scan without points,
+// a report without a device id, a region without its corners, the maps and observations whose
+// byte vectors are required).
 using FeatureOtherForms =
     TypeList<features::system_resource::DockingStatus, features::system_resource::SleepMode,
              features::system_resource::PowerStage, features::system_resource::LaserScan,
@@ -54,6 +75,10 @@ using FeatureOtherForms =
              features::motion_planner::ElevatorDoor, features::motion_planner::ElevatorStoppingYaw,
              features::motion_planner::PositionalRelationToElevator,
              features::motion_planner::PoseToElevatorCalcFlag,
-             features::schedule::NeighborDeviceReport>;
+             features::schedule::NeighborDeviceReport, features::artifact_provider::ArtifactUsage,
+             std::map<int, features::impact_sensor::ImpactSensorValue>, features::Region,
+             features::location_provider::ImageFeaturesObservation,
+             features::location_provider::Map, features::location_provider::BitmapMap,
+             features::location_provider::ImageFeaturesMap>;
 
 }  // namespace vexa::test

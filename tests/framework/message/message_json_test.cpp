@@ -168,13 +168,13 @@ TEST(FlattenedScanJsonTest, ASinglePointIsAOnePointList) {
 
 ByteVector plain_base64_bytes(const Json::Value& json) {
     std::vector<unsigned char> bytes;
-    zu::system::util::decodeBase64(json.asString(), bytes);
+    vexa::system::util::decodeBase64(json.asString(), bytes);
     return ByteVector(bytes.begin(), bytes.end());
 }
 
 Json::Value plain_base64_text(const ByteVector& bytes) {
     std::string text;
-    zu::system::util::encodeBase64(bytes.data(), text, static_cast<unsigned int>(bytes.size()));
+    vexa::system::util::encodeBase64(bytes.data(), text, static_cast<unsigned int>(bytes.size()));
     return Json::Value(text);
 }
 

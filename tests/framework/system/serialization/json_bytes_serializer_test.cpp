@@ -18,7 +18,7 @@ using ByteVector = std::vector<std::uint8_t>;
 // streams the writer never produces.
 Json::Value rleText(const ByteVector& stream) {
     std::string text;
-    zu::system::util::encodeBase64(stream.data(), text, static_cast<unsigned int>(stream.size()));
+    vexa::system::util::encodeBase64(stream.data(), text, static_cast<unsigned int>(stream.size()));
     return Json::Value(text);
 }
 
@@ -73,7 +73,7 @@ TEST(JsonByteVectorTest, RoundTripsPayloadsOfEveryShape) {
 TEST(JsonByteVectorTest, LongRunsCompress) {
     const ByteVector run(1000, 0x2A);
     std::string raw;
-    zu::system::util::encodeBase64(run.data(), raw, 1000);
+    vexa::system::util::encodeBase64(run.data(), raw, 1000);
     const std::string text = Serializer<ByteVector>::serialize(run).asString();
     EXPECT_LT(text.size() * 10, raw.size());
 }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zu::system::util {
+namespace vexa::system::util {
 namespace {
 
 std::vector<unsigned char> bytesOf(const std::string& text) {
@@ -175,4 +175,4 @@ TEST(Base64Test, DecodingReversesEncodingForAllByteValuesAndLengths) {
 }
 
 }  // namespace
-}  // namespace zu::system::util
+}  // namespace vexa::system::util

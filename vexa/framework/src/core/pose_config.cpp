@@ -5,15 +5,15 @@
 namespace vexa::system::config {
 
 bool ConfigParser<vexa::core::Pose>::parse(const Json::Value& node, vexa::core::Pose& out) {
-    if (!detail::checkConfigParent(node, "x")) {
+    if (!detail::check_config_parent(node, "x")) {
         return false;
     }
-    return detail::readConfigNumber(node, "x", out.x()) &&
-           detail::readConfigNumber(node, "y", out.y()) &&
-           detail::readConfigNumber(node, "z", out.z()) &&
-           detail::readConfigNumber(node, "yaw", out.yaw()) &&
-           detail::readConfigNumber(node, "pitch", out.pitch()) &&
-           detail::readConfigNumber(node, "roll", out.roll());
+    return detail::read_config_number(node, "x", out.x()) &&
+           detail::read_config_number(node, "y", out.y()) &&
+           detail::read_config_number(node, "z", out.z()) &&
+           detail::read_config_number(node, "yaw", out.yaw()) &&
+           detail::read_config_number(node, "pitch", out.pitch()) &&
+           detail::read_config_number(node, "roll", out.roll());
 }
 
 Json::Value ConfigParser<vexa::core::Pose>::generate(const vexa::core::Pose& value, bool) {

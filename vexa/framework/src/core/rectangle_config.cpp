@@ -11,17 +11,17 @@ using FloatRectangle = vexa::core::detail::_Rectangle<Eigen::Vector2f>;
 }  // namespace
 
 bool ConfigParser<FloatRectangle>::parse(const Json::Value& node, FloatRectangle& out) {
-    if (!detail::checkConfigParent(node, "x")) {
+    if (!detail::check_config_parent(node, "x")) {
         return false;
     }
-    if (detail::findConfigChild(node, "width") == nullptr ||
-        detail::findConfigChild(node, "height") == nullptr) {
+    if (detail::find_config_child(node, "width") == nullptr ||
+        detail::find_config_child(node, "height") == nullptr) {
         return false;
     }
     double x = 0, y = 0, width = 0, height = 0;
-    if (!detail::readConfigNumber(node, "x", x) || !detail::readConfigNumber(node, "y", y) ||
-        !detail::readConfigNumber(node, "width", width) ||
-        !detail::readConfigNumber(node, "height", height)) {
+    if (!detail::read_config_number(node, "x", x) || !detail::read_config_number(node, "y", y) ||
+        !detail::read_config_number(node, "width", width) ||
+        !detail::read_config_number(node, "height", height)) {
         return false;
     }
     out = FloatRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),

@@ -4,6 +4,8 @@
 
 #include "system/util/log_scope.h"
 
+static vexa::system::util::LogScope s_logger("vexa.system.this_thread");
+
 namespace vexa::system::this_thread {
 
 namespace {
@@ -11,8 +13,6 @@ namespace {
 constexpr size_t kMaxThreadNameLength = 15;
 
 }  // namespace
-
-static vexa::system::util::LogScope s_logger("vexa.system.this_thread");
 
 void setCurrentThreadName(const std::string& name) {
     std::string systemName = name;

@@ -173,7 +173,7 @@ bool PointsMap::readFromStream(system::io::IStream& stream) {
                 std::uint16_t length = 0;
                 stream >> length;
                 std::string tag;
-                system::io::detail::readCountedBytes(stream, tag, length, true);
+                system::io::detail::read_counted_bytes(stream, tag, length, true);
                 point.tags().push_back(std::move(tag));
             }
             impl->addPoint(point);

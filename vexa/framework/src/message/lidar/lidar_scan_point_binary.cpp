@@ -38,8 +38,8 @@ void Serializer<std::vector<LidarScanPoint>>::read(io::IStream& stream,
     }
 
     std::vector<uint8_t> validity;
-    io::detail::readCountedBytes(stream, validity, static_cast<uint32_t>((uint64_t(count) + 7) / 8),
-                                 false);
+    io::detail::read_counted_bytes(stream, validity,
+                                   static_cast<uint32_t>((uint64_t(count) + 7) / 8), false);
 
     const bool bounded = count > kBoundedPointCount;
     if (!bounded) {

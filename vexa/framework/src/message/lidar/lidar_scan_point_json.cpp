@@ -48,13 +48,13 @@ Json::Value Serializer<LidarScan>::serialize(const LidarScan& value) {
     io::MemoryWriteStream stream(512);
     BinaryForm::write(stream, value);
     std::string text;
-    zu::system::util::encodeBase64(stream.buffer(), text, static_cast<unsigned int>(stream.size()));
+    system::util::encodeBase64(stream.buffer(), text, static_cast<unsigned int>(stream.size()));
     return Json::Value(text);
 }
 
 LidarScan Serializer<LidarScan>::deserialize(const Json::Value& value) {
     std::vector<unsigned char> bytes;
-    if (!zu::system::util::decodeBase64(value.asString(), bytes)) {
+    if (!system::util::decodeBase64(value.asString(), bytes)) {
         return {};  // empty text: no scan
     }
     if (!holds_whole_list(bytes)) {

@@ -72,7 +72,7 @@ Json::Value integerToJson(unsigned long value) {
 
 namespace detail {
 
-bool checkConfigParent(const Json::Value& parent, const std::string& key) {
+bool check_config_parent(const Json::Value& parent, const std::string& key) {
     if (parent.isNull() || parent.isObject()) {
         return true;
     }
@@ -80,32 +80,32 @@ bool checkConfigParent(const Json::Value& parent, const std::string& key) {
                        key.c_str());
 }
 
-const Json::Value* findConfigChild(const Json::Value& parent, const std::string& key) {
+const Json::Value* find_config_child(const Json::Value& parent, const std::string& key) {
     return parent.find(key.data(), key.data() + key.size());
 }
 
-const Json::Value& nullConfigNode() {
+const Json::Value& null_config_node() {
     static const Json::Value null;
     return null;
 }
 
-bool reportConfigChildNotFound(const Json::Value& parent, const std::string& key) {
+bool report_config_child_not_found(const Json::Value& parent, const std::string& key) {
     return configError(parent, "Child `%s' not found", key.c_str());
 }
 
-bool reportConfigFieldFailed(const Json::Value& node, const std::string& key) {
+bool report_config_field_failed(const Json::Value& node, const std::string& key) {
     return configError(node, "Field: %s", key.c_str());
 }
 
-bool readConfigNumber(const Json::Value& node, const std::string& key, double& out) {
-    const Json::Value* member = findConfigChild(node, key);
+bool read_config_number(const Json::Value& node, const std::string& key, double& out) {
+    const Json::Value* member = find_config_child(node, key);
     if (member == nullptr) {
         out = 0;
         return true;
     }
     if (!member->isNumeric() || member->isBool()) {
         configError(*member, "Failed to parse numberic value: config node is not a number");
-        return reportConfigFieldFailed(node, key);
+        return report_config_field_failed(node, key);
     }
     out = member->asDouble();
     return true;

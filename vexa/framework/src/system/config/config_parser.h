@@ -60,15 +60,15 @@ namespace detail {
 
 // The checks and lookups the child helpers share; they keep JsonCpp out of this header.
 // False (after reporting) when `parent` is neither null nor an object.
-bool checkConfigParent(const Json::Value& parent, const std::string& key);
-// The member `key` of `parent`, or null when absent. `parent` has passed checkConfigParent.
-const Json::Value* findConfigChild(const Json::Value& parent, const std::string& key);
-const Json::Value& nullConfigNode();
-bool reportConfigChildNotFound(const Json::Value& parent, const std::string& key);
-bool reportConfigFieldFailed(const Json::Value& node, const std::string& key);
+bool check_config_parent(const Json::Value& parent, const std::string& key);
+// The member `key` of `parent`, or null when absent. `parent` has passed check_config_parent.
+const Json::Value* find_config_child(const Json::Value& parent, const std::string& key);
+const Json::Value& null_config_node();
+bool report_config_child_not_found(const Json::Value& parent, const std::string& key);
+bool report_config_field_failed(const Json::Value& node, const std::string& key);
 // A JSON number member as a double, 0 when absent. A member of another JSON type is refused
 // with a report (and "Field: %s") rather than the JSON library's exception.
-bool readConfigNumber(const Json::Value& node, const std::string& key, double& out);
+bool read_config_number(const Json::Value& node, const std::string& key, double& out);
 
 }  // namespace detail
 
@@ -76,26 +76,26 @@ bool readConfigNumber(const Json::Value& node, const std::string& key, double& o
 // defaults is optional; otherwise "Child `%s' not found" is reported on `parent`.
 template <typename T>
 bool parseChildConfig(const Json::Value& parent, const std::string& key, T& out) {
-    if (!detail::checkConfigParent(parent, key)) {
+    if (!detail::check_config_parent(parent, key)) {
         return false;
     }
-    if (const Json::Value* child = detail::findConfigChild(parent, key)) {
+    if (const Json::Value* child = detail::find_config_child(parent, key)) {
         return ConfigParser<T>::parse(*child, out);
     }
-    if (ConfigParser<T>::parse(detail::nullConfigNode(), out)) {
+    if (ConfigParser<T>::parse(detail::null_config_node(), out)) {
         return true;
     }
-    return detail::reportConfigChildNotFound(parent, key);
+    return detail::report_config_child_not_found(parent, key);
 }
 
 // An absent child gives the default.
 template <typename T>
 bool parseChildConfigWithDefault(const Json::Value& parent, const std::string& key, T& out,
                                  const T& defaultValue) {
-    if (!detail::checkConfigParent(parent, key)) {
+    if (!detail::check_config_parent(parent, key)) {
         return false;
     }
-    if (const Json::Value* child = detail::findConfigChild(parent, key)) {
+    if (const Json::Value* child = detail::find_config_child(parent, key)) {
         return ConfigParser<T>::parse(*child, out);
     }
     out = defaultValue;
@@ -105,10 +105,10 @@ bool parseChildConfigWithDefault(const Json::Value& parent, const std::string& k
 // An absent child leaves `out` unchanged.
 template <typename T>
 bool parseChildConfigIfExist(const Json::Value& parent, const std::string& key, T& out) {
-    if (!detail::checkConfigParent(parent, key)) {
+    if (!detail::check_config_parent(parent, key)) {
         return false;
     }
-    if (const Json::Value* child = detail::findConfigChild(parent, key)) {
+    if (const Json::Value* child = detail::find_config_child(parent, key)) {
         return ConfigParser<T>::parse(*child, out);
     }
     return true;
@@ -127,17 +127,17 @@ public:
 
     template <typename T>
     bool required(const char* key, T& out) const {
-        return parseChildConfig(node_, key, out) || detail::reportConfigFieldFailed(node_, key);
+        return parseChildConfig(node_, key, out) || detail::report_config_field_failed(node_, key);
     }
     template <typename T>
     bool withDefault(const char* key, T& out, const T& defaultValue) const {
         return parseChildConfigWithDefault(node_, key, out, defaultValue) ||
-               detail::reportConfigFieldFailed(node_, key);
+               detail::report_config_field_failed(node_, key);
     }
     template <typename T>
     bool ifExist(const char* key, T& out) const {
         return parseChildConfigIfExist(node_, key, out) ||
-               detail::reportConfigFieldFailed(node_, key);
+               detail::report_config_field_failed(node_, key);
     }
 
 private:

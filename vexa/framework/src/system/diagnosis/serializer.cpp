@@ -19,7 +19,7 @@ void Serializer<std::string>::read(io::IStream& stream, std::string& value) {
     uint32_t count = 0;
     Serializer<uint32_t>::read(stream, count);
     std::string delivered;
-    io::detail::readCountedBytes(stream, delivered, count, false);
+    io::detail::read_counted_bytes(stream, delivered, count, false);
     value = std::move(delivered);
 }
 
@@ -32,7 +32,7 @@ void Serializer<std::string>::write(io::IStream& stream, const std::string& valu
 void Serializer<std::vector<uint8_t>>::read(io::IStream& stream, std::vector<uint8_t>& value) {
     uint32_t count = 0;
     Serializer<uint32_t>::read(stream, count);
-    io::detail::readCountedBytes(stream, value, count, false);
+    io::detail::read_counted_bytes(stream, value, count, false);
 }
 
 void Serializer<std::vector<uint8_t>>::write(io::IStream& stream,

@@ -7,7 +7,7 @@ namespace vexa::system::io {
 namespace {
 
 template <typename ByteContainer>
-void writeCounted(IStream& stream, const ByteContainer& value) {
+void write_counted(IStream& stream, const ByteContainer& value) {
     const auto count = static_cast<uint32_t>(value.size());
     stream << count;
     if (count != 0) {
@@ -17,31 +17,31 @@ void writeCounted(IStream& stream, const ByteContainer& value) {
 }
 
 template <typename ByteContainer>
-void readCounted(IStream& stream, ByteContainer& value) {
+void read_counted(IStream& stream, ByteContainer& value) {
     uint32_t count = 0;
     stream >> count;
-    detail::readCountedBytes(stream, value, count, true);
+    detail::read_counted_bytes(stream, value, count, true);
 }
 
 }  // namespace
 
 IStream& operator<<(IStream& stream, const std::string& value) {
-    writeCounted(stream, value);
+    write_counted(stream, value);
     return stream;
 }
 
 IStream& operator>>(IStream& stream, std::string& value) {
-    readCounted(stream, value);
+    read_counted(stream, value);
     return stream;
 }
 
 IStream& operator<<(IStream& stream, const std::vector<uint8_t>& value) {
-    writeCounted(stream, value);
+    write_counted(stream, value);
     return stream;
 }
 
 IStream& operator>>(IStream& stream, std::vector<uint8_t>& value) {
-    readCounted(stream, value);
+    read_counted(stream, value);
     return stream;
 }
 

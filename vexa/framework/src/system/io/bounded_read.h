@@ -17,7 +17,7 @@ constexpr size_t kBoundedReadChunk = 64 * 1024;
 // (through exactRead); without it reading stops there and, for a count above one chunk, `out` is
 // cut to the bytes delivered (a small count keeps its full size). Returns the bytes delivered.
 template <typename ByteContainer>
-size_t readCountedBytes(IStream& stream, ByteContainer& out, uint32_t count, bool exact) {
+size_t read_counted_bytes(IStream& stream, ByteContainer& out, uint32_t count, bool exact) {
     out.resize(std::min<size_t>(count, kBoundedReadChunk));
     size_t done = 0;
     while (done < count) {

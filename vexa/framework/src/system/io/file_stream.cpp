@@ -21,7 +21,7 @@ struct ModeInfo {
 };
 
 // Null for a mode outside the table.
-const ModeInfo* modeInfo(OpenFileMode mode) {
+const ModeInfo* mode_info(OpenFileMode mode) {
     static const ModeInfo kModes[] = {
         {"rb", L"rb", true, false},
         {"wb", L"wb", false, true},
@@ -34,7 +34,7 @@ const ModeInfo* modeInfo(OpenFileMode mode) {
     return &kModes[mode - OpenFileModeRead];
 }
 
-int64_t measureEnd(FILE* file) {
+int64_t measure_end(FILE* file) {
     fseeko(file, 0, SEEK_END);
     return static_cast<int64_t>(ftello(file));
 }
@@ -48,7 +48,7 @@ FileStream::~FileStream() {
 bool FileStream::open(const std::string& path, OpenFileMode mode) {
     close();
     filename_ = path;
-    const ModeInfo* info = modeInfo(mode);
+    const ModeInfo* info = mode_info(mode);
     if (info == nullptr) {
         return false;
     }
@@ -60,7 +60,7 @@ bool FileStream::open(const std::wstring& path, OpenFileMode mode) {
     std::string narrow;
     util::wcs_to_utf8(narrow, path);
     filename_ = narrow;
-    const ModeInfo* info = modeInfo(mode);
+    const ModeInfo* info = mode_info(mode);
     if (info == nullptr) {
         return false;
     }
@@ -71,7 +71,7 @@ bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
     if (file == nullptr) {
         return false;
     }
-    const ModeInfo* info = modeInfo(mode);
+    const ModeInfo* info = mode_info(mode);
     file_ = file;
     open_ = true;
     readable_ = info->readable;
@@ -82,10 +82,10 @@ bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
             break;
         case OpenFileModeAppend:
             // Appending writes at the end whatever the position, so the position stays there.
-            size_ = measureEnd(file_);
+            size_ = measure_end(file_);
             break;
         default:
-            size_ = measureEnd(file_);
+            size_ = measure_end(file_);
             fseeko(file_, 0, SEEK_SET);
             break;
     }
@@ -110,7 +110,7 @@ bool FileStream::endOfStream() {
     }
     const int64_t position = static_cast<int64_t>(ftello(file_));
     if (writable_) {
-        size_ = measureEnd(file_);
+        size_ = measure_end(file_);
         fseeko(file_, position, SEEK_SET);
     }
     return position >= size_;

@@ -29,7 +29,7 @@ Json::Value Serializer<std::vector<std::uint8_t>>::serialize(
         throw std::length_error("byte vector too long for its JSON form");
     }
     std::string text;
-    zu::system::util::encodeBase64(stream.data(), text, static_cast<unsigned int>(stream.size()));
+    system::util::encodeBase64(stream.data(), text, static_cast<unsigned int>(stream.size()));
     return Json::Value(text);
 }
 
@@ -44,7 +44,7 @@ std::vector<std::uint8_t> Serializer<std::vector<std::uint8_t>>::deserialize(
         return {};
     }
     std::vector<unsigned char> stream;
-    if (!zu::system::util::decodeBase64(text, textLength, stream)) {
+    if (!system::util::decodeBase64(text, textLength, stream)) {
         throw std::invalid_argument("value");
     }
     std::vector<std::uint8_t> bytes;

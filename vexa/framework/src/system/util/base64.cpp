@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-namespace zu::system::util {
+namespace vexa::system::util {
 
 namespace {
 
@@ -172,4 +172,4 @@ bool decodeBase64(const std::string& text, std::vector<unsigned char>& bytes) {
     return decodeBase64(text.data(), text.size(), bytes);
 }
 
-}  // namespace zu::system::util
+}  // namespace vexa::system::util

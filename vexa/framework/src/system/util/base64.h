@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace zu::system::util {
+namespace vexa::system::util {
 
 // Standard alphabet with "=" padding. Null or empty input, or input whose encoded size does not
 // fit in 32 bits, leaves `out` untouched.
@@ -16,4 +16,10 @@ void encodeBase64(const unsigned char* data, std::string& out, unsigned int leng
 bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& bytes);
 bool decodeBase64(const std::string& text, std::vector<unsigned char>& bytes);
 
+}  // namespace vexa::system::util
+
+// The codec's original namespace; callers written against it keep compiling.
+namespace zu::system::util {
+using vexa::system::util::decodeBase64;
+using vexa::system::util::encodeBase64;
 }  // namespace zu::system::util

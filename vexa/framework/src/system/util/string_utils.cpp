@@ -15,7 +15,7 @@ namespace {
 
 // The C character functions take an int that must be representable as unsigned char; a plain
 // char above 0x7F would be negative and is undefined behaviour there.
-bool isSpace(char c) {
+bool is_space(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
@@ -42,11 +42,11 @@ std::string format(const char* pattern, ...) {
     return text;
 }
 
-bool endsAtEnd(const std::string& text, const char* end) {
+bool ends_at_end(const std::string& text, const char* end) {
     return end == text.c_str() + text.size();
 }
 
-int hexDigitValue(char c) {
+int hex_digit_value(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -62,7 +62,7 @@ int hexDigitValue(char c) {
 const char kLowerDigits[] = "0123456789abcdef";
 const char kUpperDigits[] = "0123456789ABCDEF";
 
-void appendUtf8(std::string& out, uint32_t cp) {
+void append_utf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -80,7 +80,7 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-bool isCodePoint(uint32_t cp) {
+bool is_code_point(uint32_t cp) {
     return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
 }
 
@@ -110,7 +110,7 @@ bool try_parse(const std::string& text, long long& value, int base) {
     // strtoll leaves the end pointer unset for an invalid base.
     char* end = const_cast<char*>(begin);
     value = std::strtoll(begin, &end, base);
-    return endsAtEnd(text, end);
+    return ends_at_end(text, end);
 }
 
 bool try_parse(const std::string& text, int& value, int base) {
@@ -135,14 +135,14 @@ bool try_parse(const std::string& text, unsigned long& value, int base) {
     const char* begin = text.c_str();
     char* end = const_cast<char*>(begin);
     value = std::strtoul(begin, &end, base);
-    return endsAtEnd(text, end);
+    return ends_at_end(text, end);
 }
 
 bool try_parse(const std::string& text, double& value) {
     const char* begin = text.c_str();
     char* end = const_cast<char*>(begin);
     value = std::strtod(begin, &end);
-    return endsAtEnd(text, end);
+    return ends_at_end(text, end);
 }
 
 bool try_parse(const std::string& text, float& value) {
@@ -180,8 +180,8 @@ std::string hexStringToString(const std::string& hex) {
     }
     std::string bytes(hex.size() / 2, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) {
-        int high = hexDigitValue(hex[2 * i]);
-        int low = hexDigitValue(hex[2 * i + 1]);
+        int high = hex_digit_value(hex[2 * i]);
+        int low = hex_digit_value(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::string();
         }
@@ -204,8 +204,8 @@ bool try_parse_uuid(const std::string& text, std::vector<unsigned char>& bytes) 
     bytes.resize(16);
     for (size_t i = 0; i < 16; ++i) {
         // Digits only: a number parser would also take a blank or a sign ("+1") as a pair.
-        const int high = hexDigitValue(digits[2 * i]);
-        const int low = hexDigitValue(digits[2 * i + 1]);
+        const int high = hex_digit_value(digits[2 * i]);
+        const int low = hex_digit_value(digits[2 * i + 1]);
         if (high < 0 || low < 0) {
             return false;
         }
@@ -216,7 +216,7 @@ bool try_parse_uuid(const std::string& text, std::vector<unsigned char>& bytes) 
 
 std::string trim_left(const std::string& s) {
     size_t first = 0;
-    while (first < s.size() && isSpace(s[first])) {
+    while (first < s.size() && is_space(s[first])) {
         ++first;
     }
     return s.substr(first);
@@ -224,7 +224,7 @@ std::string trim_left(const std::string& s) {
 
 std::string trim_right(const std::string& s) {
     size_t last = s.size();
-    while (last > 0 && isSpace(s[last - 1])) {
+    while (last > 0 && is_space(s[last - 1])) {
         --last;
     }
     return s.substr(0, last);
@@ -236,7 +236,7 @@ std::string trim(const std::string& s) {
 
 bool is_whitespace(const std::string& s) {
     for (char c : s) {
-        if (!isSpace(c)) {
+        if (!is_space(c)) {
             return false;
         }
     }
@@ -457,7 +457,7 @@ bool utf8_to_wcs(std::wstring& out, const char* text, size_t length) {
             }
             cp = (cp << 6) | (bytes[i + k] & 0x3F);
         }
-        if (malformed || (k > trail && (cp < smallest || !isCodePoint(cp)))) {
+        if (malformed || (k > trail && (cp < smallest || !is_code_point(cp)))) {
             ++i;
             continue;
         }
@@ -479,8 +479,8 @@ bool wcs_to_utf8(std::string& out, const wchar_t* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         // A negative wchar_t becomes a huge value here and is skipped with the other non-points.
         const uint32_t cp = static_cast<uint32_t>(text[i]);
-        if (isCodePoint(cp)) {
-            appendUtf8(out, cp);
+        if (is_code_point(cp)) {
+            append_utf8(out, cp);
         }
     }
     return true;

@@ -59,7 +59,7 @@ constexpr UnitRow kUnitTable[] = {
 
 constexpr int kLastUnit = units::Candela;
 
-constexpr bool tableIndexedByValue() {
+constexpr bool table_indexed_by_value() {
     for (int i = 0; i <= kLastUnit; ++i) {
         if (kUnitTable[i].unit != i) {
             return false;
@@ -67,15 +67,15 @@ constexpr bool tableIndexedByValue() {
     }
     return true;
 }
-static_assert(tableIndexedByValue(), "unit rows must stand in enumerator order");
+static_assert(table_indexed_by_value(), "unit rows must stand in enumerator order");
 
-bool isSpace(char c) {
+bool is_space(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
-bool isDigit(char c) {
+bool is_digit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
-bool isAlpha(char c) {
+bool is_alpha(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
@@ -85,18 +85,18 @@ using WideType =
     std::conditional_t<std::is_floating_point<T>::value, double,
                        std::conditional_t<std::is_unsigned<T>::value, std::uint64_t, std::int64_t>>;
 
-bool parseNumber(const std::string& text, double& value) {
+bool parse_number(const std::string& text, double& value) {
     return try_parse(text, value);
 }
 
-bool parseNumber(const std::string& text, std::uint64_t& value) {
+bool parse_number(const std::string& text, std::uint64_t& value) {
     unsigned long parsed = 0;
     bool whole = try_parse(text, parsed, 10);
     value = parsed;
     return whole;
 }
 
-bool parseNumber(const std::string& text, std::int64_t& value) {
+bool parse_number(const std::string& text, std::int64_t& value) {
     long long parsed = 0;
     bool whole = try_parse(text, parsed, 10);
     value = parsed;
@@ -160,14 +160,14 @@ bool split_number_and_units(const std::string& text, std::string& number,
                             std::vector<units::Unit>& numerators,
                             std::vector<units::Unit>& denominators) {
     size_t pos = 0;
-    while (pos < text.size() && isSpace(text[pos])) {
+    while (pos < text.size() && is_space(text[pos])) {
         ++pos;
     }
     if (pos == text.size()) {
         return true;
     }
     const char first = text[pos];
-    if (!isDigit(first) && first != '-' && first != '+' && first != '.') {
+    if (!is_digit(first) && first != '-' && first != '+' && first != '.') {
         return false;
     }
     const size_t numberStart = pos;
@@ -175,7 +175,7 @@ bool split_number_and_units(const std::string& text, std::string& number,
     for (++pos; pos < text.size(); ++pos) {
         if (text[pos] == '.' && !seenDot) {
             seenDot = true;
-        } else if (!isDigit(text[pos])) {
+        } else if (!is_digit(text[pos])) {
             break;
         }
     }
@@ -184,20 +184,20 @@ bool split_number_and_units(const std::string& text, std::string& number,
     std::vector<units::Unit>* side = &numerators;
     while (pos < text.size()) {
         const char c = text[pos];
-        if (isSpace(c)) {
+        if (is_space(c)) {
             ++pos;
             continue;
         }
         if (c == '/' || c == '*') {
             side = c == '/' ? &denominators : &numerators;
             ++pos;
-        } else if (!isAlpha(c)) {
+        } else if (!is_alpha(c)) {
             return false;
         }
         // After an operator the name must follow at once: a blank or the end leaves it empty.
         const size_t nameStart = pos;
-        while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '/' && text[pos] != '*') {
-            if (isDigit(text[pos])) {
+        while (pos < text.size() && !is_space(text[pos]) && text[pos] != '/' && text[pos] != '*') {
+            if (is_digit(text[pos])) {
                 return false;
             }
             ++pos;
@@ -221,7 +221,7 @@ bool try_parse_with_unit(const std::string& text, T& value) {
         return false;
     }
     W top = 0;
-    if (!parseNumber(number, top)) {
+    if (!parse_number(number, top)) {
         return false;
     }
     for (units::Unit unit : denominators) {

@@ -8,10 +8,10 @@
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
+static vexa::system::util::LogScope s_logger("vexa.robot_platforms.detail.VelmarisErrorHandler");
+
 namespace vexa::robot_platforms::detail {
 namespace {
-
-const system::util::LogScope logger("vexa.robot_platforms.detail.VelmarisErrorHandler");
 
 template <class Exception>
 [[noreturn]] void raise(const char* message) {
@@ -84,7 +84,7 @@ bool is_platform_category(const boost::system::error_category& category) {
     if (system::util::acp_to_wcs(wide, message.c_str(), message.size())) {
         system::util::wcs_to_utf8(utf8, wide);
     }
-    logger.warn_out("Unknown error, value:%d, message: %s", ec.value(), utf8.c_str());
+    s_logger.warn_out("Unknown error, value:%d, message: %s", ec.value(), utf8.c_str());
     throw ConnectionFailException(message);
 }
 
