@@ -13,40 +13,21 @@
 #include <boost/asio/error.hpp>
 #include <boost/make_shared.hpp>
 
-#include "robot_platforms/support/full_listener.h"
-#include "robot_platforms/support/sim_connection.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/full_listener.h"
+#include "support/robot_platforms/sim_connection.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
 
 using robot_platforms::test::await;
+using robot_platforms::test::connect;
 using robot_platforms::test::FullListener;
 using robot_platforms::test::kReplyWait;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
-using vexa::test::sim::ControllerSim;
 
-std::future<boost::system::error_code> connect(VelmarisTcpClient& client, unsigned short port) {
-    const auto promise = std::make_shared<std::promise<boost::system::error_code>>();
-    const auto delivered = std::make_shared<bool>(false);
-    client.asyncConnect("127.0.0.1", port,
-                        [promise, delivered](const boost::system::error_code& e) {
-                            if (!*delivered) {
-                                *delivered = true;
-                                promise->set_value(e);
-                            }
-                        });
-    return promise->get_future();
-}
-
-class VelmarisTcpClientConcurrencyTest : public ::testing::Test {
-protected:
-    void SetUp() override { port_ = sim_.start(); }
-
-    ControllerSim sim_;
-    unsigned short port_ = 0;
-};
+class VelmarisTcpClientConcurrencyTest : public robot_platforms::test::SimTest {};
 
 // The destructor cannot wait for the thread it runs on; it lets the worker end by itself, and the
 // requests still pending are answered as on any close.

@@ -46,8 +46,8 @@
 #include "features/system_resource/velmaris_private_config_json.h"
 #include "message/depth_camera/depth_camera_info_json.h"
 #include "message/schedule/neighbor_robot_info_json.h"
-#include "robot_platforms/support/sim_connection.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/sim_connection.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/await_for.h"
 #include "system/util/json_text.h"
@@ -62,10 +62,10 @@ namespace {
 
 namespace json = system::serialization::json;
 using robot_platforms::test::await;
+using robot_platforms::test::connect;
 using robot_platforms::test::kReplyWait;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
-using vexa::test::sim::ControllerSim;
 using vexa::test::sim::RecordedRequest;
 typedef VelmarisAsyncClient Client;
 
@@ -134,19 +134,6 @@ std::string expected_args(const std::string& pattern, const std::vector<std::str
     EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
         << text;
     return compact(value);
-}
-
-std::future<boost::system::error_code> connect(VelmarisTcpClient& client, unsigned short port) {
-    const auto promise = std::make_shared<std::promise<boost::system::error_code>>();
-    const auto delivered = std::make_shared<bool>(false);
-    client.asyncConnect("127.0.0.1", port,
-                        [promise, delivered](const boost::system::error_code& e) {
-                            if (!*delivered) {
-                                *delivered = true;
-                                promise->set_value(e);
-                            }
-                        });
-    return promise->get_future();
 }
 
 // Argument values the table sends; the nested forms are their own JSON forms.
@@ -875,13 +862,7 @@ std::vector<Shape> request_shapes(Samples& s) {
     };
 }
 
-class VelmarisTcpClientTest : public ::testing::Test {
-protected:
-    void SetUp() override { port_ = sim_.start(); }
-
-    ControllerSim sim_;
-    unsigned short port_ = 0;
-};
+class VelmarisTcpClientTest : public robot_platforms::test::SimTest {};
 
 TEST_F(VelmarisTcpClientTest, EveryOperationSendsItsCommandAndArguments) {
     Samples samples;

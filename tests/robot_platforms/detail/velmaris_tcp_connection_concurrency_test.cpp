@@ -17,9 +17,9 @@
 #include <boost/asio/error.hpp>
 #include <boost/make_shared.hpp>
 
-#include "robot_platforms/support/full_listener.h"
-#include "robot_platforms/support/sim_connection.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/full_listener.h"
+#include "support/robot_platforms/sim_connection.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -31,31 +31,9 @@ using robot_platforms::test::kReplyWait;
 using robot_platforms::test::Reply;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
-using vexa::test::sim::ControllerSim;
 using vexa::test::sim::RecordedRequest;
 
-class VelmarisTcpConnectionConcurrencyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        port_ = sim_.start();
-        connection_ = boost::make_shared<VelmarisTcpConnection>();
-    }
-
-    void TearDown() override {
-        connection_->stop();
-        connection_->join();
-    }
-
-    boost::system::error_code connect() {
-        std::future<boost::system::error_code> connected =
-            robot_platforms::test::connect(*connection_, port_);
-        return await(connected);
-    }
-
-    ControllerSim sim_;
-    unsigned short port_ = 0;
-    boost::shared_ptr<VelmarisTcpConnection> connection_;
-};
+class VelmarisTcpConnectionConcurrencyTest : public robot_platforms::test::SimConnectionTest {};
 
 TEST_F(VelmarisTcpConnectionConcurrencyTest, ManyCallersShareOneConnection) {
     const int kThreads = 8;

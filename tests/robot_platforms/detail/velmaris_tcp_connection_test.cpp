@@ -12,8 +12,8 @@
 #include <boost/asio/error.hpp>
 #include <boost/make_shared.hpp>
 
-#include "robot_platforms/support/sim_connection.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/sim_connection.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
@@ -25,35 +25,13 @@ using robot_platforms::test::issue;
 using robot_platforms::test::Reply;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
-using vexa::test::sim::ControllerSim;
 using vexa::test::sim::RecordedRequest;
 
 boost::system::error_code platform_code(velmaris::errc value) {
     return velmaris::make_error_code(value);
 }
 
-class VelmarisTcpConnectionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        port_ = sim_.start();
-        connection_ = boost::make_shared<VelmarisTcpConnection>();
-    }
-
-    void TearDown() override {
-        connection_->stop();
-        connection_->join();
-    }
-
-    boost::system::error_code connect() {
-        std::future<boost::system::error_code> connected =
-            robot_platforms::test::connect(*connection_, port_);
-        return await(connected);
-    }
-
-    ControllerSim sim_;
-    unsigned short port_ = 0;
-    boost::shared_ptr<VelmarisTcpConnection> connection_;
-};
+class VelmarisTcpConnectionTest : public robot_platforms::test::SimConnectionTest {};
 
 TEST_F(VelmarisTcpConnectionTest, RequestsIssuedBeforeTheConnectAreSentOnceConnected) {
     sim_.state().setPose({1.5, -2.0});

@@ -1,5 +1,6 @@
 // Helpers for tests of the line-protocol transport against the simulated controller: issuing a
-// request on a connection and waiting for its callback with a future, and waiting for a connect.
+// request on a connection and waiting for its callback with a future, waiting for a connect, and
+// the fixtures that start a simulated controller (and a connection) for each test.
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "sim/controller_sim.h"
+#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_connection.h"
 
 namespace vexa::robot_platforms::test {
@@ -49,21 +52,34 @@ inline std::future<Reply> issue(detail::VelmarisTcpConnection& connection,
     return future;
 }
 
+// Connects a transport to the simulated controller on 127.0.0.1; the future holds the outcome of
+// the connect (the first one, should the transport answer twice).
+template <class Transport>
+std::future<boost::system::error_code> connect_to_sim(Transport& transport, unsigned short port) {
+    const auto promise = std::make_shared<std::promise<boost::system::error_code>>();
+    const auto delivered = std::make_shared<bool>(false);
+    transport.asyncConnect("127.0.0.1", port,
+                           [promise, delivered](const boost::system::error_code& error) {
+                               if (!*delivered) {
+                                   *delivered = true;
+                                   promise->set_value(error);
+                               }
+                           });
+    return promise->get_future();
+}
+
 // Starts the one connect of a connection and its worker; the future holds the connect outcome.
 inline std::future<boost::system::error_code> connect(detail::VelmarisTcpConnection& connection,
                                                       unsigned short port) {
-    const auto promise = std::make_shared<std::promise<boost::system::error_code>>();
-    const auto delivered = std::make_shared<bool>(false);
-    std::future<boost::system::error_code> future = promise->get_future();
-    connection.asyncConnect("127.0.0.1", port,
-                            [promise, delivered](const boost::system::error_code& error) {
-                                if (!*delivered) {
-                                    *delivered = true;
-                                    promise->set_value(error);
-                                }
-                            });
+    std::future<boost::system::error_code> future = connect_to_sim(connection, port);
     connection.start();
     return future;
+}
+
+// The client starts its own worker on connect.
+inline std::future<boost::system::error_code> connect(detail::VelmarisTcpClient& client,
+                                                      unsigned short port) {
+    return connect_to_sim(client, port);
 }
 
 // The value of a future that must become ready; a default value (and a test failure) otherwise.
@@ -75,5 +91,36 @@ T await(std::future<T>& future) {
     }
     return future.get();
 }
+
+// A simulated controller started on a free loopback port for each test.
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override { port_ = sim_.start(); }
+
+    vexa::test::sim::ControllerSim sim_;
+    unsigned short port_ = 0;
+};
+
+// A simulated controller and a connection to be connected to it; the connection is stopped and
+// its worker joined after each test.
+class SimConnectionTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        connection_ = boost::make_shared<detail::VelmarisTcpConnection>();
+    }
+
+    void TearDown() override {
+        connection_->stop();
+        connection_->join();
+    }
+
+    boost::system::error_code connect() {
+        std::future<boost::system::error_code> connected = test::connect(*connection_, port_);
+        return await(connected);
+    }
+
+    boost::shared_ptr<detail::VelmarisTcpConnection> connection_;
+};
 
 }  // namespace vexa::robot_platforms::test
