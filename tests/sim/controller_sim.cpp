@@ -43,6 +43,10 @@ struct Outgoing {
     std::string bytes;
     std::chrono::milliseconds pauseBefore{0};
     bool closeConnection = false;
+    // A reply with no write pattern of its own: such replies queued behind each other go out in
+    // one write, as a controller under load sends them. Pieces of a split reply, batches and
+    // bytes sent with sendRaw keep their own writes.
+    bool whole = false;
 };
 
 bool is_unsigned_integer(const Json::Value& value) {
@@ -258,6 +262,7 @@ private:
         if (writing_ || closed_ || queue_.empty()) {
             return;
         }
+        mergeWholeReplies_();
         Outgoing& next = queue_.front();
         if (next.closeConnection) {
             close();
@@ -286,6 +291,27 @@ private:
                 self->queue_.pop_front();
                 self->write_();
             });
+    }
+
+    // Joins the replies without a write pattern of their own at the head of the queue.
+    void mergeWholeReplies_() {
+        if (!queue_.front().whole) {
+            return;
+        }
+        std::size_t count = 1;
+        while (count < queue_.size() && queue_[count].whole) {
+            ++count;
+        }
+        if (count == 1) {
+            return;
+        }
+        Outgoing merged{std::move(queue_.front().bytes)};
+        merged.whole = true;
+        for (std::size_t i = 1; i < count; ++i) {
+            merged.bytes += queue_[i].bytes;
+        }
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+        queue_.push_front(std::move(merged));
     }
 
     ControllerSim::Impl& sim_;
@@ -498,6 +524,10 @@ void ControllerSim::Impl::send_(const std::shared_ptr<Session>& session, const R
         session->queue(Outgoing{std::string(), std::chrono::milliseconds(0), true});
     } else if (reply.batchCount > 0) {
         session->hold(reply.bytes, reply.batchCount);
+    } else if (reply.splitOffsets.empty()) {
+        Outgoing outgoing{reply.bytes};
+        outgoing.whole = true;
+        session->queue(std::move(outgoing));
     } else {
         bool first = true;
         for (std::string& piece : cut(reply.bytes, reply.splitOffsets)) {

@@ -1,0 +1,292 @@
+#include "vexa/robot_platforms/detail/velmaris_tcp_connection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include <json/value.h>
+#include <boost/bind/bind.hpp>
+
+#include "system/util/log_scope.h"
+#include "vexa/robot_platforms/detail/velmaris_tcp_frame.h"
+#include "vexa/robot_platforms/detail/velmaris_tcp_log_text.h"
+#include "vexa/robot_platforms/detail/velmaris_tcp_request_json.h"
+#include "vexa/robot_platforms/detail/velmaris_tcp_response_json.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
+
+static vexa::system::util::LogScope s_logger(
+    vexa::robot_platforms::detail::kVelmarisTcpConnectionLogSource);
+
+namespace vexa::robot_platforms::detail {
+namespace {
+
+namespace json = system::serialization::json;
+typedef boost::asio::steady_timer::clock_type Clock;
+
+// Callbacks run on the worker, whose loop must go on whatever a caller's completion throws.
+template <class Call>
+void call_guarded(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        s_logger.error_out("Exception thrown by a request callback: %s", e.what());
+    } catch (...) {
+        s_logger.error_out("Unknown exception thrown by a request callback");
+    }
+}
+
+std::uint32_t first_request_id() {
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    std::srand(static_cast<unsigned int>(nanoseconds));
+    return static_cast<std::uint32_t>(std::rand()) << 16;
+}
+
+}  // namespace
+
+VelmarisTcpConnection::VelmarisTcpConnection()
+    : nextRequestId_(first_request_id()),
+      connectRequested_(false),
+      state_(kNotConnected),
+      expiryTimer_(ioContext()),
+      expiryArmed_(false) {}
+
+VelmarisTcpConnection::~VelmarisTcpConnection() {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    connectCallback_.clear();
+    pending_.clear();
+}
+
+void VelmarisTcpConnection::asyncConnect(const std::string& host, int port,
+                                         ConnectCallback callback) {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    if (connectRequested_) {
+        call_guarded([&] { callback(velmaris::make_error_code(velmaris::already_connected)); });
+        return;
+    }
+    connectRequested_ = true;
+    connectCallback_ = callback;
+    connect(host, port);
+}
+
+void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
+                                         ReplyCallback callback) {
+    asyncRequest(request, kDefaultRequestTimeoutMs, callback);
+}
+
+void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
+                                         unsigned long timeoutMs, ReplyCallback callback) {
+    Context context;
+    context.request = request;
+    context.callback = callback;
+    context.deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    performRequest(context);
+}
+
+void VelmarisTcpConnection::performRequest(Context& context) {
+    // The JSON is written before the table is locked; only the id is added under the lock.
+    const std::string head = write_request_frame_head(
+        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request));
+    boost::shared_ptr<VelmarisTcpRequest> request;
+    std::uint32_t requestId = 0;
+    std::string frame;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        if (state_ == kFailed) {
+            const VelmarisTcpResponse empty;
+            call_guarded([&] { context.callback(lastError_, *context.request, empty); });
+            return;
+        }
+        std::uint32_t id = nextRequestId_++;
+        // Only after a full wrap of the ids could one still be waiting; it keeps its id.
+        while (pending_.count(id) != 0) {
+            id = nextRequestId_++;
+        }
+        context.requestId = id;
+        const Context& stored = pending_.emplace(id, std::move(context)).first->second;
+        if (state_ == kConnected) {
+            frame = finish_request_frame(head, id);
+            request = stored.request;
+            requestId = id;
+        }
+        armExpiry_(stored.deadline);
+    }
+    // Written with the table unlocked, so that callers on other threads do not queue behind this
+    // one's socket write. Replies are matched by id, so frames need not leave in id order; a
+    // request that fails meanwhile has a closed socket, which takes nothing more.
+    if (frame.empty()) {
+        return;
+    }
+    if (is_frame_debug_wanted()) {
+        Json::Value object =
+            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(request);
+        object["request_id"] = Json::UInt(requestId);
+        s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
+    }
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+}
+
+void VelmarisTcpConnection::sendRequest(const Context& context) {
+    Json::Value object =
+        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
+    object["request_id"] = Json::UInt(context.requestId);
+    const std::string frame = write_request_frame(object);
+    if (is_frame_debug_wanted()) {
+        s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
+    }
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+}
+
+void VelmarisTcpConnection::onConnected() {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    if (state_ != kNotConnected) {
+        return;
+    }
+    for (const PendingTable::value_type& entry : pending_) {
+        sendRequest(entry.second);
+    }
+    state_ = kConnected;
+    if (connectCallback_) {
+        call_guarded([&] { connectCallback_(boost::system::error_code()); });
+    }
+}
+
+void VelmarisTcpConnection::onResponseReceived(const Json::Value& reply) {
+    boost::shared_ptr<VelmarisTcpResponse> response;
+    try {
+        response = json::Serializer<boost::shared_ptr<VelmarisTcpResponse>>::deserialize(reply);
+    } catch (const std::exception&) {
+        response.reset();
+    }
+    if (!response) {
+        s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
+        return;
+    }
+    boost::system::error_code status;
+    try {
+        status = status_error_code(response->getBody());
+    } catch (const std::exception&) {
+        // The request is known, so it ends now rather than when its time-out passes.
+        s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
+        status = velmaris::make_error_code(velmaris::parse_invalid);
+    }
+    Context context;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        const PendingTable::iterator found = pending_.find(response->getRequestId());
+        if (found == pending_.end()) {
+            s_logger.warn_out(
+                "Request context with request id %08x not found, the raw response is: %s",
+                response->getRequestId(), loggable_json_text(reply).c_str());
+            return;
+        }
+        context = std::move(found->second);
+        pending_.erase(found);
+    }
+    call_guarded([&] { context.callback(status, *context.request, *response); });
+}
+
+void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
+    PendingTable taken;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        if (state_ != kFailed) {
+            state_ = kFailed;
+            lastError_ = error;
+        }
+        taken.swap(pending_);
+        expiryTimer_.cancel();
+        expiryArmed_ = false;
+    }
+    const VelmarisTcpResponse empty;
+    for (const PendingTable::value_type& entry : taken) {
+        call_guarded([&] { entry.second.callback(error, *entry.second.request, empty); });
+    }
+}
+
+void VelmarisTcpConnection::onConnectionFailure(const boost::system::error_code& error) {
+    ConnectCallback callback;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        callback = connectCallback_;
+    }
+    if (callback) {
+        call_guarded([&] { callback(error); });
+    }
+    abortAll(error);
+}
+
+void VelmarisTcpConnection::onCommunicationFailure(const boost::system::error_code& error) {
+    abortAll(error);
+}
+
+void VelmarisTcpConnection::onConnectionLost() {
+    abortAll(velmaris::make_error_code(velmaris::connection_lost));
+}
+
+// Connection mutex held. One timer serves the whole table: it is set for the earliest deadline
+// and moves only when a request with an earlier one arrives.
+void VelmarisTcpConnection::armExpiry_(boost::asio::steady_timer::time_point deadline) {
+    if (expiryArmed_ && armedDeadline_ <= deadline) {
+        return;
+    }
+    expiryArmed_ = true;
+    armedDeadline_ = deadline;
+    expiryTimer_.expires_at(deadline);
+    expiryTimer_.async_wait(boost::bind(&VelmarisTcpConnection::onExpiry_,
+                                        boost::weak_ptr<VelmarisTcpClientBase>(shared_from_this()),
+                                        boost::placeholders::_1));
+}
+
+// Holds the connection only weakly: a timer of a connection that never connected must not keep
+// it alive through its own I/O context.
+void VelmarisTcpConnection::onExpiry_(boost::weak_ptr<VelmarisTcpClientBase> self,
+                                      const boost::system::error_code& error) {
+    if (error == boost::asio::error::operation_aborted) {
+        return;
+    }
+    const boost::shared_ptr<VelmarisTcpClientBase> client = self.lock();
+    if (client) {
+        static_cast<VelmarisTcpConnection*>(client.get())->expire_();
+    }
+}
+
+void VelmarisTcpConnection::expire_() {
+    std::vector<Context> expired;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        expiryArmed_ = false;
+        if (state_ == kFailed) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        Clock::time_point earliest = Clock::time_point::max();
+        for (PendingTable::iterator it = pending_.begin(); it != pending_.end();) {
+            if (it->second.deadline <= now) {
+                expired.push_back(std::move(it->second));
+                it = pending_.erase(it);
+            } else {
+                earliest = std::min(earliest, it->second.deadline);
+                ++it;
+            }
+        }
+        if (!pending_.empty()) {
+            armExpiry_(earliest);
+        }
+    }
+    const VelmarisTcpResponse empty;
+    for (const Context& context : expired) {
+        s_logger.warn_out("Request %08x (%s) got no reply in time", context.requestId,
+                          context.request->getCommand().c_str());
+        call_guarded([&] {
+            context.callback(velmaris::make_error_code(velmaris::connection_timeout),
+                             *context.request, empty);
+        });
+    }
+}
+
+}  // namespace vexa::robot_platforms::detail
