@@ -25,11 +25,16 @@
 #include <json/value.h>
 #include <openssl/evp.h>
 
+#include "bench_support.h"
 #include "system/encoding/rle_codec.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/base64.h"
 
 namespace {
+
+using vexa::bench::argument;
+using vexa::bench::quantile;
+using vexa::bench::text_argument;
 
 using Bytes = std::vector<unsigned char>;
 using Clock = std::chrono::steady_clock;
@@ -119,29 +124,6 @@ int callsPerSample(const std::function<void()>& body, double seconds) {
         calls *= 2;
     }
     return calls;
-}
-
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    const double index = q * static_cast<double>(values.size() - 1);
-    const auto low = static_cast<std::size_t>(index);
-    const std::size_t high = std::min(low + 1, values.size() - 1);
-    return values[low] + (values[high] - values[low]) * (index - static_cast<double>(low));
-}
-
-const char* text_argument(int argc, char** argv, const char* prefix, const char* fallback) {
-    const std::size_t length = std::strlen(prefix);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, length) == 0) {
-            return argv[i] + length;
-        }
-    }
-    return fallback;
-}
-
-std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
-    const char* text = text_argument(argc, argv, prefix, nullptr);
-    return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
 }  // namespace

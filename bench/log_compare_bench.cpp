@@ -38,12 +38,17 @@
 #include <unistd.h>
 #include <boost/make_shared.hpp>
 
+#include "bench_support.h"
 #include "system/util/file_log_appender.h"
 #include "system/util/log_appender.h"
 #include "system/util/log_manager.h"
 #include "system/util/log_scope.h"
 
 namespace {
+
+using vexa::bench::argument;
+using vexa::bench::quantile;
+using vexa::bench::text_argument;
 
 using Clock = std::chrono::steady_clock;
 using vexa::system::util::FileLogAppender;
@@ -152,29 +157,6 @@ double timeProducers(int producers, int records, Countdown& countdown,
     }
     countdown.wait();
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    const double index = q * static_cast<double>(values.size() - 1);
-    const auto low = static_cast<std::size_t>(index);
-    const std::size_t high = std::min(low + 1, values.size() - 1);
-    return values[low] + (values[high] - values[low]) * (index - static_cast<double>(low));
-}
-
-const char* text_argument(int argc, char** argv, const char* prefix, const char* fallback) {
-    const std::size_t length = std::strlen(prefix);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, length) == 0) {
-            return argv[i] + length;
-        }
-    }
-    return fallback;
-}
-
-std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
-    const char* text = text_argument(argc, argv, prefix, nullptr);
-    return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
 // One side of a comparison: sets its loggers up for the row, then times one sample.
