@@ -170,6 +170,12 @@ TEST(ResponseHandlerTest, ScalarResults) {
         {"false", 0, "\"false\""},
         {"{\"a\":1}", kParseInvalid, "\"\""},
     });
+    // Enumerations that travel as a bare integer.
+    expect_decoding<features::system_resource::LidarAutoTweakStatus>({
+        {"3", 0, "3"},
+        {"-2.5", 0, "-2"},
+        {"\"3\"", kParseInvalid, "0"},
+    });
     expect_decoding<Json::Value>({
         {"{\"code\":0,\"codestr\":\"x\",\"n\":[1]}", 0, "{\"code\":0,\"codestr\":\"x\",\"n\":[1]}"},
         {"\"text\"", 0, "\"text\""},

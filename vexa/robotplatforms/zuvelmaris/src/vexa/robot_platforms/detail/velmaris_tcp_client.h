@@ -293,10 +293,9 @@ public:
 
 private:
     // The one road of every command: the request goes to the connection, and the reply handler
-    // of T decodes the answer for the completion.
-    template <class T>
-    void asyncRequest(const std::string& command, const Json::Value& args,
-                      typename Callback<T>::type completion);
+    // of the completion's result type decodes the answer for it.
+    template <class Done>
+    void asyncRequest(const std::string& command, const Json::Value& args, const Done& completion);
 
     const boost::shared_ptr<VelmarisTcpConnection> connection_;
     // Written by asyncConnect while the clock-offset thread of the system resource may read it.

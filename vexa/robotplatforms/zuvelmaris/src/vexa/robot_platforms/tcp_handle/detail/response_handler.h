@@ -3,7 +3,7 @@
 // it. A non-zero code gives T's default value; a result that does not decode into T gives
 // parse_invalid and the default value (never a partly decoded one). Status replies were already
 // turned into error codes by the connection, so the handlers never read "code" or "codestr",
-// except the bool handler, which reads a status object's "code" as the answer.
+// except the bool decoder, which reads a status object's "code" as the answer.
 //
 // The decoding of each result type is one entry of reply_decoder below; everything else uses the
 // type's JSON form, whose Serializer must be visible where the handler is instantiated.
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,6 +22,9 @@
 
 #include "core/line.h"
 #include "core/location.h"
+#include "features/system_resource/system_resource_codes.h"
+#include "service/auxiliary_mapping_status.h"
+#include "system/serialization/json_record.h"
 #include "system/serialization/json_serializer.h"
 #include "vexa/robot_platforms/detail/callback.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_request.h"
@@ -32,14 +36,27 @@ namespace vexa::robot_platforms::tcp_handle::detail {
 // Results that travel as a bare integer, read with asInt and taken as the enumeration's value.
 template <class T>
 struct is_integer_coded_result : std::false_type {};
+template <>
+struct is_integer_coded_result<features::system_resource::LidarAutoTweakRequestResult>
+    : std::true_type {};
+template <>
+struct is_integer_coded_result<features::system_resource::LidarAutoTweakStatus> : std::true_type {};
+template <>
+struct is_integer_coded_result<service::AuxiliaryMappingStatus> : std::true_type {};
 
-// One element of a list result: enumerations by asInt, texts by asString, records by their form.
+// Numbers and texts by the record mechanism's member forms, as inside any record.
+template <class T>
+inline constexpr bool is_scalar_result =
+    std::is_arithmetic<T>::value || std::is_same<T, std::string>::value;
+
+// One element of a list result: enumerations by asInt, scalars by their member forms, records by
+// their form.
 template <class T>
 T decode_element(const Json::Value& element) {
     if constexpr (std::is_enum<T>::value) {
         return static_cast<T>(element.asInt());
-    } else if constexpr (std::is_same<T, std::string>::value) {
-        return element.asString();
+    } else if constexpr (is_scalar_result<T>) {
+        return system::serialization::json::JsonForm<T>::read(element);
     } else {
         return system::serialization::json::Serializer<T>::deserialize(element);
     }
@@ -51,30 +68,27 @@ struct reply_decoder {
     static T decode(const Json::Value& body) {
         if constexpr (is_integer_coded_result<T>::value) {
             return static_cast<T>(body.asInt());
+        } else if constexpr (is_scalar_result<T>) {
+            return system::serialization::json::JsonForm<T>::read(body);
         } else {
             return system::serialization::json::Serializer<T>::deserialize(body);
         }
     }
 };
 
+// A truth value, or an object whose "code" is not 0: a status object the connection let through
+// answers a yes-or-no operation by its code.
 template <>
-struct reply_decoder<int> {
-    static int decode(const Json::Value& body) { return body.asInt(); }
-};
-
-template <>
-struct reply_decoder<unsigned int> {
-    static unsigned int decode(const Json::Value& body) { return body.asUInt(); }
-};
-
-template <>
-struct reply_decoder<float> {
-    static float decode(const Json::Value& body) { return static_cast<float>(body.asDouble()); }
-};
-
-template <>
-struct reply_decoder<std::string> {
-    static std::string decode(const Json::Value& body) { return body.asString(); }
+struct reply_decoder<bool> {
+    static bool decode(const Json::Value& body) {
+        if (body.isObject()) {
+            return body["code"].asInt() != 0;
+        }
+        if (!body.isBool()) {
+            throw std::invalid_argument("neither a truth value nor a status object");
+        }
+        return body.asBool();
+    }
 };
 
 template <>
@@ -157,38 +171,6 @@ struct response_handler_<system::util::Void> {
                        const robot_platforms::detail::VelmarisTcpRequest& /*request*/,
                        const robot_platforms::detail::VelmarisTcpResponse& /*response*/) {
         completion(ec);
-    }
-};
-
-// A truth value, or an object whose "code" is not 0 (a status object the connection let through).
-template <>
-struct response_handler_<bool> {
-    static void handle(robot_platforms::detail::Callback<bool>::type completion,
-                       const boost::system::error_code& ec,
-                       const robot_platforms::detail::VelmarisTcpRequest& /*request*/,
-                       const robot_platforms::detail::VelmarisTcpResponse& response) {
-        if (ec) {
-            completion(ec, false);
-            return;
-        }
-        const Json::Value& body = response.getBody();
-        bool value = false;
-        bool decoded = false;
-        if (body.isObject()) {
-            try {
-                value = body["code"].asInt() != 0;
-                decoded = true;
-            } catch (...) {
-            }
-        } else if (body.isBool()) {
-            value = body.asBool();
-            decoded = true;
-        }
-        if (!decoded) {
-            completion(velmaris::make_error_code(velmaris::parse_invalid), false);
-            return;
-        }
-        completion(ec, value);
     }
 };
 
