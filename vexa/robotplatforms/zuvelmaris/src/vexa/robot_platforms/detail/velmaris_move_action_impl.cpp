@@ -5,7 +5,7 @@
 
 #include "actions/sweep_move_action.h"
 #include "actions/velocity_control_move_action.h"
-#include "vexa/robot_platforms/detail/await_request.h"
+#include "vexa/robot_platforms/detail/velmaris_async_client.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -23,23 +23,21 @@ template <class Base>
 VelmarisMoveActionBase<Base>::VelmarisMoveActionBase(
     const boost::shared_ptr<VelmarisAsyncClient>& client, std::uint32_t actionId,
     const std::string& actionName)
-    : client_(client), actionId_(actionId), actionName_(actionName) {}
+    : VelmarisClientCalls(client), actionId_(actionId), actionName_(actionName) {}
 
 template <class Base>
 core::ActionStatus VelmarisMoveActionBase<Base>::getStatus() {
-    return await_request<core::ActionStatus>(
-        kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetStatus, client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetStatus, actionId_);
 }
 
 template <class Base>
 std::string VelmarisMoveActionBase<Base>::getStage() {
-    return await_request<std::string>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetStage,
-                                      client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetStage, actionId_);
 }
 
 template <class Base>
 void VelmarisMoveActionBase<Base>::cancel() {
-    await_request<Void>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncCancel, client_, actionId_);
+    call(&VelmarisAsyncClient::asyncCancel, actionId_);
 }
 
 template <class Base>
@@ -55,26 +53,22 @@ core::ActionStatus VelmarisMoveActionBase<Base>::waitUntilDone() {
 
 template <class Base>
 std::string VelmarisMoveActionBase<Base>::getReason() {
-    return await_request<std::string>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetActionReason,
-                                      client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetActionReason, actionId_);
 }
 
 template <class Base>
 features::motion_planner::Path VelmarisMoveActionBase<Base>::getRemainingPath() {
-    return await_request<features::motion_planner::Path>(
-        kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetRemainingPath, client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetRemainingPath, actionId_);
 }
 
 template <class Base>
 features::motion_planner::Path VelmarisMoveActionBase<Base>::getRemainingMilestones() {
-    return await_request<features::motion_planner::Path>(
-        kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetRemainingMilestones, client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetRemainingMilestones, actionId_);
 }
 
 template <class Base>
 int VelmarisMoveActionBase<Base>::getRunTime() {
-    return await_request<int>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetRunTime, client_,
-                              actionId_);
+    return call(&VelmarisAsyncClient::asyncGetRunTime, actionId_);
 }
 
 template class VelmarisMoveActionBase<actions::detail::MoveActionImpl>;

@@ -11,15 +11,14 @@
 #include <boost/shared_ptr.hpp>
 
 #include "actions/move_action.h"
+#include "vexa/robot_platforms/detail/velmaris_client_calls.h"
 
 namespace vexa::robot_platforms::detail {
-
-class VelmarisAsyncClient;
 
 // The move operations, for every kind of action: Base is the action interface the kind
 // implements. An id of 0 stands for no action, yet its queries are still sent.
 template <class Base>
-class VelmarisMoveActionBase : public Base {
+class VelmarisMoveActionBase : public Base, protected VelmarisClientCalls {
 public:
     VelmarisMoveActionBase(const boost::shared_ptr<VelmarisAsyncClient>& client,
                            std::uint32_t actionId, const std::string& actionName);
@@ -41,7 +40,6 @@ public:
     int getRunTime() override;
 
 protected:
-    const boost::shared_ptr<VelmarisAsyncClient> client_;
     const std::uint32_t actionId_;
     const std::string actionName_;
 };

@@ -1,6 +1,6 @@
 #include "vexa/robot_platforms/detail/velmaris_sweep_action_impl.h"
 
-#include "vexa/robot_platforms/detail/await_request.h"
+#include "vexa/robot_platforms/detail/velmaris_async_client.h"
 
 namespace vexa::robot_platforms::detail {
 
@@ -14,11 +14,11 @@ const std::string SweepStage::backHome = "SWEEP_BACKHOME";
 const std::string SweepStage::complete = "ActionComplete";
 
 void VelmarisSweepActionImpl::pause() {
-    await_request<Void>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncPause, client_, actionId_);
+    call(&VelmarisAsyncClient::asyncPause, actionId_);
 }
 
 void VelmarisSweepActionImpl::resume() {
-    await_request<Void>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncResume, client_, actionId_);
+    call(&VelmarisAsyncClient::asyncResume, actionId_);
 }
 
 std::vector<lp::MapType> VelmarisSweepActionImpl::getAvailableSweepMaps() {
@@ -26,23 +26,19 @@ std::vector<lp::MapType> VelmarisSweepActionImpl::getAvailableSweepMaps() {
 }
 
 lp::Map VelmarisSweepActionImpl::getSweepMap(lp::MapType type, lp::RectangleF area) {
-    return await_request<lp::Map>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetMap, client_,
-                                  type, area, lp::MapKindSweepMap);
+    return call(&VelmarisAsyncClient::asyncGetMap, type, area, lp::MapKindSweepMap);
 }
 
 lp::RectangleF VelmarisSweepActionImpl::getSweepMapArea(lp::MapType type) {
-    return await_request<lp::RectangleF>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetKnownArea,
-                                         client_, type, lp::MapKindSweepMap);
+    return call(&VelmarisAsyncClient::asyncGetKnownArea, type, lp::MapKindSweepMap);
 }
 
 int VelmarisSweepActionImpl::getSweepTime() {
-    return await_request<int>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetSweepTimeById,
-                              client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetSweepTimeById, actionId_);
 }
 
 float VelmarisSweepActionImpl::getSweepArea() {
-    return await_request<float>(kRequestTimeoutMs, &VelmarisAsyncClient::asyncGetSweepAreaById,
-                                client_, actionId_);
+    return call(&VelmarisAsyncClient::asyncGetSweepAreaById, actionId_);
 }
 
 }  // namespace vexa::robot_platforms::detail

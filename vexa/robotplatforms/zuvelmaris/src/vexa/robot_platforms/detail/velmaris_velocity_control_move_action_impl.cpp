@@ -1,6 +1,6 @@
 #include "vexa/robot_platforms/detail/velmaris_velocity_control_move_action_impl.h"
 
-#include "vexa/robot_platforms/detail/await_request.h"
+#include "vexa/robot_platforms/detail/velmaris_async_client.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -11,8 +11,8 @@ constexpr int kSetVelocityTimeoutMs = 1000;
 }  // namespace
 
 void VelmarisVelocityControlMoveActionImpl::setVelocity(float vx, float vy, float omega) {
-    await_request<Void>(kSetVelocityTimeoutMs, &VelmarisAsyncClient::asyncSetVelocity, client_,
-                        actionId_, vx, vy, omega);
+    callWithin(kSetVelocityTimeoutMs, &VelmarisAsyncClient::asyncSetVelocity, actionId_, vx, vy,
+               omega);
 }
 
 }  // namespace vexa::robot_platforms::detail
