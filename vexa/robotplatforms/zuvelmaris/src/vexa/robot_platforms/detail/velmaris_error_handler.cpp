@@ -5,6 +5,7 @@
 
 #include "system/util/log_scope.h"
 #include "system/util/string_utils.h"
+#include "vexa/robot_platforms/detail/velmaris_error_table.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
@@ -12,41 +13,6 @@ static vexa::system::util::LogScope s_logger("vexa.robot_platforms.detail.Velmar
 
 namespace vexa::robot_platforms::detail {
 namespace {
-
-template <class Exception>
-[[noreturn]] void raise(const char* message) {
-    throw Exception(message);
-}
-
-struct PlatformCode {
-    int value;
-    const char* message;
-    void (*raise)(const char* message);
-};
-
-// Each platform value and the exception it surfaces as; any value not listed is a connection
-// failure.
-const PlatformCode kPlatformCodes[] = {
-    {velmaris::connection_timeout, "connection timeout", &raise<ConnectionTimeOutException>},
-    {velmaris::already_connected, "already connected", &raise<AlreadyConnectedException>},
-    {velmaris::connection_lost, "connection lost", &raise<ConnectionLostException>},
-    {velmaris::unauthorized_request, "unauthorized request", &raise<UnauthorizedRequestException>},
-    {velmaris::request_timeout, "request timeout", &raise<RequestTimeOutException>},
-    {velmaris::path_find_fail, "path find fail", &raise<PathFindFailException>},
-    {velmaris::unsupported_command, "unsupported command", &raise<UnsupportedCommandException>},
-    {velmaris::connection_fail, "connection fail", &raise<ConnectionFailException>},
-    {velmaris::parse_invalid, "parse invalid", &raise<ParseInvalidException>},
-    {velmaris::invalid_arguments, "invalid arguments", &raise<InvalidArgumentsException>},
-    {velmaris::out_of_resource, "out of resource", &raise<OutOfResourceException>},
-    {velmaris::operation_fail, "operation fail", &raise<OperationFailException>},
-    {velmaris::http_bad_request, "bad request", &raise<HttpBadRequestException>},
-    {velmaris::http_unauthorized, "unauthorized", &raise<HttpUnauthorizedException>},
-    {velmaris::http_forbidden, "forbidden", &raise<HttpForbiddenException>},
-    {velmaris::http_not_found, "not found", &raise<HttpNotFoundException>},
-    {velmaris::http_internal_server_error, "internal server error",
-     &raise<HttpInternalServerErrorException>},
-    {velmaris::http_gateway_timeout, "gateway timeout", &raise<HttpGatewayTimeoutException>},
-};
 
 // A category of another object that also calls itself "velmaris" (a second copy of the
 // category in another module) counts as the platform's.
@@ -60,11 +26,10 @@ bool is_platform_category(const boost::system::error_category& category) {
     return name != nullptr && platformName != nullptr && std::strcmp(name, platformName) == 0;
 }
 
+// A value without a row is a connection failure.
 [[noreturn]] void raise_platform_code(int value) {
-    for (const PlatformCode& code : kPlatformCodes) {
-        if (code.value == value) {
-            code.raise(code.message);
-        }
+    if (const VelmarisErrorRow* row = find_error_row(value)) {
+        row->raise(row->exceptionMessage);
     }
     throw ConnectionFailException("connection failure");
 }

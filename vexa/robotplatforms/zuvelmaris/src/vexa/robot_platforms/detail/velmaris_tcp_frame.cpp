@@ -6,6 +6,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "vexa/robot_platforms/detail/velmaris_error_table.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
 namespace vexa::robot_platforms::detail {
@@ -23,24 +24,6 @@ const Json::StreamWriterBuilder& compact_utf8_writer() {
     }();
     return *builder;
 }
-
-struct StatusWord {
-    const char* codestr;
-    int code;
-};
-
-const StatusWord kStatusWords[] = {
-    {"done", 0},
-    {"unauthorized", velmaris::unauthorized_request},
-    {"path_find_fail", velmaris::path_find_fail},
-    {"unsupported_command", velmaris::unsupported_command},
-    {"invalid_arguments", velmaris::invalid_arguments},
-    {"out_of_resource", velmaris::out_of_resource},
-    {"operation_fail", velmaris::operation_fail},
-};
-
-// A status word the client does not know.
-constexpr int kUnknownStatus = -1;
 
 }  // namespace
 
@@ -74,15 +57,9 @@ boost::system::error_code status_error_code(const Json::Value& result) {
     if (result["code"].asUInt() != 0) {
         return boost::system::error_code();
     }
-    const std::string codestr = result["codestr"].asString();
-    for (const StatusWord& word : kStatusWords) {
-        if (codestr == word.codestr) {
-            return word.code == 0
-                       ? boost::system::error_code()
-                       : boost::system::error_code(word.code, velmaris::error_category());
-        }
-    }
-    return boost::system::error_code(kUnknownStatus, velmaris::error_category());
+    const int code = status_word_code(result["codestr"].asString());
+    return code == 0 ? boost::system::error_code()
+                     : boost::system::error_code(code, velmaris::error_category());
 }
 
 }  // namespace vexa::robot_platforms::detail

@@ -1,5 +1,7 @@
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
+#include "vexa/robot_platforms/detail/velmaris_error_table.h"
+
 namespace vexa::robot_platforms::velmaris {
 namespace {
 
@@ -11,27 +13,9 @@ const char* velmaris_error_category::name() const noexcept {
     return "velmaris";
 }
 
-// Only the codes the first controllers reported have texts; peers match on these exact words
-// (note the two spellings of the time-outs).
 std::string velmaris_error_category::message(int value) const {
-    switch (value) {
-        case connection_timeout:
-            return "Request timeout";
-        case already_connected:
-            return "Already connected";
-        case connection_lost:
-            return "Connection Lost";
-        case unauthorized_request:
-            return "Unauthorized Request";
-        case request_timeout:
-            return "Request Timeout";
-        case path_find_fail:
-            return "Path Find Fail";
-        case unsupported_command:
-            return "Unsupported Command";
-        default:
-            return "Unknown";
-    }
+    const detail::VelmarisErrorRow* row = detail::find_error_row(value);
+    return row != nullptr && row->categoryText != nullptr ? row->categoryText : "Unknown";
 }
 
 const boost::system::error_category& error_category() {

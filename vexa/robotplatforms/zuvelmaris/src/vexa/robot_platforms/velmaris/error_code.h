@@ -1,7 +1,8 @@
 // The platform's own error codes: the boost::system category "velmaris" and its values. Both
 // transports report failures in it; VelmarisErrorHandler turns every non-zero code into one of the
 // platform's exceptions. The category messages are what peers logging an error_code read; the
-// exception messages are the handler's own.
+// exception messages are the handler's own. Both stand in one row per code, with the code's
+// line-protocol status word, in detail/velmaris_error_table.cpp.
 #pragma once
 
 #include <string>
