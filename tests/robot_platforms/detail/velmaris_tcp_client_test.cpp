@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -960,6 +961,46 @@ TEST_F(VelmarisTcpClientTest, AwaitedGetPoseReturnsTheControllersPose) {
     EXPECT_EQ(pose.x(), 1.5);
     EXPECT_EQ(pose.y(), -0.5);
     EXPECT_EQ(pose.yaw(), 0.25);
+}
+
+// Only an unsigned 32-bit integer names a request: a fractional id is dropped as illegal instead
+// of being cut to the id of the request it seems to answer, which ends as its caller decides (here,
+// at the close).
+TEST_F(VelmarisTcpClientTest, AReplyWhoseIdIsNoIntegerAnswersNoRequest) {
+    VelmarisTcpClient client;
+    std::future<boost::system::error_code> connected = connect(client, port_);
+    ASSERT_FALSE(await(connected));
+    const auto pose = [&client] {
+        const auto promise = std::make_shared<std::promise<boost::system::error_code>>();
+        client.asyncGetPose([promise](const boost::system::error_code& e, const core::Pose&) {
+            promise->set_value(e);
+        });
+        return promise->get_future();
+    };
+    std::future<boost::system::error_code> first = pose();
+    ASSERT_FALSE(await(first));
+    std::uint32_t nextId = sim_.requests().back().requestId + 1;
+
+    std::vector<std::future<boost::system::error_code>> unanswered;
+    for (const char* fraction : {".5", ".0001"}) {
+        sim_.setBehaviour("getpose", Behaviour::raw("{\"request_id\":" + std::to_string(nextId) +
+                                                    fraction + ",\"result\":{\"x\":1}}\r\n\r\n"));
+        unanswered.push_back(pose());
+        ++nextId;
+        // The controller picks its behaviour when a request arrives.
+        ASSERT_TRUE(sim_.waitForRequests(1 + unanswered.size(), kReplyWait));
+    }
+    sim_.setBehaviour("getpose", Behaviour::normal());
+    // Replies are handled in order: once a later one is through, the dropped ones were seen.
+    std::future<boost::system::error_code> later = pose();
+    ASSERT_FALSE(await(later));
+    for (std::future<boost::system::error_code>& future : unanswered) {
+        EXPECT_EQ(future.wait_for(milliseconds(0)), std::future_status::timeout);
+    }
+    client.close();
+    for (std::future<boost::system::error_code>& future : unanswered) {
+        EXPECT_EQ(await(future), boost::asio::error::operation_aborted);
+    }
 }
 
 TEST_F(VelmarisTcpClientTest, ASecondConnectFailsAtOnceAndStillReplacesTheHost) {

@@ -14,13 +14,15 @@ Json::Value Serializer<boost::shared_ptr<VelmarisTcpResponse>>::serialize(
     return object;
 }
 
-// Throws Json::LogicError when the value is no object or "request_id" is no unsigned 32-bit
-// integer.
+// Throws Json::LogicError when the value is no object or "request_id" is a text or a number
+// outside the unsigned 32-bit range. A fractional or truth-value id names no request either: it
+// gives an empty pointer, rather than being cut to the id of a request it may not answer.
 boost::shared_ptr<VelmarisTcpResponse>
 Serializer<boost::shared_ptr<VelmarisTcpResponse>>::deserialize(const Json::Value& value) {
     const Json::Value& requestId = value["request_id"];
     const Json::Value& result = value["result"];
-    if (requestId.isNull() || result.isNull()) {
+    const bool fractional = requestId.isDouble() && !requestId.isIntegral();
+    if (requestId.isNull() || requestId.isBool() || fractional || result.isNull()) {
         return boost::shared_ptr<VelmarisTcpResponse>();
     }
     const boost::shared_ptr<VelmarisTcpResponse> response(new VelmarisTcpResponse());
