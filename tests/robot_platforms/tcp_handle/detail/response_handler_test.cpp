@@ -153,6 +153,9 @@ TEST(ResponseHandlerTest, ScalarResults) {
         {"\"42\"", kParseInvalid, "0"},
         {"1e12", kParseInvalid, "0"},
         {"{}", kParseInvalid, "0"},
+        // A status object with a non-zero code is a successful exchange whose body is decoded
+        // like any other: here it is no number.
+        {"{\"code\":3,\"codestr\":\"operation_fail\"}", kParseInvalid, "0"},
     });
     expect_decoding<unsigned int>({
         {"7", 0, "7"},
@@ -226,6 +229,9 @@ TEST(ResponseHandlerTest, RecordResultsUseTheirForms) {
         {"[1,2]", kParseInvalid,
          "{\"pitch\":0.0,\"roll\":0.0,\"x\":0.0,\"y\":0.0,\"yaw\":0.0,\"z\":0.0}"},
         {"{\"x\":\"one\"}", kParseInvalid,
+         "{\"pitch\":0.0,\"roll\":0.0,\"x\":0.0,\"y\":0.0,\"yaw\":0.0,\"z\":0.0}"},
+        // What the record's form makes of a status object with a non-zero code.
+        {"{\"code\":3,\"codestr\":\"operation_fail\"}", 0,
          "{\"pitch\":0.0,\"roll\":0.0,\"x\":0.0,\"y\":0.0,\"yaw\":0.0,\"z\":0.0}"},
     });
     expect_decoding<robot_platforms::detail::objects::MoveActionInfo>({
