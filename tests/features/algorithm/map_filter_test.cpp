@@ -51,8 +51,14 @@ TEST(ImageProcessTest, ThresholdedMedianChangesOnlyNegativeCellsInOccupiedWindow
         EXPECT_EQ(cells, row.cells) << row.what << ": only the centre may change";
     }
 
-    // A window that does not fit, an even size or a wrong cell count leaves everything.
-    for (const auto& [rows, cols, k] : {std::tuple{3, 3, 2}, {3, 3, 0}, {2, 3, 1}, {3, 4, 1}}) {
+    // A window that does not fit (also one whose 2k passes the int range), an even size or a
+    // wrong cell count leaves everything.
+    for (const auto& [rows, cols, k] : {std::tuple{3, 3, 2},
+                                        {3, 3, 0},
+                                        {2, 3, 1},
+                                        {3, 4, 1},
+                                        {3, 3, (1 << 30) + 1},
+                                        {3, 3, INT32_MAX}}) {
         Cells cells = window(-50, occupied);
         ImageProcess::optimizedMedianFilter(rows, cols, k, cells);
         EXPECT_EQ(cells[4], -50) << rows << "x" << cols << " k " << k;
@@ -142,12 +148,14 @@ TEST(MapFilterTest, OnlyThePurgeCapsuleOfTheMatchingLineIsConsulted) {
 }
 
 TEST(MapFilterTest, AWindowThatDoesNotFitKeepsInputValuesButStillPurges) {
-    for (const int k : {0, 2, 3}) {
-        Map map = make_map(peaks());
-        ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {k, 1.6f, 0.5f, 1}));
-        EXPECT_EQ(map.getMapData()[at(1, 3)], 100) << k;
-        EXPECT_EQ(map.getMapData()[at(2, 1)], 127) << k;
-        EXPECT_EQ(map.getMapTimestamp(), 0u);
+    for (const int mode : {0, 1, 2}) {
+        for (const int k : {0, 2, 3, (1 << 30) + 1, INT32_MAX}) {
+            Map map = make_map(peaks());
+            ASSERT_TRUE(MapFilter::filterMapNoise(kLine, map, {k, 1.6f, 0.5f, mode}));
+            EXPECT_EQ(map.getMapData()[at(1, 3)], 100) << "mode " << mode << " k " << k;
+            EXPECT_EQ(map.getMapData()[at(2, 1)], 127) << "mode " << mode << " k " << k;
+            EXPECT_EQ(map.getMapTimestamp(), 0u);
+        }
     }
 }
 

@@ -83,6 +83,11 @@ TEST(BitmapMapTest, EmptyHandleWritesNothing) {
     EXPECT_TRUE(Map() == BitmapMap());
     EXPECT_FALSE(make_grid() == Map());
     EXPECT_TRUE(make_grid() == make_grid());
+    // Presence only: a map read back from the controller passes the check against the uploaded
+    // one whatever its cells.
+    BitmapMap other = make_grid();
+    other.setCellRaw(0, 0, 9);
+    EXPECT_TRUE(make_grid() == other);
 }
 
 TEST(BitmapMapTest, CellsAreAddressedRowMajorAndOutsideCellsAreIgnored) {

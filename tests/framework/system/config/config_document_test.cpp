@@ -157,6 +157,22 @@ TEST_F(EncryptedConfigTest, FailuresAreReportedAndGiveNull) {
               std::vector<std::string>{"Failed to open config file: " + missing});
 }
 
+TEST_F(EncryptedConfigTest, AKeyFileIsReadUpTo64KiB) {
+    const std::string path = writeFile(encrypt({R"({"a": 1})"}));
+    const std::string pem = test::read_file(dir_.path("key.pem"));
+    ASSERT_FALSE(pem.empty());
+    // Text after the key's last line is not part of the key.
+    test::write_file(dir_.path("padded.pem"), pem + std::string(65536 - pem.size(), '\n'));
+    setKeyFile(dir_.path("padded.pem"));
+    EXPECT_EQ(decryptConfigFile(path)["a"], Json::Value(1));
+
+    test::write_file(dir_.path("padded.pem"), pem + std::string(65537 - pem.size(), '\n'));
+    EXPECT_TRUE(decryptConfigFile(path).isNull());
+    EXPECT_EQ(capture_.messages(),
+              std::vector<std::string>{"Failed to decrypt config file: " + path +
+                                       " (the key file is larger than 64 KiB)"});
+}
+
 TEST_F(EncryptedConfigTest, WithoutAKeyNothingDecrypts) {
     const std::string path = writeFile(encrypt({R"({"a": 1})"}));
     test::write_file(dir_.path("junk.pem"), "not a key");

@@ -1,6 +1,8 @@
 #include "vexa/robot_platforms/detail/objects/map_package.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,29 @@ TEST(MapPackageBinaryTest, MapOfAnotherTypeThanTheHeaderWritesNoBody) {
     EXPECT_EQ(bytes, header(true, false, 1, 10).bytes());
     written(MapPackage(small_bitmap(), static_cast<lp::MapType>(4), lp::MapKindSweepMap, false),
             false);
+}
+
+// A stream that takes `capacity` bytes and then refuses every write.
+class FullStream : public system::io::MemoryWriteStream {
+public:
+    explicit FullStream(std::size_t capacity) : MemoryWriteStream(0), capacity_(capacity) {}
+    int write(const void* buffer, std::size_t length) override {
+        return size() + length > capacity_ ? 0 : MemoryWriteStream::write(buffer, length);
+    }
+
+private:
+    std::size_t capacity_;
+};
+
+TEST(MapPackageBinaryTest, AStreamThatRefusesTheHeaderThrowsAndOneThatRefusesTheBodyWritesFalse) {
+    const MapPackage upload(small_bitmap(), lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, false);
+    for (const std::size_t capacity : {0, 9}) {
+        FullStream stream(capacity);
+        EXPECT_THROW(upload.writeToStream(stream), std::runtime_error) << capacity;
+    }
+    FullStream headerOnly(10);
+    EXPECT_FALSE(upload.writeToStream(headerOnly));
+    EXPECT_EQ(headerOnly.size(), 10u);
 }
 
 TEST(MapPackageBinaryTest, RefusedHeadersAndShortStreamsReadFalse) {

@@ -16,4 +16,12 @@ public:
                                       std::vector<signed char>& cells);
 };
 
+namespace detail {
+
+// The window precondition every map filter shares: k at least 0, odd, and 2k below both rows
+// and cols.
+bool filter_window_fits(int k, int rows, int cols);
+
+}  // namespace detail
+
 }  // namespace vexa::algorithm

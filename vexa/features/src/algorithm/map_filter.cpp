@@ -18,10 +18,6 @@ using Cells = std::vector<signed char>;
 // Cells are the controller's signed occupancy values.
 constexpr signed char kPurgedCell = 127;
 
-bool window_fits(int k, int width, int height) {
-    return k >= 0 && k % 2 == 1 && 2 * k < width && 2 * k < height;
-}
-
 // One pass of erosion (std::less) or dilation (std::greater). The last row and column are
 // filtered themselves but never serve as neighbours, as peers filter their maps.
 template <typename Better>
@@ -45,7 +41,7 @@ Cells extreme_pass(const Cells& grid, int width, int height, int k, Better bette
 }
 
 void erode_then_dilate(Cells& grid, int width, int height, int k) {
-    if (!window_fits(k, width, height)) {
+    if (!detail::filter_window_fits(k, height, width)) {
         return;
     }
     grid = extreme_pass(extreme_pass(grid, width, height, k, std::less<signed char>()), width,
@@ -53,7 +49,7 @@ void erode_then_dilate(Cells& grid, int width, int height, int k) {
 }
 
 void plain_median(Cells& grid, int width, int height, int k) {
-    if (!window_fits(k, width, height)) {
+    if (!detail::filter_window_fits(k, height, width)) {
         return;
     }
     Cells result = grid;

@@ -98,7 +98,8 @@ public:
     // True when the handle holds a map.
     explicit operator bool() const;
     // Handles compare by presence only: equal when both hold a map or both hold none. Contents
-    // are never compared.
+    // are never compared: a map read back from the controller passes the check against the
+    // uploaded one whatever its cells.
     bool operator==(const Map& other) const;
     bool operator!=(const Map& other) const { return !(*this == other); }
 

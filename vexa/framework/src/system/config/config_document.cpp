@@ -22,6 +22,8 @@ namespace {
 
 // The largest RSA modulus a block may have (4096 bits).
 constexpr std::size_t kMaxBlockSize = 512;
+// A PEM key of 4096 bits takes about 3.3 KiB; a far larger file is not a key file.
+constexpr std::size_t kMaxKeyFileSize = 64 * 1024;
 
 const std::string& c_prefix_of_before_comment() {
     static const std::string C_PREFIX_OF_BEFORE_COMMENT = "//\n";
@@ -69,11 +71,18 @@ bool read_private_key_text(std::string& pem, std::string& reason) {
         return false;
     }
     char buffer[1024];
+    // Room for all that is read: growing would leave an unwiped copy of the key in freed memory.
+    pem.reserve(kMaxKeyFileSize + sizeof(buffer));
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) {
+    while (pem.size() <= kMaxKeyFileSize &&
+           (count = std::fread(buffer, 1, sizeof(buffer), file.get())) > 0) {
         pem.append(buffer, count);
     }
     OPENSSL_cleanse(buffer, sizeof(buffer));
+    if (pem.size() > kMaxKeyFileSize) {
+        reason = "the key file is larger than 64 KiB";
+        return false;
+    }
     return true;
 }
 

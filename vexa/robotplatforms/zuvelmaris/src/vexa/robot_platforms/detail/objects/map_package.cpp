@@ -95,20 +95,17 @@ bool MapPackage::readFromStream(system::io::IStream& stream) {
 }
 
 bool MapPackage::writeToStream(system::io::IStream& stream) const {
-    try {
-        stream << hasMap << partially << static_cast<std::int32_t>(type)
-               << static_cast<std::int32_t>(kind);
-        switch (type) {
-            case lp::MapTypeBitmap8Bit:
-                return map.writeToStream(stream);
-            case lp::MapTypePoints:
-                return write_typed_map<lp::PointsMap>(map, stream);
-            case lp::MapTypeImageFeatures:
-                return write_typed_map<lp::ImageFeaturesMap>(map, stream);
-            case lp::MapTypeRectangleAreas:
-                return write_typed_map<lp::RectangleAreaMap>(map, stream);
-        }
-    } catch (const std::exception&) {
+    stream << hasMap << partially << static_cast<std::int32_t>(type)
+           << static_cast<std::int32_t>(kind);
+    switch (type) {
+        case lp::MapTypeBitmap8Bit:
+            return map.writeToStream(stream);
+        case lp::MapTypePoints:
+            return write_typed_map<lp::PointsMap>(map, stream);
+        case lp::MapTypeImageFeatures:
+            return write_typed_map<lp::ImageFeaturesMap>(map, stream);
+        case lp::MapTypeRectangleAreas:
+            return write_typed_map<lp::RectangleAreaMap>(map, stream);
     }
     return false;
 }

@@ -32,7 +32,9 @@ public:
     // controller serves (0, 10, 20, 50, 70, 71, 80) fails the read.
     bool readFromStream(system::io::IStream& stream) override;
     // The ten header bytes always, then the body of `type` from a map of that type. False when
-    // there is no such map to write (a query package), for any other type and for a failed write.
+    // there is no such map to write (a query package), for any other type and when the map's own
+    // writer fails. A stream that refuses the header throws: that is an I/O error, not a package
+    // without a map.
     bool writeToStream(system::io::IStream& stream) const override;
 
     Map map;
