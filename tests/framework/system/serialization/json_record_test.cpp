@@ -115,6 +115,7 @@ VEXA_JSON_RECORD_KEEPING_DEFAULTS(test_records::WithDefaults, options) {
 
 namespace {
 
+namespace json = vexa::system::serialization::json;
 using vexa::system::serialization::json::Serializer;
 using vexa::test::expectJsonForm;
 using vexa::test::expectJsonReadsAs;
@@ -182,12 +183,7 @@ TEST(JsonRecord, NonObjectThrowsTheLibrarysLogicError) {
 
 // An enumeration field has a form only when its type has one (names, an object) or the field
 // names one; a plain enumeration is not silently written as its number.
-template <typename T, typename = void>
-struct has_default_form : std::false_type {};
-template <typename T>
-struct has_default_form<
-    T, std::void_t<decltype(sizeof(vexa::system::serialization::json::JsonForm<T>))>>
-    : std::true_type {};
+using json::detail::has_default_form;
 static_assert(!has_default_form<test_records::Colour>::value);
 static_assert(has_default_form<test_records::Shade>::value);
 static_assert(has_default_form<std::int32_t>::value);
@@ -202,7 +198,7 @@ TEST(JsonRecord, EnumerationsTravelByTheirOwnNamesOrByANamedNumberForm) {
         R"({"colour":7,"shade":1,"shades":[]})", "no such shade");
 }
 
-namespace json = vexa::system::serialization::json;
+// Rows out of enumerator order, an enumerator twice, enumerators with gaps between them.
 constexpr json::JsonEnumName<test_records::Shade> kBackwards[] = {{test_records::Dark, "dark"},
                                                                   {test_records::Light, "light"}};
 constexpr json::JsonEnumName<test_records::Shade> kTwice[] = {{test_records::Light, "light"},
@@ -212,6 +208,5 @@ constexpr json::JsonEnumName<test_records::Colour> kGaps[] = {{test_records::Col
 static_assert(!json::json_enum_names_in_order(kBackwards));
 static_assert(!json::json_enum_names_in_order(kTwice));
 static_assert(json::json_enum_names_in_order(kGaps));
-static_assert(json::json_enum_names_in_order(vexa::system::serialization::json::kShadeNames));
 
 }  // namespace

@@ -36,7 +36,6 @@ constexpr JsonEnumName<PoseToElevatorCalcFlag> kCalcFlagNames[] = {
 
 VEXA_JSON_ENUM_NAMES(ElevatorDoor, kDoorNames, JsonStrictNames("value"));
 VEXA_JSON_ENUM_NAMES(ElevatorStoppingYaw, kStoppingYawNames, JsonStrictNames("value"));
-// Text is required; an unknown name reads as unknown.
 VEXA_JSON_ENUM_NAMES(
     PositionalRelationToElevator, kRelationNames,
     JsonLenientNames(PositionalRelationToElevatorUnknown, "unknown").textOnly("value"));

@@ -209,13 +209,28 @@ struct is_optional : std::false_type {};
 template <typename T>
 struct is_optional<boost::optional<T>> : std::true_type {};
 
+// True when a field of type T can be listed without naming a form.
+template <typename T, typename = void>
+struct has_default_form : std::false_type {};
+template <typename T>
+struct has_default_form<T, std::void_t<decltype(sizeof(JsonForm<T>))>> : std::true_type {};
+
+// The form of a field that names none.
+template <typename T>
+auto default_form() {
+    static_assert(has_default_form<T>::value,
+                  "this enumeration has no form of its own: name one at the field, "
+                  "JsonEnumNumberForm<E>() for its number");
+    return JsonForm<T>();
+}
+
 // Walks a field list and stores every member into a value that starts as null, so a record
 // whose members are all unset optionals is written as null.
 class JsonRecordWriter {
 public:
     template <typename T>
     void operator()(const char* key, const T& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
     template <typename T, typename Form>
     void operator()(const char* key, const T& member, Form) {
@@ -223,7 +238,7 @@ public:
     }
     template <typename T>
     void operator()(const char* key, const boost::optional<T>& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
     template <typename T, typename Form>
     void operator()(const char* key, const boost::optional<T>& member, Form) {
@@ -249,7 +264,7 @@ public:
 
     template <typename T>
     void operator()(const char* key, T& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
     template <typename T, typename Form>
     void operator()(const char* key, T& member, Form) {
@@ -263,7 +278,7 @@ public:
     }
     template <typename T>
     void operator()(const char* key, boost::optional<T>& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
 
 private:
