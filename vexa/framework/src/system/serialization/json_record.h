@@ -219,8 +219,8 @@ struct has_default_form<T, std::void_t<decltype(sizeof(JsonForm<T>))>> : std::tr
 template <typename T>
 auto default_form() {
     static_assert(has_default_form<T>::value,
-                  "this enumeration has no form of its own: name one at the field, "
-                  "JsonEnumNumberForm<E>() for its number");
+                  "no form for this enumeration: include its form header, or name one at the "
+                  "field (JsonEnumNumberForm<E>() for its number)");
     return JsonForm<T>();
 }
 
