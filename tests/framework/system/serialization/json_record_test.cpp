@@ -8,10 +8,13 @@
 #include <boost/optional/optional_io.hpp>
 
 #include "support/json_form.h"
+#include "system/serialization/json_enum_names.h"
+#include "system/serialization/json_member_forms.h"
 
 namespace test_records {
 
 enum class Colour { Red = 1, Blue = 7 };
+enum Shade { Light, Dark };
 
 struct Inner {
     float ratio = 0;
@@ -41,6 +44,12 @@ struct Keyed {
     std::map<std::string, Inner> entries;
 };
 
+struct Painted {
+    Colour colour = Colour::Red;
+    Shade shade = Light;
+    std::vector<Shade> shades;
+};
+
 struct WithDefaults {
     std::int32_t speed = 5;
     boost::optional<double> yaw;
@@ -55,6 +64,12 @@ VEXA_DECLARE_JSON_SERIALIZER(test_records::Sample);
 VEXA_DECLARE_JSON_SERIALIZER(test_records::WithDefaults);
 VEXA_DECLARE_JSON_SERIALIZER(test_records::OnlyOptional);
 VEXA_DECLARE_JSON_SERIALIZER(test_records::Keyed);
+VEXA_DECLARE_JSON_SERIALIZER(test_records::Shade);
+VEXA_DECLARE_JSON_SERIALIZER(test_records::Painted);
+
+constexpr JsonEnumName<test_records::Shade> kShadeNames[] = {{test_records::Light, "light"},
+                                                             {test_records::Dark, "dark"}};
+VEXA_JSON_ENUM_NAMES(test_records::Shade, kShadeNames, JsonStrictNames("no such shade"));
 
 VEXA_JSON_RECORD(test_records::Inner, inner) {
     field("ratio", inner.ratio);
@@ -67,7 +82,7 @@ VEXA_JSON_RECORD(test_records::Sample, sample) {
     field("big", sample.big);
     field("flag", sample.flag);
     field("name", sample.name);
-    field("colour", sample.colour);
+    field("colour", sample.colour, JsonEnumNumberForm<test_records::Colour>());
     field("inner", sample.inner);
     field("inners", sample.inners);
     field("words", sample.words);
@@ -84,6 +99,13 @@ VEXA_JSON_RECORD(test_records::Keyed, keyed) {
     field("entries", keyed.entries);
 }
 
+// Only the number form is named: the shades take their type's names.
+VEXA_JSON_RECORD(test_records::Painted, painted) {
+    field("colour", painted.colour, JsonEnumNumberForm<test_records::Colour>());
+    field("shade", painted.shade);
+    field("shades", painted.shades);
+}
+
 VEXA_JSON_RECORD_KEEPING_DEFAULTS(test_records::WithDefaults, options) {
     field("speed", options.speed);
     field("yaw", options.yaw);
@@ -93,6 +115,7 @@ VEXA_JSON_RECORD_KEEPING_DEFAULTS(test_records::WithDefaults, options) {
 
 namespace {
 
+namespace json = vexa::system::serialization::json;
 using vexa::system::serialization::json::Serializer;
 using vexa::test::expectJsonForm;
 using vexa::test::expectJsonReadsAs;
@@ -157,5 +180,33 @@ TEST(JsonRecord, NonObjectThrowsTheLibrarysLogicError) {
     expectJsonRejected<test_records::Inner, Json::LogicError>("3",
                                                               "requires objectValue or nullValue");
 }
+
+// An enumeration field has a form only when its type has one (names, an object) or the field
+// names one; a plain enumeration is not silently written as its number.
+using json::detail::has_default_form;
+static_assert(!has_default_form<test_records::Colour>::value);
+static_assert(has_default_form<test_records::Shade>::value);
+static_assert(has_default_form<std::int32_t>::value);
+
+TEST(JsonRecord, EnumerationsTravelByTheirOwnNamesOrByANamedNumberForm) {
+    test_records::Painted painted;
+    painted.colour = test_records::Colour::Blue;
+    painted.shade = test_records::Dark;
+    painted.shades = {test_records::Dark, test_records::Light};
+    expectJsonForm(painted, R"({"colour":7,"shade":"dark","shades":["dark","light"]})");
+    expectJsonRejected<test_records::Painted, std::invalid_argument>(
+        R"({"colour":7,"shade":1,"shades":[]})", "no such shade");
+}
+
+// Rows out of enumerator order, an enumerator twice, enumerators with gaps between them.
+constexpr json::JsonEnumName<test_records::Shade> kBackwards[] = {{test_records::Dark, "dark"},
+                                                                  {test_records::Light, "light"}};
+constexpr json::JsonEnumName<test_records::Shade> kTwice[] = {{test_records::Light, "light"},
+                                                              {test_records::Light, "pale"}};
+constexpr json::JsonEnumName<test_records::Colour> kGaps[] = {{test_records::Colour::Red, "red"},
+                                                              {test_records::Colour::Blue, "blue"}};
+static_assert(!json::json_enum_names_in_order(kBackwards));
+static_assert(!json::json_enum_names_in_order(kTwice));
+static_assert(json::json_enum_names_in_order(kGaps));
 
 }  // namespace

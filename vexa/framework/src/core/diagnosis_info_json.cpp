@@ -3,6 +3,7 @@
 #include "core/pose_json.h"
 #include "core/rectangle_json.h"
 #include "system/serialization/eigen_json.h"
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {
@@ -38,7 +39,8 @@ VEXA_JSON_RECORD(vexa::core::DiagnosisInfoSensor, sensor) {
 }
 
 VEXA_JSON_RECORD(vexa::core::DiagnosisInfoInternalSystemEvent, event) {
-    field("internalSystemEvent", event.internalSystemEvent);
+    field("internalSystemEvent", event.internalSystemEvent,
+          JsonEnumNumberForm<vexa::core::InternalSystemEvent>());
 }
 
 VEXA_JSON_RECORD(vexa::core::DiagnosisInfoMapDiscrepancy, discrepancy) {

@@ -7,28 +7,20 @@
 namespace vexa::system::serialization::json {
 
 using vexa::core::SensorMaskDataPermanencyType;
-using vexa::core::SensorType;
 
 namespace {
 
-const JsonEnumName<SensorMaskDataPermanencyType> kPermanencyNames[] = {
+constexpr JsonEnumName<SensorMaskDataPermanencyType> kPermanencyNames[] = {
     {vexa::core::SensorMaskDataPermanencyOnce, "Once"},
     {vexa::core::SensorMaskDataPermanencyAlways, "Always"},
 };
-const SensorMaskDataPermanencyType kUnknownPermanency =
+constexpr SensorMaskDataPermanencyType kUnknownPermanency =
     static_cast<SensorMaskDataPermanencyType>(-1);
 
 }  // namespace
 
-Json::Value Serializer<SensorMaskDataPermanencyType>::serialize(
-    const SensorMaskDataPermanencyType& value) {
-    return write_lenient_name(kPermanencyNames, value, "Unknown");
-}
-
-SensorMaskDataPermanencyType Serializer<SensorMaskDataPermanencyType>::deserialize(
-    const Json::Value& value) {
-    return read_lenient_name(kPermanencyNames, value, kUnknownPermanency);
-}
+VEXA_JSON_ENUM_NAMES(SensorMaskDataPermanencyType, kPermanencyNames,
+                     JsonLenientNames(kUnknownPermanency, "Unknown"));
 
 VEXA_JSON_RECORD(vexa::core::DisabledSensorMaskData, mask) {
     field("id", mask.id);
@@ -43,10 +35,9 @@ VEXA_JSON_RECORD(vexa::core::SensorMaskCtrlData, mask) {
 
 VEXA_JSON_RECORD(vexa::core::SensorBriefInfo, info) {
     field("id", info.id);
-    field("type", info.type, JsonSerializerForm<SensorType>());
+    field("type", info.type);
     field("isEnabled", info.isEnabled);
-    field("maskPermanencyType", info.maskPermanencyType,
-          JsonSerializerForm<SensorMaskDataPermanencyType>());
+    field("maskPermanencyType", info.maskPermanencyType);
 }
 
 VEXA_JSON_RECORD(vexa::core::OstrivanShutdownParam, schedule) {

@@ -1,8 +1,8 @@
 #include "service/auxiliary_localization_info_json.h"
 
 #include "core/pose_variants_json.h"
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_value_form.h"
 
 namespace vexa::system::serialization::json {
 

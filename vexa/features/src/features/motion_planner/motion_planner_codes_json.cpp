@@ -8,19 +8,13 @@ using namespace vexa::features::motion_planner;
 
 namespace {
 
-const JsonEnumName<VelocityControlFlag> kVelocityControlFlagNames[] = {
+constexpr JsonEnumName<VelocityControlFlag> kVelocityControlFlagNames[] = {
     {VelocityControlFlagMonitoredByLocalizationQuality, "monitored_by_localization_quality"},
     {VelocityControlFlagNotMonitored, "not_monitored"},
 };
 
 }  // namespace
 
-Json::Value Serializer<VelocityControlFlag>::serialize(const VelocityControlFlag& value) {
-    return write_strict_name(kVelocityControlFlagNames, value);
-}
-
-VelocityControlFlag Serializer<VelocityControlFlag>::deserialize(const Json::Value& value) {
-    return read_strict_name(kVelocityControlFlagNames, value);
-}
+VEXA_JSON_ENUM_NAMES(VelocityControlFlag, kVelocityControlFlagNames, JsonStrictNames("value"));
 
 }  // namespace vexa::system::serialization::json

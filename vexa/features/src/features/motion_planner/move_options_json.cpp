@@ -1,7 +1,7 @@
 #include "features/motion_planner/move_options_json.h"
 
-#include "features/motion_planner/detail/motion_json_forms.h"
 #include "system/serialization/json_enum_names.h"
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
 
 namespace vexa::system::serialization::json {
@@ -11,7 +11,7 @@ using namespace vexa::features::motion_planner;
 namespace {
 
 // In bit order, which is the order the names are written in.
-const JsonEnumName<MoveOptionFlag> kMoveOptionFlagNames[] = {
+constexpr JsonEnumName<MoveOptionFlag> kMoveOptionFlagNames[] = {
     {MoveOptionFlagAppending, "appending"},
     {MoveOptionFlagMilestone, "milestone"},
     {MoveOptionFlagNoSmooth, "no_smooth"},
@@ -23,6 +23,7 @@ const JsonEnumName<MoveOptionFlag> kMoveOptionFlagNames[] = {
     {MoveOptionFlagFailRetryCount, "fail_retry_count"},
     {MoveOptionFlagFindPathIgnoringDynamicObstacles, "find_path_ignoring_dynamic_obstacles"},
 };
+static_assert(json_enum_names_in_order(kMoveOptionFlagNames), "flag rows must stand in bit order");
 
 }  // namespace
 
@@ -50,10 +51,10 @@ MoveOptionFlag Serializer<MoveOptionFlag>::deserialize(const Json::Value& value)
 }
 
 VEXA_JSON_RECORD_FIELDS(MoveOptions, options) {
-    field("flags", options.flags, JsonSerializerForm<MoveOptionFlag>());
-    field("mode", options.mode);
-    field("speed_ratio", options.speed_ratio, detail::JsonIfNumberForm<double>());
-    field("fail_retry_count", options.fail_retry_count, detail::JsonIfInt32Form());
+    field("flags", options.flags);
+    field("mode", options.mode, JsonEnumNumberForm<NavigationMode>());
+    field("speed_ratio", options.speed_ratio, JsonIfNumberForm<double>());
+    field("fail_retry_count", options.fail_retry_count, JsonIfInt32Form());
     field("yaw", options.yaw);
     field("acceptable_precision", options.acceptable_precision);
 }

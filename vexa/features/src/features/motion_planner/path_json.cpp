@@ -14,12 +14,15 @@ typedef std::vector<vexa::core::Location> Points;
 
 namespace {
 
-const JsonEnumName<RemotePathFinderResultType> kResultTypeNames[] = {
+constexpr JsonEnumName<RemotePathFinderResultType> kResultTypeNames[] = {
     {RemotePathFinderResultTypeUnknown, "RemotePathFinderResultTypeUnknown"},
     {RemotePathFinderResultTypeSuccess, "RemotePathFinderResultTypeSuccess"},
     {RemotePathFinderResultTypeFail, "RemotePathFinderResultTypeFail"},
     {RemotePathFinderResultTypeCancled, "RemotePathFinderResultTypeCancled"},
 };
+static_assert(json_enum_names_in_order(kResultTypeNames), "rows must stand in enumerator order");
+const JsonLenientNames kResultTypeReading(RemotePathFinderResultTypeUnknown,
+                                          "RemotePathFinderResultTypeUnknown");
 
 Json::Value path_points_of(const Path& path) {
     return Serializer<Points>::serialize(path.getPoints());
@@ -44,8 +47,7 @@ Path Serializer<Path>::deserialize(const Json::Value& value) {
 Json::Value Serializer<RemotePathFinderResult>::serialize(const RemotePathFinderResult& value) {
     Json::Value result;
     result["path_points"] = path_points_of(value.path);
-    result["result_type"] = write_lenient_name(kResultTypeNames, value.result_type,
-                                               "RemotePathFinderResultTypeUnknown");
+    result["result_type"] = kResultTypeReading.write(kResultTypeNames, value.result_type);
     return result;
 }
 
@@ -53,8 +55,7 @@ RemotePathFinderResult Serializer<RemotePathFinderResult>::deserialize(const Jso
     RemotePathFinderResult result;
     result.path = path_from(value);
     result.result_type =
-        read_lenient_name(kResultTypeNames, Json::Value(value["result_type"].asString()),
-                          RemotePathFinderResultTypeUnknown);
+        kResultTypeReading.read(kResultTypeNames, Json::Value(value["result_type"].asString()));
     return result;
 }
 

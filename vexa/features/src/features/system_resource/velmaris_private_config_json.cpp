@@ -1,12 +1,13 @@
 #include "features/system_resource/velmaris_private_config_json.h"
 
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
-#include "system/serialization/json_value_form.h"
 
 namespace vexa::system::serialization::json {
 
 VEXA_JSON_RECORD(vexa::features::system_resource::VelmarisPrivateConfig, item) {
-    field("type", item.type);
+    field("type", item.type,
+          JsonEnumNumberForm<vexa::features::system_resource::PrivateConfigType>());
     field("id", item.id);
     field("config", item.config, JsonValueForm());
 }

@@ -8,8 +8,9 @@
 //     }
 //
 // The header keeps `VEXA_DECLARE_JSON_SERIALIZER(vexa::core::Pose);`. Member kinds follow the
-// serialization conventions: double and float as reals, 8- to 32-bit integers and enumerations
-// as integers, 64-bit integers as decimal text, bool, std::string, byte vectors and uuids through
+// serialization conventions: double and float as reals, 8- to 32-bit integers as integers,
+// enumerations by their own form (an enumeration without one names its form at the field),
+// 64-bit integers as decimal text, bool, std::string, byte vectors and uuids through
 // their scalar forms, nested records through their own Serializer, std::vector and std::list as
 // arrays ([] when empty), std::map keyed by text as objects (null when empty), boost::optional
 // written when set and read when the key is present. Nested records, uuids and Eigen members need
@@ -105,12 +106,23 @@ struct JsonForm<T, std::enable_if_t<std::is_integral<T>::value && (sizeof(T) == 
     }
 };
 
-// Enumerations are integers unless the field names another form (names, masked flags).
+namespace detail {
+
+// True once the type's Serializer is declared (its form header is included).
+template <typename T, typename = void>
+struct has_serializer : std::false_type {};
 template <typename T>
-struct JsonForm<T, std::enable_if_t<std::is_enum<T>::value>> {
-    static Json::Value write(T value) { return Json::Value(static_cast<Json::Int>(value)); }
-    static T read(const Json::Value& json) { return static_cast<T>(json.asInt()); }
-};
+struct has_serializer<T, std::void_t<decltype(sizeof(Serializer<T>))>> : std::true_type {};
+
+}  // namespace detail
+
+// An enumeration takes its type's own form (names, an object) like a nested record. One without a
+// form of its own has none here: a field that holds it names its form, JsonEnumNumberForm<E>
+// (json_member_forms.h) for one that travels as its number, so the choice shows in the field
+// list. The record form of an enumeration itself ({"code": 3}) names JsonEnumNumberForm for its
+// value too, or it would call itself.
+template <typename T>
+struct JsonForm<T, std::enable_if_t<std::is_enum<T>::value && !detail::has_serializer<T>::value>>;
 
 // A byte vector is one Base64 string, not an array of numbers.
 template <>
@@ -197,13 +209,28 @@ struct is_optional : std::false_type {};
 template <typename T>
 struct is_optional<boost::optional<T>> : std::true_type {};
 
+// True when a field of type T can be listed without naming a form.
+template <typename T, typename = void>
+struct has_default_form : std::false_type {};
+template <typename T>
+struct has_default_form<T, std::void_t<decltype(sizeof(JsonForm<T>))>> : std::true_type {};
+
+// The form of a field that names none.
+template <typename T>
+auto default_form() {
+    static_assert(has_default_form<T>::value,
+                  "no form for this enumeration: include its form header, or name one at the "
+                  "field (JsonEnumNumberForm<E>() for its number)");
+    return JsonForm<T>();
+}
+
 // Walks a field list and stores every member into a value that starts as null, so a record
 // whose members are all unset optionals is written as null.
 class JsonRecordWriter {
 public:
     template <typename T>
     void operator()(const char* key, const T& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
     template <typename T, typename Form>
     void operator()(const char* key, const T& member, Form) {
@@ -211,7 +238,7 @@ public:
     }
     template <typename T>
     void operator()(const char* key, const boost::optional<T>& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
     template <typename T, typename Form>
     void operator()(const char* key, const boost::optional<T>& member, Form) {
@@ -237,7 +264,7 @@ public:
 
     template <typename T>
     void operator()(const char* key, T& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
     template <typename T, typename Form>
     void operator()(const char* key, T& member, Form) {
@@ -251,7 +278,7 @@ public:
     }
     template <typename T>
     void operator()(const char* key, boost::optional<T>& member) {
-        operator()(key, member, JsonForm<T>());
+        operator()(key, member, default_form<T>());
     }
 
 private:

@@ -1,12 +1,11 @@
 #include "system/util/diagnosis_message/stash_messages_json.h"
 
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
-#include "system/util/diagnosis_message/detail/json_forms.h"
 
 namespace vexa::system::serialization::json {
 
 using namespace vexa::system::util::diagnosis_message;
-using vexa::system::util::diagnosis_message::detail::JsonLow32Form;
 
 VEXA_JSON_RECORD(CreateStashResponse, response) {
     field("id", response.id);

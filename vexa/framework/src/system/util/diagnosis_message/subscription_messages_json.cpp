@@ -2,13 +2,12 @@
 
 #include "message/message_seq_num_range_json.h"
 #include "message/subscription_options_json.h"
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
-#include "system/util/diagnosis_message/detail/json_forms.h"
 
 namespace vexa::system::serialization::json {
 
 using namespace vexa::system::util::diagnosis_message;
-using vexa::system::util::diagnosis_message::detail::JsonIntIfIntForm;
 
 VEXA_JSON_RECORD(SubscribeRequest, request) {
     field("topic", request.topic);
@@ -26,7 +25,7 @@ VEXA_JSON_RECORD(UnsubscribeReqest, request) {
 VEXA_JSON_RECORD(ReadRequest, request) {
     field("subscriptionId", request.subscriptionId);
     field("readMultipleMessages", request.readMultipleMessages);
-    field("timeoutInMs", request.timeoutInMs, JsonIntIfIntForm());
+    field("timeoutInMs", request.timeoutInMs, JsonIfInt32Form());
 }
 
 VEXA_JSON_RECORD(ResumableSubscribeRequest, request) {
@@ -48,7 +47,7 @@ VEXA_JSON_RECORD(ResumableSubscribeResponse, response) {
 
 VEXA_JSON_RECORD(ResumableReadRequest, request) {
     field("subscriptionId", request.subscriptionId);
-    field("timeoutInMs", request.timeoutInMs, JsonIntIfIntForm());
+    field("timeoutInMs", request.timeoutInMs, JsonIfInt32Form());
     field("ackSeqNum", request.ackSeqNum);
     field("startSeqNum", request.startSeqNum);
     field("maxReadCount", request.maxReadCount);
