@@ -47,6 +47,7 @@
 #include "features/system_resource/velmaris_private_config_json.h"
 #include "message/depth_camera/depth_camera_info_json.h"
 #include "message/schedule/neighbor_robot_info_json.h"
+#include "sim/commands.h"
 #include "sim/controller_sim.h"
 #include "support/robot_platforms/sim_connection.h"
 #include "system/serialization/json_bytes_serializer.h"
@@ -864,6 +865,15 @@ std::vector<Shape> request_shapes(Samples& s) {
 }
 
 class VelmarisTcpClientTest : public robot_platforms::test::SimTest {};
+
+TEST_F(VelmarisTcpClientTest, RequestShapeTableCoversEveryListedCommand) {
+    Samples samples;
+    std::vector<std::string> commands;
+    for (const Shape& shape : request_shapes(samples)) {
+        commands.push_back(shape.command);
+    }
+    EXPECT_EQ(vexa::test::sim::differences_from_commands(commands), "");
+}
 
 TEST_F(VelmarisTcpClientTest, EveryOperationSendsItsCommandAndArguments) {
     Samples samples;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "sim/detail/robot_data.h"
 #include "sim/detail/wire_forms.h"
@@ -495,15 +496,22 @@ Json::Value heartbeat(RobotData& robot, const Json::Value& args) {
 
 // --- the table --------------------------------------------------------------------------------
 
-#define ROW(command, body)                                                   \
-    {                                                                        \
-        command,                                                             \
-            []([[maybe_unused]] RobotData & robot,                           \
-               [[maybe_unused]] const Json::Value& args) -> Json::Value body \
+// The body is the rest of the arguments, so that a comma in it does not split it.
+#define ROW(command, ...)                                                           \
+    {                                                                               \
+        command,                                                                    \
+            []([[maybe_unused]] RobotData & robot,                                  \
+               [[maybe_unused]] const Json::Value& args) -> Json::Value __VA_ARGS__ \
     }
 
-const std::unordered_map<std::string, Handler>& command_table() {
-    static const std::unordered_map<std::string, Handler> table = {
+struct CommandRow {
+    const char* command;
+    Handler answer;
+};
+
+// The commands that do not start a motion.
+const std::vector<CommandRow>& command_rows() {
+    static const std::vector<CommandRow> rows = {
         // Commands answered with a plain "done".
         ROW("publishauxiliarypose", { return done(); }),
         ROW("setneighborrobots",
@@ -1233,7 +1241,7 @@ const std::unordered_map<std::string, Handler>& command_table() {
         ROW("getdisabledsensorsmaskdata", { return robot.sensorMask; }),
         ROW("getsensorsbriefinfo", { return Json::Value(Json::arrayValue); }),
     };
-    return table;
+    return rows;
 }
 
 #undef ROW
@@ -1247,12 +1255,23 @@ boost::optional<Json::Value> answer_command(RobotData& robot, const std::string&
             return start_action(robot, row, args);
         }
     }
-    const auto& table = command_table();
-    const auto found = table.find(command);
-    if (found == table.end()) {
-        return boost::none;
+    for (const CommandRow& row : command_rows()) {
+        if (command == row.command) {
+            return row.answer(robot, args);
+        }
     }
-    return found->second(robot, args);
+    return boost::none;
+}
+
+std::vector<std::string> command_names() {
+    std::vector<std::string> names;
+    for (const MotionRow& row : kMotionRows) {
+        names.push_back(row.command);
+    }
+    for (const CommandRow& row : command_rows()) {
+        names.push_back(row.command);
+    }
+    return names;
 }
 
 }  // namespace vexa::test::sim::detail

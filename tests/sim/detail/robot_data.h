@@ -59,4 +59,8 @@ struct RobotData {
 boost::optional<Json::Value> answer_command(RobotData& robot, const std::string& command,
                                             const Json::Value& args);
 
+// The commands answer_command knows, one entry per row of its tables, so that a command with two
+// rows (of which only the first would ever answer) stands twice.
+std::vector<std::string> command_names();
+
 }  // namespace vexa::test::sim::detail

@@ -2,11 +2,15 @@
 // its result's shape, and what one command changes another reads back.
 #include "sim/robot_state.h"
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "sim/commands.h"
+#include "sim/detail/robot_data.h"
 #include "sim/detail/wire_forms.h"
 
 namespace vexa::test::sim {
@@ -320,6 +324,42 @@ TEST(RobotStateTest, EveryCommandIsAnsweredInItsResultsShape) {
     for (const CommandCase& c : command_cases()) {
         EXPECT_TRUE(has_shape(robot.answer(c.command, json(c.args)), c.shape)) << c.command;
     }
+}
+
+TEST(RobotStateTest, ShapeCasesCoverEveryListedCommand) {
+    std::vector<std::string> commands;
+    for (const CommandCase& c : command_cases()) {
+        commands.push_back(c.command);
+    }
+    EXPECT_EQ(differences_from_commands(commands), "");
+}
+
+// A command with two rows would answer from the first only; the second would hide unnoticed.
+TEST(RobotStateTest, CommandTableAnswersEveryListedCommandFromOneRow) {
+    const std::vector<std::string> table = detail::command_names();
+    EXPECT_EQ(differences_from_commands(table), "");
+    std::set<std::string> seen;
+    std::vector<std::string> repeated;
+    for (const std::string& command : table) {
+        if (!seen.insert(command).second) {
+            repeated.push_back(command);
+        }
+    }
+    EXPECT_EQ(repeated, std::vector<std::string>());
+}
+
+TEST(RobotStateTest, CommandListComparisonNamesMissingAndUnlistedCommands) {
+    const std::vector<std::string> listed(std::begin(kCommands), std::end(kCommands));
+    std::vector<std::string> lacking = listed;
+    lacking.erase(lacking.begin() + 1);
+    std::vector<std::string> extra = listed;
+    extra.push_back("nosuch");
+    std::vector<std::string> repeated = listed;
+    repeated.push_back(listed.back());
+    EXPECT_EQ(differences_from_commands(listed), "");
+    EXPECT_EQ(differences_from_commands(repeated), "");
+    EXPECT_EQ(differences_from_commands(lacking), "missing \"" + listed[1] + "\"\n");
+    EXPECT_EQ(differences_from_commands(extra), "not listed \"nosuch\"\n");
 }
 
 TEST(RobotStateTest, UnknownCommandsAndUnreadableArgumentsGetFailureStatuses) {
