@@ -31,6 +31,9 @@ static_assert(system::detail::packed_size<vexa::core::LaserPoint>(kLaserPointFie
 }  // namespace
 
 Json::Value Serializer<LaserScan>::serialize(const LaserScan& value) {
+    if (!value.getImpl()) {  // no scan, as the reader gives for points that are not whole records
+        return Json::Value();
+    }
     Json::Value result;
     if (value.getHasPose()) {
         const vexa::core::Pose& pose = value.getLaserPointsPose();
@@ -44,6 +47,9 @@ Json::Value Serializer<LaserScan>::serialize(const LaserScan& value) {
 }
 
 LaserScan Serializer<LaserScan>::deserialize(const Json::Value& value) {
+    if (value.isNull()) {
+        return LaserScan();
+    }
     const double x = value["x"].asDouble();
     const double y = value["y"].asDouble();
     const double yaw = value["yaw"].asDouble();
