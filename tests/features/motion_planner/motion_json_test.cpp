@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@
 #include "features/schedule/motion_status_report_json.h"
 #include "features/schedule/neighbor_device_report_json.h"
 #include "features/sweep_motion_planner/sweep_motion_options_json.h"
+#include "features/system_resource/laser_scan_json.h"
 #include "support/json_form.h"
 #include "support/json_values.h"
 #include "support/print_optional.h"
+#include "system/serialization/json_bytes_serializer.h"
 
 namespace vexa::system::serialization::json {
 namespace {
@@ -238,6 +241,23 @@ TEST(MotionJsonTest, RecoverLocalizationOptionsWithNothingSetAreNull) {
     ASSERT_TRUE(read.observation);
     ASSERT_EQ(read.observation->getLaserPoints().size(), 1u);
     EXPECT_EQ(read.observation->getLaserPoints()[0].angle(), 0.5f);
+}
+
+TEST(MotionJsonTest, RecoverLocalizationKeepsAnObservationWithoutAScan) {
+    // What the laser-scan reader gives for points that are not whole records: no scan.
+    Json::Value torn;
+    torn["laser_points"] =
+        Serializer<std::vector<std::uint8_t>>::serialize(std::vector<std::uint8_t>(13, 1));
+    RecoverLocalizationOptions options(100);
+    options.observation = Serializer<vexa::features::system_resource::LaserScan>::deserialize(torn);
+
+    const Json::Value json = Serializer<RecoverLocalizationOptions>::serialize(options);
+    EXPECT_EQ(json["observation"], Json::Value());
+    const RecoverLocalizationOptions read =
+        Serializer<RecoverLocalizationOptions>::deserialize(json);
+    EXPECT_EQ(read.max_recover_time, 100);
+    ASSERT_TRUE(read.observation);
+    EXPECT_FALSE(read.observation->getImpl());
 }
 
 TEST(MotionJsonTest, ElevatorOptions) {

@@ -231,5 +231,14 @@ TEST(SystemResourceJsonTest, LaserPointsThatAreNotWholeRecordsGiveTheEmptyHandle
     EXPECT_THROW(read<LaserScan>(R"({"x":1})"), std::invalid_argument);
 }
 
+TEST(SystemResourceJsonTest, TheEmptyScanWritesNullAndNullReadsBackEmpty) {
+    Json::Value torn;
+    torn["laser_points"] = Serializer<ByteVector>::serialize(ByteVector(35, 1));
+    const LaserScan empty = Serializer<LaserScan>::deserialize(torn);
+    ASSERT_FALSE(empty.getImpl());
+    EXPECT_EQ(Serializer<LaserScan>::serialize(empty), Json::Value());
+    EXPECT_FALSE(Serializer<LaserScan>::deserialize(Json::Value()).getImpl());
+}
+
 }  // namespace
 }  // namespace vexa::system::serialization::json

@@ -12,11 +12,13 @@
 #include "message/depth_camera/depth_camera_info_json.h"
 #include "message/depth_camera/flatten_depth_camera_scan_point_json.h"
 #include "message/imu/imu_all_sensor_data_json.h"
+#include "message/lidar/lidar_scan_point_binary.h"
 #include "message/lidar/lidar_scan_point_json.h"
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "service/auxiliary_localization_info_json.h"
 #include "support/json_form.h"
 #include "support/json_values.h"
+#include "system/io/memory_write_stream.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/base64.h"
 
@@ -198,6 +200,26 @@ TEST(LidarScanJsonTest, PackedListIsPlainBase64AndInvalidPointsCarryNoDistance) 
 
     EXPECT_TRUE(Serializer<Scan>::deserialize(Serializer<Scan>::serialize({})).empty());
     EXPECT_TRUE(Serializer<Scan>::deserialize(Json::Value("")).empty());
+}
+
+TEST(LidarScanJsonTest, PackedListIsTheDiagnosisRecordForm) {
+    using Scan = std::vector<lidar::LidarScanPoint>;
+    Scan scan;
+    for (int i = 0; i < 11; ++i) {  // two validity bytes, the second partly used
+        scan.push_back({1.0f + i, 0.25f * i, i % 3 != 1, ""});
+    }
+    io::MemoryWriteStream stream(64);
+    diagnosis::serialization::Serializer<Scan>::write(stream, scan);
+    EXPECT_EQ(plain_base64_bytes(Serializer<Scan>::serialize(scan)),
+              ByteVector(stream.buffer(), stream.buffer() + stream.size()));
+
+    const Scan read = Serializer<Scan>::deserialize(Serializer<Scan>::serialize(scan));
+    ASSERT_EQ(read.size(), scan.size());
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        EXPECT_EQ(read[i].valid, scan[i].valid) << i;
+        EXPECT_EQ(read[i].angle, scan[i].angle) << i;
+        EXPECT_EQ(read[i].distance, scan[i].valid ? scan[i].distance : 0.0f) << i;
+    }
 }
 
 TEST(LidarScanJsonTest, TextTooShortForItsCountIsRefused) {

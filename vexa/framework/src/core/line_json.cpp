@@ -5,42 +5,30 @@
 
 #include <json/value.h>
 
-#include "system/detail/little_endian.h"
+#include "system/detail/packed_fields.h"
 #include "system/serialization/json_bytes_serializer.h"
 
 namespace vexa::system::serialization::json {
 
 namespace {
 
-using vexa::system::detail::append_little_endian;
-using vexa::system::detail::read_little_endian;
+using vexa::system::detail::pack_records;
+using vexa::system::detail::packed_size;
+using vexa::system::detail::unpack_record;
+using vexa::system::detail::unpack_records;
 using ByteVector = std::vector<std::uint8_t>;
 
+// start x, start y, end x, end y (floats), id
+constexpr auto kLineFields = [](auto& line, auto&& field) {
+    return field(line.startP().x(), line.startP().y(), line.endP().x(), line.endP().y(), line.id());
+};
 constexpr std::size_t kLineRecordSize = 20;
-
-void append_line_record(ByteVector& bytes, const vexa::core::Line& line) {
-    for (float coordinate :
-         {line.startP().x(), line.startP().y(), line.endP().x(), line.endP().y()}) {
-        append_little_endian(bytes, coordinate);
-    }
-    append_little_endian(bytes, line.id());
-}
-
-vexa::core::Line read_line_record(const std::uint8_t* record) {
-    return vexa::core::Line(
-        vexa::core::Point(read_little_endian<float>(record), read_little_endian<float>(record + 4)),
-        vexa::core::Point(read_little_endian<float>(record + 8),
-                          read_little_endian<float>(record + 12)),
-        read_little_endian<std::int32_t>(record + 16));
-}
+static_assert(packed_size<vexa::core::Line>(kLineFields) == kLineRecordSize, "line record");
 
 }  // namespace
 
 Json::Value Serializer<vexa::core::Line>::serialize(const vexa::core::Line& value) {
-    ByteVector record;
-    record.reserve(kLineRecordSize);
-    append_line_record(record, value);
-    return Serializer<ByteVector>::serialize(record);
+    return Serializer<ByteVector>::serialize(pack_records(kLineFields, &value, 1));
 }
 
 vexa::core::Line Serializer<vexa::core::Line>::deserialize(const Json::Value& value) {
@@ -48,17 +36,12 @@ vexa::core::Line Serializer<vexa::core::Line>::deserialize(const Json::Value& va
     if (record.size() != kLineRecordSize) {
         throw std::invalid_argument("value");
     }
-    return read_line_record(record.data());
+    return unpack_record<vexa::core::Line>(kLineFields, record.data());
 }
 
 Json::Value Serializer<std::vector<vexa::core::Line>>::serialize(
     const std::vector<vexa::core::Line>& value) {
-    ByteVector records;
-    records.reserve(value.size() * kLineRecordSize);
-    for (const vexa::core::Line& line : value) {
-        append_line_record(records, line);
-    }
-    return Serializer<ByteVector>::serialize(records);
+    return Serializer<ByteVector>::serialize(pack_records(kLineFields, value));
 }
 
 std::vector<vexa::core::Line> Serializer<std::vector<vexa::core::Line>>::deserialize(
@@ -67,12 +50,7 @@ std::vector<vexa::core::Line> Serializer<std::vector<vexa::core::Line>>::deseria
     if (records.size() % kLineRecordSize != 0) {
         throw std::invalid_argument("value");
     }
-    std::vector<vexa::core::Line> lines;
-    lines.reserve(records.size() / kLineRecordSize);
-    for (std::size_t offset = 0; offset < records.size(); offset += kLineRecordSize) {
-        lines.push_back(read_line_record(records.data() + offset));
-    }
-    return lines;
+    return unpack_records<vexa::core::Line>(kLineFields, records);
 }
 
 }  // namespace vexa::system::serialization::json

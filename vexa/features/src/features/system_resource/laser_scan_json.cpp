@@ -6,7 +6,7 @@
 #include <json/value.h>
 #include <boost/make_shared.hpp>
 
-#include "system/detail/little_endian.h"
+#include "system/detail/packed_fields.h"
 #include "system/serialization/json_bytes_serializer.h"
 
 namespace vexa::system::serialization::json {
@@ -17,12 +17,23 @@ typedef std::vector<std::uint8_t> ByteVector;
 
 namespace {
 
+using vexa::system::detail::PackedPadding;
+
+// distance, angle (floats), valid (one byte), three bytes of padding
+constexpr auto kLaserPointFields = [](auto& point, auto&& field) {
+    return field(point.distance(), point.angle(), point.valid(), PackedPadding<3>());
+};
 constexpr std::size_t kLaserPointRecordSize = 12;
-constexpr std::size_t kValidOffset = 8;
+static_assert(system::detail::packed_size<vexa::core::LaserPoint>(kLaserPointFields) ==
+                  kLaserPointRecordSize,
+              "laser point record");
 
 }  // namespace
 
 Json::Value Serializer<LaserScan>::serialize(const LaserScan& value) {
+    if (!value.getImpl()) {  // no scan, as the reader gives for points that are not whole records
+        return Json::Value();
+    }
     Json::Value result;
     if (value.getHasPose()) {
         const vexa::core::Pose& pose = value.getLaserPointsPose();
@@ -30,19 +41,15 @@ Json::Value Serializer<LaserScan>::serialize(const LaserScan& value) {
         result["y"] = pose.y();
         result["yaw"] = pose.yaw();
     }
-    const std::vector<vexa::core::LaserPoint>& points = value.getLaserPoints();
-    ByteVector records;
-    records.reserve(points.size() * kLaserPointRecordSize);
-    for (const vexa::core::LaserPoint& point : points) {
-        system::detail::append_little_endian(records, point.distance());
-        system::detail::append_little_endian(records, point.angle());
-        records.insert(records.end(), {point.valid() ? std::uint8_t(1) : std::uint8_t(0), 0, 0, 0});
-    }
-    result["laser_points"] = Serializer<ByteVector>::serialize(records);
+    result["laser_points"] = Serializer<ByteVector>::serialize(
+        system::detail::pack_records(kLaserPointFields, value.getLaserPoints()));
     return result;
 }
 
 LaserScan Serializer<LaserScan>::deserialize(const Json::Value& value) {
+    if (value.isNull()) {
+        return LaserScan();
+    }
     const double x = value["x"].asDouble();
     const double y = value["y"].asDouble();
     const double yaw = value["yaw"].asDouble();
@@ -52,13 +59,8 @@ LaserScan Serializer<LaserScan>::deserialize(const Json::Value& value) {
         return LaserScan();
     }
 
-    std::vector<vexa::core::LaserPoint> points(records.size() / kLaserPointRecordSize);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const std::uint8_t* record = records.data() + i * kLaserPointRecordSize;
-        points[i] = vexa::core::LaserPoint(system::detail::read_little_endian<float>(record),
-                                           system::detail::read_little_endian<float>(record + 4),
-                                           record[kValidOffset] != 0);
-    }
+    const std::vector<vexa::core::LaserPoint> points =
+        system::detail::unpack_records<vexa::core::LaserPoint>(kLaserPointFields, records);
     auto scan = boost::make_shared<LaserScanImpl>();
     scan->setHasPose(true);
     scan->setLaserPointsPose(

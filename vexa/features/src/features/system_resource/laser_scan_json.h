@@ -1,6 +1,7 @@
 // JSON form of a laser scan: the pose ("x", "y", "yaw") when the scan has one, and the points as
 // a byte vector of packed 12-byte records (distance and angle as little-endian floats, a valid
-// byte, three zero bytes of padding).
+// byte, three zero bytes of padding). The empty handle (no scan) is written as null and null
+// reads back as the empty handle.
 #pragma once
 
 #include "features/system_resource/laser_scan.h"

@@ -5,95 +5,68 @@
 
 #include <json/value.h>
 
-#include "system/detail/little_endian.h"
+#include "system/detail/packed_fields.h"
 #include "system/serialization/json_bytes_serializer.h"
 
 namespace vexa::system::serialization::json {
 
 using vexa::message::depth_camera::FlattenDepthCameraScanPoint;
 using vexa::message::depth_camera::LegacyFlattenDepthCameraScanPoint;
-using vexa::system::detail::append_little_endian;
-using vexa::system::detail::read_little_endian;
+using vexa::system::detail::pack_records;
+using vexa::system::detail::packed_size;
+using vexa::system::detail::unpack_records;
 typedef std::vector<std::uint8_t> ByteVector;
 
 namespace {
 
-void append_record(ByteVector& records, const FlattenDepthCameraScanPoint& point) {
-    append_little_endian(records, point.distance);
-    append_little_endian(records, point.angle);
-    append_little_endian(records, point.height);
-    append_little_endian(records, point.blindDistance);
-}
+constexpr auto kPointFields = [](auto& point, auto&& field) {
+    return field(point.distance, point.angle, point.height, point.blindDistance);
+};
+static_assert(packed_size<FlattenDepthCameraScanPoint>(kPointFields) == 16, "16-byte record");
 
-void append_record(ByteVector& records, const LegacyFlattenDepthCameraScanPoint& point) {
-    append_little_endian(records, point.distance);
-    append_little_endian(records, point.angle);
-}
-
-void read_record(const std::uint8_t* record, FlattenDepthCameraScanPoint& point) {
-    point.distance = read_little_endian<float>(record);
-    point.angle = read_little_endian<float>(record + 4);
-    point.height = read_little_endian<float>(record + 8);
-    point.blindDistance = read_little_endian<float>(record + 12);
-}
-
-void read_record(const std::uint8_t* record, LegacyFlattenDepthCameraScanPoint& point) {
-    point.distance = read_little_endian<float>(record);
-    point.angle = read_little_endian<float>(record + 4);
-}
-
-template <typename Point>
-Json::Value write_packed(const std::vector<Point>& points) {
-    ByteVector records;
-    records.reserve(points.size() * sizeof(Point));
-    for (const Point& point : points) {
-        append_record(records, point);
-    }
-    return Serializer<ByteVector>::serialize(records);
-}
+constexpr auto kLegacyPointFields = [](auto& point, auto&& field) {
+    return field(point.distance, point.angle);
+};
+static_assert(packed_size<LegacyFlattenDepthCameraScanPoint>(kLegacyPointFields) == 8,
+              "8-byte record");
 
 // Whole records only: a trailing partial record is ignored.
-template <typename Point>
-std::vector<Point> read_packed(const Json::Value& json) {
-    const ByteVector records = Serializer<ByteVector>::deserialize(json);
-    std::vector<Point> points(records.size() / sizeof(Point));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        read_record(records.data() + i * sizeof(Point), points[i]);
-    }
-    return points;
+template <typename Point, typename FieldList>
+std::vector<Point> read_packed(const FieldList& fields, const Json::Value& json) {
+    return unpack_records<Point>(fields, Serializer<ByteVector>::deserialize(json));
 }
 
 }  // namespace
 
 Json::Value Serializer<std::vector<LegacyFlattenDepthCameraScanPoint>>::serialize(
     const std::vector<LegacyFlattenDepthCameraScanPoint>& value) {
-    return write_packed(value);
+    return Serializer<ByteVector>::serialize(pack_records(kLegacyPointFields, value));
 }
 
 std::vector<LegacyFlattenDepthCameraScanPoint>
 Serializer<std::vector<LegacyFlattenDepthCameraScanPoint>>::deserialize(const Json::Value& value) {
-    return read_packed<LegacyFlattenDepthCameraScanPoint>(value);
+    return read_packed<LegacyFlattenDepthCameraScanPoint>(kLegacyPointFields, value);
 }
 
 Json::Value Serializer<std::vector<FlattenDepthCameraScanPoint>>::serialize(
     const std::vector<FlattenDepthCameraScanPoint>& value) {
-    return write_packed(value);
+    return Serializer<ByteVector>::serialize(pack_records(kPointFields, value));
 }
 
 std::vector<FlattenDepthCameraScanPoint>
 Serializer<std::vector<FlattenDepthCameraScanPoint>>::deserialize(const Json::Value& value) {
-    return read_packed<FlattenDepthCameraScanPoint>(value);
+    return read_packed<FlattenDepthCameraScanPoint>(kPointFields, value);
 }
 
 Json::Value Serializer<FlattenDepthCameraScanPoint>::serialize(
     const FlattenDepthCameraScanPoint& value) {
-    return write_packed(std::vector<FlattenDepthCameraScanPoint>{value});
+    return Serializer<ByteVector>::serialize(pack_records(kPointFields, &value, 1));
 }
 
 FlattenDepthCameraScanPoint Serializer<FlattenDepthCameraScanPoint>::deserialize(
     const Json::Value& value) {
     const std::vector<FlattenDepthCameraScanPoint> points =
-        read_packed<FlattenDepthCameraScanPoint>(value);
+        read_packed<FlattenDepthCameraScanPoint>(kPointFields, value);
     if (points.empty()) {
         throw std::runtime_error("invalid_data");
     }

@@ -1,54 +1,104 @@
 #include "message/lidar/lidar_scan_point_json.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include <json/value.h>
 
-#include "message/lidar/lidar_scan_point_binary.h"
-#include "system/detail/little_endian.h"
-#include "system/io/memory_read_stream.h"
-#include "system/io/memory_write_stream.h"
+#include "system/detail/packed_fields.h"
 #include "system/util/base64.h"
 
 namespace vexa::system::serialization::json {
 
 using vexa::message::lidar::LidarScanPoint;
+using vexa::system::detail::PackedReader;
+using vexa::system::detail::PackedWriter;
 typedef std::vector<LidarScanPoint> LidarScan;
-typedef diagnosis::serialization::Serializer<LidarScan> BinaryForm;
+typedef std::vector<std::uint8_t> ByteVector;
 
 namespace {
 
-constexpr std::size_t kCountSize = 4;
-constexpr std::size_t kFloatSize = 4;
+// The packed list: the count (unsigned 32-bit), one validity bit per point (least significant
+// bit first, whole bytes), every angle, then the distance of each valid point (floats). It is
+// the same list as the diagnosis record form of a lidar scan.
+constexpr std::uint64_t kCountSize = 4;
+constexpr std::uint64_t kFloatSize = 4;
 
-// Whether the packed list holds every field its count announces, so that reading it neither
-// runs past the bytes nor builds points the bytes do not describe.
-bool holds_whole_list(const std::vector<unsigned char>& bytes) {
+std::uint64_t packed_list_size(std::uint64_t count, std::uint64_t validPoints) {
+    return kCountSize + (count + 7) / 8 + (count + validPoints) * kFloatSize;
+}
+
+bool is_valid(const std::uint8_t* validity, std::size_t i) {
+    return (validity[i / 8] >> (i % 8)) & 1u;
+}
+
+ByteVector pack_list(const LidarScan& points) {
+    const auto validPoints = static_cast<std::uint64_t>(
+        std::count_if(points.begin(), points.end(), [](const auto& p) { return p.valid; }));
+    ByteVector bytes(packed_list_size(points.size(), validPoints));
+    PackedWriter out(bytes.data());
+    out(static_cast<std::uint32_t>(points.size()));
+    for (std::size_t first = 0; first < points.size(); first += 8) {
+        std::uint8_t bits = 0;
+        for (std::size_t i = first; i < std::min(first + 8, points.size()); ++i) {
+            bits = static_cast<std::uint8_t>(bits | (points[i].valid ? 1u : 0u) << (i - first));
+        }
+        out(bits);
+    }
+    for (const LidarScanPoint& point : points) {
+        out(point.angle);
+    }
+    for (const LidarScanPoint& point : points) {
+        if (point.valid) {
+            out(point.distance);
+        }
+    }
+    return bytes;
+}
+
+// False when the bytes cannot hold every field their count announces; the count is checked
+// against the bytes before any point is made.
+bool unpack_list(const ByteVector& bytes, LidarScan& points) {
     if (bytes.size() < kCountSize) {
         return false;
     }
-    const std::uint64_t count = system::detail::read_little_endian<std::uint32_t>(bytes.data());
-    const std::uint64_t validityBytes = (count + 7) / 8;
-    const std::uint64_t withAngles = kCountSize + validityBytes + count * kFloatSize;
-    if (bytes.size() < withAngles) {
+    std::uint32_t count = 0;
+    PackedReader in(bytes.data());
+    in(count);
+    if (bytes.size() < packed_list_size(count, 0)) {
         return false;
     }
+    const std::uint8_t* validity = in.position();
     std::uint64_t validPoints = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        validPoints += (bytes[kCountSize + i / 8] >> (i % 8)) & 1u;
+    for (std::size_t i = 0; i < count; ++i) {
+        validPoints += is_valid(validity, i);
     }
-    return bytes.size() >= withAngles + validPoints * kFloatSize;
+    if (bytes.size() < packed_list_size(count, validPoints)) {
+        return false;
+    }
+
+    points.resize(count);
+    PackedReader values(validity + (std::uint64_t(count) + 7) / 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        points[i].valid = is_valid(validity, i);
+        values(points[i].angle);
+    }
+    for (LidarScanPoint& point : points) {
+        if (point.valid) {
+            values(point.distance);
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 Json::Value Serializer<LidarScan>::serialize(const LidarScan& value) {
-    io::MemoryWriteStream stream(512);
-    BinaryForm::write(stream, value);
+    const ByteVector bytes = pack_list(value);
     std::string text;
-    system::util::encodeBase64(stream.buffer(), text, static_cast<unsigned int>(stream.size()));
+    system::util::encodeBase64(bytes.data(), text, static_cast<unsigned int>(bytes.size()));
     return Json::Value(text);
 }
 
@@ -57,12 +107,10 @@ LidarScan Serializer<LidarScan>::deserialize(const Json::Value& value) {
     if (!system::util::decodeBase64(value.asString(), bytes)) {
         return {};  // empty text: no scan
     }
-    if (!holds_whole_list(bytes)) {
+    LidarScan points;
+    if (!unpack_list(bytes, points)) {
         throw std::runtime_error("invalid_data");
     }
-    io::MemoryReadStream stream(bytes, io::MemoryReadStream::MemoryReadStreamFlagReference);
-    LidarScan points;
-    BinaryForm::read(stream, points);
     return points;
 }
 

@@ -1,11 +1,12 @@
-// Little-endian packing of fixed-size numbers: the packed records inside byte-vector strings,
-// run-length headers and binary forms. Floats keep their exact bit patterns.
+// Little-endian packing of fixed-size numbers: the packed records inside byte-vector strings
+// (through the field lists of packed_fields.h), run-length headers and binary forms. Floats keep
+// their exact bit patterns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 namespace vexa::system::detail {
 
@@ -21,13 +22,6 @@ void write_little_endian(std::uint8_t* bytes, T value) {
     for (std::size_t i = 0; i < sizeof bits; ++i) {
         bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
-}
-
-template <typename T>
-void append_little_endian(std::vector<std::uint8_t>& bytes, T value) {
-    const std::size_t offset = bytes.size();
-    bytes.resize(offset + sizeof(T));
-    write_little_endian(bytes.data() + offset, value);
 }
 
 template <typename T>
