@@ -15,6 +15,7 @@
 #include <json/value.h>
 #include <boost/optional/optional.hpp>
 
+#include "system/serialization/json_member_forms.h"
 #include "system/serialization/json_record.h"
 #include "system/serialization/json_serializer.h"
 
@@ -45,8 +46,7 @@ inline Json::Value arg(const Json::Value& value) {
 // Plain enumerations, which have no named form, travel as their number.
 template <class E>
 Json::Value integer(E value) {
-    static_assert(std::is_enum<E>::value, "only enumerations are sent as their number");
-    return Json::Value(static_cast<Json::Int>(value));
+    return system::serialization::json::JsonEnumNumberForm<E>::write(value);
 }
 
 // A list built element by element, in list order; an empty list is an empty array.
