@@ -18,14 +18,12 @@
 #include <boost/make_shared.hpp>
 
 #include "sim/controller_sim.h"
-#include "support/robot_platforms/full_listener.h"
 #include "support/robot_platforms/sim_connection.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
 
 using robot_platforms::test::await;
-using robot_platforms::test::FullListener;
 using robot_platforms::test::issue;
 using robot_platforms::test::kReplyWait;
 using robot_platforms::test::Reply;
@@ -118,11 +116,12 @@ TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopAmongRequestsInFlightEndsEachR
 
 // A connect that the kernel keeps retrying must not hold the owner: stop ends it at once.
 TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopDuringAConnectThatDoesNotFinishEndsItAtOnce) {
-    FullListener listener;
-    ASSERT_TRUE(listener.full());
+    vexa::test::sim::ControllerSim listener;
+    const unsigned short port = listener.startWithoutAccepting();
+    ASSERT_TRUE(listener.acceptQueueFull());
     std::future<Reply> pending = issue(*connection_, "getpose");
     std::future<boost::system::error_code> connected =
-        robot_platforms::test::connect(*connection_, listener.port());
+        robot_platforms::test::connect(*connection_, port);
     EXPECT_EQ(connected.wait_for(milliseconds(100)), std::future_status::timeout);
 
     const auto stopped = std::chrono::steady_clock::now();
