@@ -126,6 +126,17 @@ ReplyOutline outline_reply(const char* data, std::size_t size) {
                                std::isspace(static_cast<unsigned char>(data[at]));
             outline.hasRequestId = digits != 0 && id <= UINT32_MAX && plain;
             outline.requestId = outline.hasRequestId ? static_cast<std::uint32_t>(id) : 0;
+        } else if (c == '/' && i + 1 < size && (data[i + 1] == '*' || data[i + 1] == '/')) {
+            // Comments, which the reader skips: their quotes and commas start nothing.
+            if (data[i + 1] == '*') {
+                const char* close = static_cast<const char*>(
+                    memmem(data + i + 2, size - i - 2, "*/", 2));
+                i = close == nullptr ? size : static_cast<std::size_t>(close - data) + 1;
+            } else {
+                while (i < size && data[i] != '\n' && data[i] != '\r') {
+                    ++i;
+                }
+            }
         } else if (c == '{' || c == '[') {
             ++outline.values;
             ++depth;

@@ -51,8 +51,8 @@ struct FrameSplit {
 void split_frames(const char* data, std::size_t size, std::size_t scanned, FrameSplit& split);
 
 // What a reply frame holds, read without parsing it: at least as many as the JSON values a reader
-// would build from it (each comma and each opening bracket outside strings starts one, and the
-// text itself is one), and the reply's top-level "request_id" when it is written as plain digits
+// would build from it (each comma and each opening bracket outside strings and comments starts
+// one, and the text itself is one), and the reply's top-level "request_id" when it is written as plain digits
 // that fit 32 bits.
 struct ReplyOutline {
     std::size_t values = 0;
