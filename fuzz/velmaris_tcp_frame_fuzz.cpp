@@ -22,8 +22,8 @@ using vexa::robot_platforms::detail::kFrameSeparatorSize;
 
 // The frames of `text` and what stays buffered, with the bytes arriving in reads whose sizes
 // cycle through `reads` (one read of everything when empty), as the connection handler keeps them.
-std::vector<std::string> split_in_reads(const std::string& text, const std::vector<std::size_t>& reads,
-                                        std::string& rest) {
+std::vector<std::string> split_in_reads(const std::string& text,
+                                        const std::vector<std::size_t>& reads, std::string& rest) {
     std::vector<std::string> frames;
     std::string buffer;
     std::size_t scanned = 0;
@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The outline never counts fewer values than the reader builds, and a request id it reads is
     // the one the reader sees.
-    const auto outline =
-        vexa::robot_platforms::detail::outline_reply(text.data(), text.size());
+    const auto outline = vexa::robot_platforms::detail::outline_reply(text.data(), text.size());
     Json::Value document;
     vexa::system::util::JsonTextReader reader;
     bool parsed = false;

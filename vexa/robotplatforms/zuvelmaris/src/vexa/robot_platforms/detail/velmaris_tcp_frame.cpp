@@ -101,7 +101,7 @@ ReplyOutline outline_reply(const char* data, std::size_t size) {
                     ++i;
                 }
             }
-            if (depth != 1 || i - start + 1 != keySize ||
+            if (i >= size || depth != 1 || i - start + 1 != keySize ||
                 std::memcmp(data + start, kRequestIdKey, keySize) != 0) {
                 continue;
             }
@@ -129,8 +129,8 @@ ReplyOutline outline_reply(const char* data, std::size_t size) {
         } else if (c == '/' && i + 1 < size && (data[i + 1] == '*' || data[i + 1] == '/')) {
             // Comments, which the reader skips: their quotes and commas start nothing.
             if (data[i + 1] == '*') {
-                const char* close = static_cast<const char*>(
-                    memmem(data + i + 2, size - i - 2, "*/", 2));
+                const char* close =
+                    static_cast<const char*>(memmem(data + i + 2, size - i - 2, "*/", 2));
                 i = close == nullptr ? size : static_cast<std::size_t>(close - data) + 1;
             } else {
                 while (i < size && data[i] != '\n' && data[i] != '\r') {
@@ -141,7 +141,9 @@ ReplyOutline outline_reply(const char* data, std::size_t size) {
             ++outline.values;
             ++depth;
         } else if (c == '}' || c == ']') {
-            --depth;
+            if (--depth == 0) {
+                break;  // the reader takes the first document and ignores what follows
+            }
         } else if (c == ',') {
             ++outline.values;
         }

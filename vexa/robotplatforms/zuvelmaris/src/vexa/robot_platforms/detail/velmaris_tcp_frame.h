@@ -52,8 +52,8 @@ void split_frames(const char* data, std::size_t size, std::size_t scanned, Frame
 
 // What a reply frame holds, read without parsing it: at least as many as the JSON values a reader
 // would build from it (each comma and each opening bracket outside strings and comments starts
-// one, and the text itself is one), and the reply's top-level "request_id" when it is written as plain digits
-// that fit 32 bits.
+// one, and the text itself is one), and the reply's top-level "request_id" when it is written as
+// plain digits that fit 32 bits. Like the reader, it stops at the end of the first document.
 struct ReplyOutline {
     std::size_t values = 0;
     bool hasRequestId = false;
