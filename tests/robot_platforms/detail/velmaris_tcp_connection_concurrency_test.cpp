@@ -19,6 +19,7 @@
 
 #include "sim/controller_sim.h"
 #include "support/robot_platforms/sim_connection.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -130,6 +131,43 @@ TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopDuringAConnectThatDoesNotFinis
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
     EXPECT_EQ(await(connected), boost::asio::error::operation_aborted);
     EXPECT_EQ(await(pending).error, boost::asio::error::operation_aborted);
+}
+
+// Callers on several threads time out while the controller does not read; however their expiry
+// and the writes interleave, none of their requests reaches the controller once it reads again.
+TEST_F(VelmarisTcpConnectionConcurrencyTest, RequestsThatExpireDuringAStallAreNeverWritten) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    ASSERT_FALSE(connect());
+    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+    // Blanks, which JSON allows before the next request, fill both sockets.
+    connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+
+    std::atomic<int> unexpected(0);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&] {
+            std::vector<std::future<Reply>> replies;
+            for (int i = 0; i < 50; ++i) {
+                replies.push_back(issue(*connection_, "getpose", Json::Value(), 1 + i % 20));
+            }
+            for (std::future<Reply>& future : replies) {
+                if (await(future).error !=
+                    velmaris::make_error_code(velmaris::connection_timeout)) {
+                    ++unexpected;
+                }
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(unexpected, 0);
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getlocalization", Json::Value(), 60000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getpose").empty());
 }
 
 TEST_F(VelmarisTcpConnectionConcurrencyTest, CallbacksRunOnTheWorkerNamedTcpClient) {

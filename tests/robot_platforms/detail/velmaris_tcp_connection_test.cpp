@@ -291,6 +291,14 @@ TEST_F(VelmarisTcpConnectionTest, APeerThatClosesFailsThePendingRequestsWithEndO
     connection_->join();
 }
 
+TEST_F(VelmarisTcpConnectionTest, APeerThatResetsFailsThePendingRequestsWithConnectionReset) {
+    sim_.setBehaviour("getpose", Behaviour::reset());
+    ASSERT_FALSE(connect());
+    std::future<Reply> pending = issue(*connection_, "getpose");
+    EXPECT_EQ(await(pending).error, boost::asio::error::connection_reset);
+    connection_->join();
+}
+
 TEST_F(VelmarisTcpConnectionTest, AStopBeforeTheWorkerRunsLeavesNothingToConnect) {
     std::future<Reply> pending = issue(*connection_, "getpose");
     const auto promise = std::make_shared<std::promise<boost::system::error_code>>();

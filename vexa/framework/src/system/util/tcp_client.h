@@ -34,6 +34,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/placeholders.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/socket_base.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/bind/bind.hpp>
@@ -449,16 +450,21 @@ private:
             return;  // the write in progress takes the queue along
         }
         transmitting_ = true;
-        boost::system::error_code ignored;
-        pump_(ignored);
+        boost::system::error_code error;
+        pump_(error);
+        if (error) {
+            // Handler operations run on the worker: the failure is reported there.
+            boost::asio::post(
+                io_, boost::bind(&TcpClient::onWritable_, this->shared_from_this(), error));
+        }
     }
 
     // Send mutex held, transmitting set. Writes what the socket takes now, without blocking: a
     // request frame nearly always fits the socket's send buffer, so it goes out on the thread that
     // queued it and the worker wakes for replies only. When the socket is full the worker waits
     // until it can write again; frames are chosen only when their first byte can go out, so a
-    // frame given up while the peer does not read is never written. Returns the socket's error;
-    // the wait then ends at once and the worker reports it.
+    // frame given up while the peer does not read is never written. Sets `error` to the socket's
+    // error and then leaves the reporting to the caller.
     void pump_(boost::system::error_code& error) {
         bool progress = false;
         for (;;) {
@@ -483,7 +489,7 @@ private:
         }
         keepOnlyBegunFrame_();
         boost::lock_guard<boost::mutex> lock(stateMutex_);
-        if (stopped_) {
+        if (stopped_ || error) {
             return;  // transmitting stays set: nothing is written any more
         }
         socket_.async_wait(boost::asio::ip::tcp::socket::wait_write,

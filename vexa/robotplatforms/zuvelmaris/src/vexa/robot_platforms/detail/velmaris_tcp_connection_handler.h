@@ -29,14 +29,15 @@ typedef system::util::TcpClient<VelmarisTcpConnectionHandler, kVelmarisTcpReadBu
 // A reply that grows beyond this without its separator ends the connection rather than memory.
 constexpr std::size_t kDefaultMaxFrameBytes = std::size_t(256) * 1024 * 1024;
 
-// The most JSON values a reply may hold. A parsed value costs about a hundred bytes (a small reply
-// of numbers grows about 95 times when parsed), so the value count, not the frame's size, bounds
-// what a reply costs. The largest legitimate reply is a map of the largest raster the kit accepts
+// The most JSON values a reply may hold. Parsed, a value costs about a hundred bytes (a reply of
+// small numbers grows about 95 times), so the count of values, not the frame's size, bounds what a
+// reply costs. The largest legitimate reply is a map of the largest raster the kit accepts
 // (256 MiB, the byte-vector limit of the JSON forms), yet every map kind carries its cells or its
-// stream as one Base64 string of run-length bytes: a map of any size is a dozen values, and costs
-// its raster's bytes. Replies that do grow in values (points maps, paths, dock and log lists) may
-// cost as much as that raster: 256 MiB at 128 bytes a value is 2^21 values, ten times the largest
-// list a controller sends in practice.
+// stream as one Base64 string of run-length bytes: a map of any size is about ten values and costs
+// the bytes of its text. Replies whose values grow with their content (points maps, paths, dock and
+// log lists) may cost as much as that raster: 256 MiB at 128 bytes a value is 2^21 values, enough
+// for a points map of 262,144 points (eight values each: the point, its id, its location and three
+// coordinates, its radius and its tag list).
 constexpr std::size_t kDefaultMaxReplyValues = std::size_t(256) * 1024 * 1024 / 128;
 
 class VelmarisTcpConnectionHandler : public VelmarisTcpClientBase::EmptyTcpClientHandler {
