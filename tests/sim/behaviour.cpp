@@ -44,6 +44,14 @@ Behaviour Behaviour::close() {
     return Behaviour(Kind::close);
 }
 
+Behaviour Behaviour::reset() {
+    return Behaviour(Kind::reset);
+}
+
+Behaviour Behaviour::stall() {
+    return Behaviour(Kind::stall);
+}
+
 Behaviour Behaviour::delay(std::chrono::milliseconds delay) {
     return normal().after(delay);
 }

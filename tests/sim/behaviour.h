@@ -1,5 +1,6 @@
 // How the simulated controller treats the requests of one command: what it answers (the robot's
-// own answer, a given result, raw bytes, nothing, a closed connection) and how the reply travels
+// own answer, a given result, raw bytes, nothing, a closed or reset connection, a controller that
+// stops reading) and how the reply travels
 // (late, under another id, cut into several writes, gathered with other replies into one write).
 // Values are built from a factory and refined with the chained modifiers, for example
 //     Behaviour::result(Json::Value(42)).after(std::chrono::milliseconds(50)).times(1)
@@ -27,6 +28,8 @@ public:
         raw,      // raw bytes instead of a reply frame
         silence,  // no answer at all
         close,    // the connection is closed instead of answering
+        reset,    // the connection is reset instead of answering
+        stall,    // no answer, and the controller stops reading the connection
     };
     enum class IdMode { same, unknown, fixed };
 
@@ -47,6 +50,13 @@ public:
     static Behaviour silence();
     // Closes the connection when the request arrives (after any delay), without answering.
     static Behaviour close();
+    // Resets the connection instead: closed with a zero linger time, so the client reads
+    // connection_reset and whatever the controller had not sent yet is dropped.
+    static Behaviour reset();
+    // Records the request, never answers it, and stops reading the connection, as a controller
+    // that hangs: what the client writes afterwards waits in the sockets until
+    // ControllerSim::resumeReading(). Applies at once, whatever the delay.
+    static Behaviour stall();
     // The robot's answer after `delay`; shorthand for normal().after(delay).
     static Behaviour delay(std::chrono::milliseconds delay);
     // The robot's answer under a request id that no request carries; shorthand for

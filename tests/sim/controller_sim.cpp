@@ -1,6 +1,11 @@
 #include "sim/controller_sim.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -43,6 +48,7 @@ struct Outgoing {
     std::string bytes;
     std::chrono::milliseconds pauseBefore{0};
     bool closeConnection = false;
+    bool resetConnection = false;
     // A reply with no write pattern of its own: such replies queued behind each other go out in
     // one write, as a controller under load sends them. Pieces of a split reply, batches and
     // bytes sent with sendRaw keep their own writes.
@@ -104,6 +110,7 @@ std::vector<std::string> cut(const std::string& bytes, const std::vector<long>& 
 struct Reply {
     std::string bytes;
     bool closeConnection = false;
+    bool resetConnection = false;
     std::vector<long> splitOffsets;
     std::chrono::milliseconds splitGap{0};
     std::size_t batchCount = 0;
@@ -117,7 +124,8 @@ class ControllerSim::Impl {
 public:
     explicit Impl(RobotState& state) : state_(state) {}
 
-    unsigned short start(unsigned short port);
+    unsigned short start(unsigned short port, bool accepting);
+    bool acceptQueueFull() const { return acceptQueueFull_; }
     void stop();
     bool running() const;
     unsigned short port() const { return port_; }
@@ -138,6 +146,7 @@ public:
     bool waitForOpenConnections(std::size_t count, std::chrono::milliseconds timeout) const;
     void sendRaw(const std::string& bytes);
     void closeConnections();
+    void resumeReading();
 
     // I/O thread only.
     void onFrame(const std::shared_ptr<Session>& session, const std::string& frame);
@@ -145,6 +154,7 @@ public:
 
 private:
     void accept_();
+    void fillAcceptQueue_();
     void run_();
     Behaviour record_(const RecordedRequest& request);
     Reply reply_(const RecordedRequest& request, const Behaviour& behaviour);
@@ -171,6 +181,9 @@ private:
     std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     std::thread thread_;
     std::atomic<unsigned short> port_{0};
+    // Connects of the simulator's own that fill the queue of a listener that never accepts.
+    std::vector<int> queueFillers_;
+    std::atomic<bool> acceptQueueFull_{false};
 
     // I/O thread only.
     std::set<std::shared_ptr<Session>> sessions_;
@@ -220,11 +233,36 @@ public:
         sim_.onClosed(shared_from_this());
     }
 
+    // Closes with a zero linger time: the peer reads a reset, and nothing still queued in the
+    // kernel reaches it.
+    void reset() {
+        if (closed_) {
+            return;
+        }
+        boost::system::error_code ignored;
+        socket_.set_option(asio::socket_base::linger(true, 0), ignored);
+        socket_.close(ignored);
+        close();
+    }
+
+    // Frames already received wait with the rest, unread, until resumeReading.
+    void stopReading() { stalled_ = true; }
+
+    void resumeReading() {
+        if (!stalled_ || closed_) {
+            return;
+        }
+        stalled_ = false;
+        takeFrames_();
+    }
+
 private:
     void read_() {
+        reading_ = true;
         socket_.async_read_some(
             asio::buffer(buffer_),
             [self = shared_from_this()](boost::system::error_code error, std::size_t size) {
+                self->reading_ = false;
                 self->onRead_(error, size);
             });
     }
@@ -234,12 +272,15 @@ private:
             close();
             return;
         }
-        // A separator may straddle two reads: look again from three bytes before the new ones.
-        std::size_t searchFrom = received_.size() < 3 ? 0 : received_.size() - 3;
         received_.append(buffer_.data(), size);
+        takeFrames_();
+    }
+
+    // Hands every complete frame to the simulator, then reads on unless the controller stalled.
+    void takeFrames_() {
         std::size_t frameStart = 0;
-        for (;;) {
-            const std::size_t at = received_.find(detail::kFrameSeparator, searchFrom);
+        while (!stalled_) {
+            const std::size_t at = received_.find(detail::kFrameSeparator, searchFrom_);
             if (at == std::string::npos) {
                 break;
             }
@@ -248,14 +289,19 @@ private:
                 return;
             }
             frameStart = at + detail::kFrameSeparatorSize;
-            searchFrom = frameStart;
+            searchFrom_ = frameStart;
         }
         received_.erase(0, frameStart);
+        // A separator may straddle two reads: look again from three bytes before the new ones.
+        // After a stall the rest has not been looked at.
+        searchFrom_ = stalled_ || received_.size() < 3 ? 0 : received_.size() - 3;
         if (received_.size() > kMaxFrameBytes) {
             close();
             return;
         }
-        read_();
+        if (!stalled_ && !reading_) {
+            read_();
+        }
     }
 
     void write_() {
@@ -264,6 +310,10 @@ private:
         }
         mergeWholeReplies_();
         Outgoing& next = queue_.front();
+        if (next.resetConnection) {
+            reset();
+            return;
+        }
         if (next.closeConnection) {
             close();
             return;
@@ -320,16 +370,19 @@ private:
     const std::size_t index_;
     std::array<char, 65536> buffer_{};
     std::string received_;
+    std::size_t searchFrom_ = 0;
     std::deque<Outgoing> queue_;
     bool writing_ = false;
+    bool reading_ = false;
     bool closed_ = false;
+    bool stalled_ = false;
     std::string held_;
     std::size_t heldCount_ = 0;
 };
 
 }  // namespace
 
-unsigned short ControllerSim::Impl::start(unsigned short port) {
+unsigned short ControllerSim::Impl::start(unsigned short port, bool accepting) {
     std::lock_guard<std::mutex> lifecycle(lifecycleMutex_);
     if (thread_.joinable()) {
         throw std::logic_error("the simulated controller runs already");
@@ -340,13 +393,38 @@ unsigned short ControllerSim::Impl::start(unsigned short port) {
     acceptor_->open(endpoint.protocol());
     acceptor_->set_option(tcp::acceptor::reuse_address(true));
     acceptor_->bind(endpoint);
-    acceptor_->listen();
+    acceptor_->listen(accepting ? asio::socket_base::max_listen_connections : 0);
     port_ = acceptor_->local_endpoint().port();
     work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
         io_->get_executor());
-    accept_();
+    if (accepting) {
+        accept_();
+    } else {
+        fillAcceptQueue_();
+    }
     thread_ = std::thread([this] { run_(); });
     return port_;
+}
+
+// Connects until one attempt does not complete: the queue is full from then on.
+void ControllerSim::Impl::fillAcceptQueue_() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port_);
+    acceptQueueFull_ = false;
+    for (int i = 0; i < 16; ++i) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::fcntl(probe, F_SETFL, O_NONBLOCK);
+        ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        pollfd writable{probe, POLLOUT, 0};
+        if (::poll(&writable, 1, 200) == 0) {
+            ::close(probe);
+            acceptQueueFull_ = true;
+            return;
+        }
+        queueFillers_.push_back(probe);
+    }
 }
 
 void ControllerSim::Impl::run_() {
@@ -379,6 +457,11 @@ void ControllerSim::Impl::stop() {
     });
     work_.reset();
     thread_.join();
+    for (const int filler : queueFillers_) {
+        ::close(filler);
+    }
+    queueFillers_.clear();
+    acceptQueueFull_ = false;
     sessions_.clear();
     delays_.clear();
     acceptor_.reset();
@@ -487,7 +570,11 @@ Reply ControllerSim::Impl::reply_(const RecordedRequest& request, const Behaviou
         case Behaviour::Kind::close:
             reply.closeConnection = true;
             break;
+        case Behaviour::Kind::reset:
+            reply.resetConnection = true;
+            break;
         case Behaviour::Kind::silence:
+        case Behaviour::Kind::stall:
             break;
     }
     if (behaviour.isDuplicated()) {
@@ -500,6 +587,10 @@ void ControllerSim::Impl::onFrame(const std::shared_ptr<Session>& session,
                                   const std::string& frame) {
     const RecordedRequest request = parse_request(frame, session->index());
     const Behaviour behaviour = record_(request);
+    if (behaviour.kind() == Behaviour::Kind::stall) {
+        session->stopReading();
+        return;
+    }
     if (behaviour.kind() == Behaviour::Kind::silence) {
         return;
     }
@@ -520,8 +611,10 @@ void ControllerSim::Impl::onFrame(const std::shared_ptr<Session>& session,
 }
 
 void ControllerSim::Impl::send_(const std::shared_ptr<Session>& session, const Reply& reply) {
-    if (reply.closeConnection) {
-        session->queue(Outgoing{std::string(), std::chrono::milliseconds(0), true});
+    if (reply.closeConnection || reply.resetConnection) {
+        Outgoing end{std::string(), std::chrono::milliseconds(0), reply.closeConnection};
+        end.resetConnection = reply.resetConnection;
+        session->queue(std::move(end));
     } else if (reply.batchCount > 0) {
         session->hold(reply.bytes, reply.batchCount);
     } else if (reply.splitOffsets.empty()) {
@@ -632,6 +725,15 @@ void ControllerSim::Impl::closeConnections() {
     });
 }
 
+void ControllerSim::Impl::resumeReading() {
+    post_([this] {
+        const std::set<std::shared_ptr<Session>> sessions = sessions_;
+        for (const std::shared_ptr<Session>& session : sessions) {
+            session->resumeReading();
+        }
+    });
+}
+
 ControllerSim::ControllerSim() : state_(new RobotState), impl_(new Impl(*state_)) {}
 
 ControllerSim::~ControllerSim() {
@@ -639,7 +741,13 @@ ControllerSim::~ControllerSim() {
 }
 
 unsigned short ControllerSim::start(unsigned short port) {
-    return impl_->start(port);
+    return impl_->start(port, true);
+}
+unsigned short ControllerSim::startWithoutAccepting(unsigned short port) {
+    return impl_->start(port, false);
+}
+bool ControllerSim::acceptQueueFull() const {
+    return impl_->acceptQueueFull();
 }
 void ControllerSim::stop() {
     impl_->stop();
@@ -703,6 +811,9 @@ void ControllerSim::sendRaw(const std::string& bytes) {
 }
 void ControllerSim::closeConnections() {
     impl_->closeConnections();
+}
+void ControllerSim::resumeReading() {
+    impl_->resumeReading();
 }
 
 std::string ControllerSim::replyFrame(std::uint32_t requestId, const Json::Value& result) {

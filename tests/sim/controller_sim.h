@@ -10,6 +10,7 @@
 //     ASSERT_TRUE(sim.waitForRequests(1, std::chrono::seconds(5)));
 //     EXPECT_EQ(sim.requests()[0].command, "getpose");
 // A client that sends more than 64 MiB without a separator is disconnected rather than buffered.
+// For connects that never finish, startWithoutAccepting() listens with a full accept queue.
 // One I/O thread serves every connection; every public member function is thread-safe, but none
 // may be called from a Behaviour::compute function (that runs on the I/O thread).
 #pragma once
@@ -57,6 +58,11 @@ public:
     // port. Throws boost::system::system_error when the port cannot be bound and
     // std::logic_error when the simulator runs already. A stopped simulator may start again.
     unsigned short start(unsigned short port = 0);
+    // Listens as start() does but never accepts, and fills the accept queue with connects of its
+    // own, so that a client's connect stays in progress (its SYNs are dropped) until it gives
+    // up. Returns the port; acceptQueueFull() tells whether the queue could be filled.
+    unsigned short startWithoutAccepting(unsigned short port = 0);
+    bool acceptQueueFull() const;
     // Closes the listener and every connection (clients see the end of the stream), drops what
     // is still delayed or held and joins the I/O thread. Does nothing when not running.
     void stop();
@@ -97,6 +103,8 @@ public:
     void sendRaw(const std::string& bytes);
     // Closes every open connection from the controller's side.
     void closeConnections();
+    // Connections stopped by Behaviour::stall() read again: the frames that waited are answered.
+    void resumeReading();
 
     // A reply frame as the simulator writes it: {"request_id":id,"result":result} and the
     // separator. For tests that build raw replies.

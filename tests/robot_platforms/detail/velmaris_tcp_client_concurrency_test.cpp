@@ -14,7 +14,6 @@
 #include <boost/make_shared.hpp>
 
 #include "sim/controller_sim.h"
-#include "support/robot_platforms/full_listener.h"
 #include "support/robot_platforms/sim_connection.h"
 
 namespace vexa::robot_platforms::detail {
@@ -22,7 +21,6 @@ namespace {
 
 using robot_platforms::test::await;
 using robot_platforms::test::connect;
-using robot_platforms::test::FullListener;
 using robot_platforms::test::kReplyWait;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
@@ -58,13 +56,14 @@ TEST_F(VelmarisTcpClientConcurrencyTest, ReleasingTheClientInItsOwnCompletionDoe
 
 TEST_F(VelmarisTcpClientConcurrencyTest,
        DestroyingTheClientDuringAConnectThatDoesNotFinishIsPrompt) {
-    FullListener listener;
-    ASSERT_TRUE(listener.full());
+    vexa::test::sim::ControllerSim listener;
+    const unsigned short port = listener.startWithoutAccepting();
+    ASSERT_TRUE(listener.acceptQueueFull());
     std::future<boost::system::error_code> connected;
     const auto started = std::chrono::steady_clock::now();
     {
         VelmarisTcpClient client;
-        connected = connect(client, listener.port());
+        connected = connect(client, port);
         EXPECT_EQ(connected.wait_for(milliseconds(50)), std::future_status::timeout);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));

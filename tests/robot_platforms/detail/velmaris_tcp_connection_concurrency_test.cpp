@@ -18,14 +18,13 @@
 #include <boost/make_shared.hpp>
 
 #include "sim/controller_sim.h"
-#include "support/robot_platforms/full_listener.h"
 #include "support/robot_platforms/sim_connection.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
 
 using robot_platforms::test::await;
-using robot_platforms::test::FullListener;
 using robot_platforms::test::issue;
 using robot_platforms::test::kReplyWait;
 using robot_platforms::test::Reply;
@@ -118,11 +117,12 @@ TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopAmongRequestsInFlightEndsEachR
 
 // A connect that the kernel keeps retrying must not hold the owner: stop ends it at once.
 TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopDuringAConnectThatDoesNotFinishEndsItAtOnce) {
-    FullListener listener;
-    ASSERT_TRUE(listener.full());
+    vexa::test::sim::ControllerSim listener;
+    const unsigned short port = listener.startWithoutAccepting();
+    ASSERT_TRUE(listener.acceptQueueFull());
     std::future<Reply> pending = issue(*connection_, "getpose");
     std::future<boost::system::error_code> connected =
-        robot_platforms::test::connect(*connection_, listener.port());
+        robot_platforms::test::connect(*connection_, port);
     EXPECT_EQ(connected.wait_for(milliseconds(100)), std::future_status::timeout);
 
     const auto stopped = std::chrono::steady_clock::now();
@@ -131,6 +131,43 @@ TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopDuringAConnectThatDoesNotFinis
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
     EXPECT_EQ(await(connected), boost::asio::error::operation_aborted);
     EXPECT_EQ(await(pending).error, boost::asio::error::operation_aborted);
+}
+
+// Callers on several threads time out while the controller does not read; however their expiry
+// and the writes interleave, none of their requests reaches the controller once it reads again.
+TEST_F(VelmarisTcpConnectionConcurrencyTest, RequestsThatExpireDuringAStallAreNeverWritten) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    ASSERT_FALSE(connect());
+    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+    // Blanks, which JSON allows before the next request, fill both sockets.
+    connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+
+    std::atomic<int> unexpected(0);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&] {
+            std::vector<std::future<Reply>> replies;
+            for (int i = 0; i < 50; ++i) {
+                replies.push_back(issue(*connection_, "getpose", Json::Value(), 1 + i % 20));
+            }
+            for (std::future<Reply>& future : replies) {
+                if (await(future).error !=
+                    velmaris::make_error_code(velmaris::connection_timeout)) {
+                    ++unexpected;
+                }
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(unexpected, 0);
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getlocalization", Json::Value(), 60000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getpose").empty());
 }
 
 TEST_F(VelmarisTcpConnectionConcurrencyTest, CallbacksRunOnTheWorkerNamedTcpClient) {

@@ -188,7 +188,8 @@ TEST_F(VelmarisTcpConnectionTest, UnusableRepliesAreDroppedAndTheConnectionGoesO
 }
 
 // A frame the socket cannot take at once is finished by the worker; what is queued meanwhile
-// follows it, in order and intact.
+// follows it, in order and intact. Writing, sending and parsing 16 MiB take long in a sanitizer
+// build, so both requests have the normal time-out and the controller's record is awaited first.
 TEST_F(VelmarisTcpConnectionTest, AFrameLargerThanTheSocketCanTakeAtOnceArrivesWhole) {
     const std::string data(16u << 20, 'd');
     ASSERT_FALSE(connect());
@@ -196,8 +197,10 @@ TEST_F(VelmarisTcpConnectionTest, AFrameLargerThanTheSocketCanTakeAtOnceArrivesW
     args["topic"] = "sensors/obstacle_map";
     args["datatype"] = "map";
     args["data"] = data;
-    std::future<Reply> large = issue(*connection_, "publishsensordata", args, 30000);
-    std::future<Reply> small = issue(*connection_, "getpose");
+    const unsigned long timeoutMs = VelmarisTcpConnection::kDefaultRequestTimeoutMs;
+    std::future<Reply> large = issue(*connection_, "publishsensordata", args, timeoutMs);
+    std::future<Reply> small = issue(*connection_, "getpose", Json::Value(), timeoutMs);
+    ASSERT_TRUE(sim_.waitForRequests(2, milliseconds(timeoutMs)));
     EXPECT_FALSE(await(large).error);
     EXPECT_FALSE(await(small).error);
     const std::vector<RecordedRequest> requests = sim_.requests();
@@ -288,6 +291,14 @@ TEST_F(VelmarisTcpConnectionTest, APeerThatClosesFailsThePendingRequestsWithEndO
     connection_->join();
 }
 
+TEST_F(VelmarisTcpConnectionTest, APeerThatResetsFailsThePendingRequestsWithConnectionReset) {
+    sim_.setBehaviour("getpose", Behaviour::reset());
+    ASSERT_FALSE(connect());
+    std::future<Reply> pending = issue(*connection_, "getpose");
+    EXPECT_EQ(await(pending).error, boost::asio::error::connection_reset);
+    connection_->join();
+}
+
 TEST_F(VelmarisTcpConnectionTest, AStopBeforeTheWorkerRunsLeavesNothingToConnect) {
     std::future<Reply> pending = issue(*connection_, "getpose");
     const auto promise = std::make_shared<std::promise<boost::system::error_code>>();
@@ -331,6 +342,115 @@ TEST_F(VelmarisTcpConnectionTest, AFrameBeyondTheSizeCapEndsTheConnection) {
     sim_.sendRaw("\r\n\r\n" + std::string(cap + 1, 'x'));
     EXPECT_EQ(await(pending).error, boost::asio::error::message_size);
     connection_->join();
+}
+
+// A reply of many small values costs far more memory parsed than as text; one with more values
+// than the limit is refused before parsing. Only its request fails, and as the frame was cut at
+// its separator, the connection carries on.
+TEST_F(VelmarisTcpConnectionTest, AReplyWithTooManyValuesFailsOnlyItsRequest) {
+    struct Row {
+        const char* name;
+        std::size_t limit;  // 0: the default
+        std::size_t numbers;
+        boost::system::error_code expected;
+    };
+    // The reply is {"request_id":id,"result":[0,...]}: the object, the id and the array are
+    // three values besides the numbers.
+    const std::size_t kDefault = kDefaultMaxReplyValues;
+    const std::vector<Row> rows = {
+        {"at a small limit", 1000, 997, boost::system::error_code()},
+        {"one past a small limit", 1000, 998, platform_code(velmaris::parse_invalid)},
+        {"one past the default limit", 0, kDefault - 2, platform_code(velmaris::parse_invalid)},
+    };
+    for (const Row& row : rows) {
+        const auto connection = boost::make_shared<VelmarisTcpConnection>();
+        if (row.limit != 0) {
+            connection->setMaxReplyValues(row.limit);
+        }
+        std::future<boost::system::error_code> connected =
+            robot_platforms::test::connect(*connection, port_);
+        ASSERT_FALSE(await(connected)) << row.name;
+        sim_.clearRequests();
+        sim_.setBehaviour("getmapkinds", Behaviour::silence().times(1));
+        std::future<Reply> large = issue(*connection, "getmapkinds");
+        ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000))) << row.name;
+        std::string numbers(2 * row.numbers - 1, ',');
+        for (std::size_t i = 0; i < numbers.size(); i += 2) {
+            numbers[i] = '0';
+        }
+        sim_.sendRaw("{\"request_id\":" + std::to_string(sim_.requests()[0].requestId) +
+                     ",\"result\":[" + numbers + "]}\r\n\r\n");
+        const Reply reply = await(large);
+        EXPECT_EQ(reply.error, row.expected) << row.name;
+        EXPECT_EQ(reply.body.size(), row.expected ? 0u : row.numbers) << row.name;
+
+        std::future<Reply> next = issue(*connection, "getpose");
+        EXPECT_FALSE(await(next).error) << row.name;
+        connection->stop();
+        connection->join();
+    }
+}
+
+// A controller that stops reading holds back what the client writes. A request whose caller
+// was told it timed out meanwhile must not start once the controller reads again.
+TEST_F(VelmarisTcpConnectionTest, ARequestThatFailedWhileTheControllerStalledIsNeverWritten) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    ASSERT_FALSE(connect());
+    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+    // Blanks, which JSON allows before the next request, fill both sockets without a request
+    // the controller must parse.
+    connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+    std::future<Reply> expired = issue(*connection_, "getlocalization", Json::Value(), 100);
+    EXPECT_EQ(await(expired).error, platform_code(velmaris::connection_timeout));
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getpose", Json::Value(), 60000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getlocalization").empty());
+    EXPECT_EQ(sim_.requests("getpose").size(), 1u);
+}
+
+// A write that makes no progress, or a queue that outgrows its limit, resets the connection: the
+// pending requests fail with the reason, and what was queued never reaches the controller.
+TEST_F(VelmarisTcpConnectionTest, AStalledWriteOrAnOverfullQueueResetsTheConnection) {
+    struct Row {
+        const char* name;
+        milliseconds stallTimeout;
+        std::size_t maxQueuedBytes;
+        boost::system::error_code expected;
+    };
+    const std::vector<Row> rows = {
+        {"no progress", milliseconds(200), VelmarisTcpConnection::kDefaultMaxQueuedBytes,
+         boost::asio::error::timed_out},
+        {"queue past its limit", VelmarisTcpConnection::kDefaultWriteStallTimeout, 1u << 20,
+         boost::asio::error::no_buffer_space},
+    };
+    for (const Row& row : rows) {
+        sim_.clearRequests();
+        sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+        const auto connection = boost::make_shared<VelmarisTcpConnection>();
+        connection->setWriteStallTimeout(row.stallTimeout);
+        connection->setMaxQueuedBytes(row.maxQueuedBytes);
+        std::future<boost::system::error_code> connected =
+            robot_platforms::test::connect(*connection, port_);
+        ASSERT_FALSE(await(connected)) << row.name;
+        std::future<Reply> stalling = issue(*connection, "getlocation", Json::Value(), 60000);
+        ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000))) << row.name;
+        connection->send(std::vector<std::uint8_t>(16u << 20, ' '));
+        std::future<Reply> queued = issue(*connection, "getpose", Json::Value(), 60000);
+        Json::Value large;
+        large["name"] = std::string(2u << 20, 'n');
+        std::future<Reply> overflowing = issue(*connection, "sethomedocks", large, 60000);
+
+        EXPECT_EQ(await(stalling).error, row.expected) << row.name;
+        EXPECT_EQ(await(queued).error, row.expected) << row.name;
+        EXPECT_EQ(await(overflowing).error, row.expected) << row.name;
+        sim_.resumeReading();
+        EXPECT_TRUE(sim_.waitForOpenConnections(0, milliseconds(5000))) << row.name;
+        EXPECT_EQ(sim_.requestCount(), 1u) << row.name;
+        connection->join();
+    }
 }
 
 TEST_F(VelmarisTcpConnectionTest, ACallbackThatThrowsDoesNotStopTheWorker) {

@@ -147,3 +147,83 @@ TEST(VelmarisTcpFrameTest, LoggedCorruptedFramesHideSecretsAsFarAsTheyCanBeRead)
 
 }  // namespace
 }  // namespace vexa::robot_platforms::detail
+
+namespace vexa::robot_platforms::detail {
+namespace {
+
+// The frames of `bytes` when they arrive in reads of `read` bytes, and what stays buffered.
+std::vector<std::string> split_in_reads(const std::string& bytes, std::size_t read,
+                                        std::string& rest) {
+    std::vector<std::string> frames;
+    std::string buffer;
+    std::size_t scanned = 0;
+    FrameSplit split;
+    for (std::size_t at = 0; at < bytes.size(); at += read) {
+        buffer.append(bytes, at, read);
+        split_frames(buffer.data(), buffer.size(), scanned, split);
+        for (const FrameSpan& frame : split.frames) {
+            frames.push_back(buffer.substr(frame.offset, frame.length));
+        }
+        buffer.erase(0, split.consumed);
+        scanned = split.scanned;
+    }
+    rest = buffer;
+    return frames;
+}
+
+TEST(VelmarisTcpFrameSplitTest, FramesAreTheSameWhateverTheReads) {
+    struct Row {
+        std::string bytes;
+        std::vector<std::string> frames;
+        std::string rest;
+    };
+    const std::vector<Row> rows = {
+        {"", {}, ""},
+        {"{}\r\n\r\n", {"{}"}, ""},
+        {"\r\n\r\n\r\n\r\n", {"", ""}, ""},
+        {"a\r\n\r\nb\r\n\r\nc", {"a", "b"}, "c"},
+        {"a\r\r\n\r\n", {"a\r"}, ""},
+        {"a\r\n\r\r\n\r\n", {"a\r\n\r"}, ""},
+        {"a\r\n\r", {}, "a\r\n\r"},
+        {"\n\r\n\r\n", {"\n"}, ""},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t read = 1; read <= row.bytes.size() + 1; ++read) {
+            std::string rest;
+            EXPECT_EQ(split_in_reads(row.bytes, read, rest), row.frames)
+                << testing::PrintToString(row.bytes) << " in reads of " << read;
+            EXPECT_EQ(rest, row.rest) << testing::PrintToString(row.bytes);
+        }
+    }
+}
+
+TEST(VelmarisTcpFrameSplitTest, TheOutlineCountsValuesAndReadsTheTopLevelId) {
+    struct Row {
+        std::string reply;
+        std::size_t values;
+        bool hasRequestId;
+        std::uint32_t requestId;
+    };
+    const std::vector<Row> rows = {
+        {R"({"request_id":7,"result":[1,2,3]})", 6, true, 7},
+        {R"({ "result" : {"a":[],"b":"x,[{"} , "request_id" : 4294967295 })", 6, true, 4294967295u},
+        {R"({"request_id":4294967296,"result":1})", 3, false, 0},
+        {R"({"request_id":1.5,"result":1})", 3, false, 0},
+        {R"({"request_id":"7","result":1})", 3, false, 0},
+        {R"({"result":{"request_id":7}})", 3, false, 0},
+        {R"({"s":"\"request_id\":7"})", 2, false, 0},
+        {"[1 /* \" , */ ,2 // ,\n ,3]", 4, false, 0},
+        {R"({"request_id":7}{"request_id":8,"result":[1,2]})", 1 + 1, true, 7},
+        {"", 1, false, 0},
+        {"{\"request_i", 2, false, 0},
+    };
+    for (const Row& row : rows) {
+        const ReplyOutline outline = outline_reply(row.reply.data(), row.reply.size());
+        EXPECT_EQ(outline.values, row.values) << row.reply;
+        EXPECT_EQ(outline.hasRequestId, row.hasRequestId) << row.reply;
+        EXPECT_EQ(outline.requestId, row.requestId) << row.reply;
+    }
+}
+
+}  // namespace
+}  // namespace vexa::robot_platforms::detail

@@ -272,6 +272,34 @@ TEST_F(ControllerSimTest, CloseEndsTheConnectionAfterEarlierReplies) {
     EXPECT_EQ(sim_.requests("getpose").size(), 1u);
 }
 
+TEST_F(ControllerSimTest, ResetEndsTheConnectionAfterEarlierReplies) {
+    sim_.setBehaviour("getpose", Behaviour::reset());
+    RawClient client(port_);
+    client.request("getlocation", Json::Value(), 1);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
+    client.request("getpose", Json::Value(), 2);
+    EXPECT_TRUE(client.waitClosed());
+    EXPECT_TRUE(sim_.waitForOpenConnections(0, kWait));
+}
+
+// A stalled controller reads nothing more, even frames that arrived in the same write, until it
+// is told to read again; then every waiting frame is answered in order.
+TEST_F(ControllerSimTest, StallStopsReadingUntilReadingResumes) {
+    sim_.setBehaviour("getpose", Behaviour::stall().times(1));
+    RawClient client(port_);
+    client.send(RawClient::requestFrame("getpose", Json::Value(), 1) +
+                RawClient::requestFrame("getlocation", Json::Value(), 2));
+    ASSERT_TRUE(sim_.waitForRequests(1, kWait));
+    client.request("getpose", Json::Value(), 3);
+    EXPECT_EQ(client.readSome(milliseconds(50)), "");
+    EXPECT_EQ(sim_.requestCount(), 1u);
+
+    sim_.resumeReading();
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 2u);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 3u);
+    EXPECT_EQ(sim_.requestCount(), 3u);
+}
+
 TEST_F(ControllerSimTest, TimesLimitsABehaviourToTheNextRequests) {
     sim_.setBehaviour("getpose", Behaviour::status("operation_fail").times(2));
     RawClient client(port_);
@@ -340,6 +368,21 @@ TEST_F(ControllerSimTest, StopClosesClientsAndAStoppedSimulatorRestarts) {
     RawClient again(port_);
     again.request("getlocation", Json::Value(), 2);
     EXPECT_EQ(again.readReply()["result"]["x"].asDouble(), 1.0);
+}
+
+// The listener's queue is full and nothing takes from it, so no connect finishes; a stopped
+// simulator accepts again after a normal start.
+TEST(ControllerSimListenerTest, AListenerThatNeverAcceptsKeepsItsQueueFull) {
+    ControllerSim sim;
+    const unsigned short port = sim.startWithoutAccepting();
+    EXPECT_NE(port, 0);
+    EXPECT_TRUE(sim.acceptQueueFull());
+    EXPECT_FALSE(sim.waitForConnections(1, milliseconds(50)));
+    sim.stop();
+
+    RawClient client(sim.start());
+    client.request("getpose", Json::Value(), 1);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
 }
 
 TEST_F(ControllerSimTest, SecondStartWhileRunningIsRefused) {

@@ -3,14 +3,22 @@
 // outstanding and reports every event to a handler object (the template's first parameter). It
 // knows no protocol; a protocol derives from it and fills in the handler.
 //
+// A peer that stops reading must not hold what is queued for it: a write that makes no progress
+// for the stall time, or a queue that grows past its limit, resets the connection (the kernel
+// drops what it still holds, so nothing queued reaches the peer later), and a frame whose sender
+// has given up on it is dropped before its first byte is written.
+//
 // Objects must be owned by a boost::shared_ptr: every asynchronous operation and the worker hold
 // one. Lock order: a caller's own lock, then the send mutex, then the state mutex, then the
 // receive-start mutex. Handler operations run on the worker with none of these held.
 #pragma once
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -26,6 +34,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/placeholders.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/socket_base.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/bind/bind.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/noncopyable.hpp>
@@ -103,6 +114,12 @@ public:
 
     enum State { kIdle = 0, kResolving = 1, kConnecting = 2, kConnected = 3, kFailed = -1 };
 
+    // A write that makes no progress for this long resets the connection with timed_out.
+    static constexpr std::chrono::milliseconds kDefaultWriteStallTimeout{10000};
+    // Bytes that may wait behind the write in progress before the connection is reset with
+    // no_buffer_space; one frame of any size may always wait.
+    static constexpr std::size_t kDefaultMaxQueuedBytes = std::size_t(64) * 1024 * 1024;
+
     TcpClient()
         : resolver_(io_),
           socket_(io_),
@@ -112,7 +129,13 @@ public:
           handler_(new Handler()),
           transmitting_(false),
           receiving_(false),
-          sentCount_(0) {}
+          queuedBytes_(0),
+          maxQueuedBytes_(kDefaultMaxQueuedBytes),
+          sentCount_(0),
+          stallTimer_(io_),
+          writeStallTimeout_(kDefaultWriteStallTimeout),
+          stallTimerArmed_(false),
+          writeSerial_(0) {}
 
     virtual ~TcpClient() {
         stop();
@@ -133,18 +156,25 @@ public:
         return true;
     }
 
-    // Queues the bytes and starts a write unless one is outstanding; frames queued meanwhile go
+    // Queues one frame and starts a write unless one is outstanding; frames queued meanwhile go
     // out together in the next write, each contiguous.
-    void send(const std::vector<std::uint8_t>& bytes) {
-        if (bytes.empty()) {
-            return;
-        }
-        {
-            boost::lock_guard<boost::mutex> lock(sendMutex_);
-            transmitQueue_.insert(transmitQueue_.end(), bytes.begin(), bytes.end());
-        }
-        startTransmit_();
+    void send(std::vector<std::uint8_t> bytes) {
+        queue_(QueuedFrame{std::move(bytes), std::weak_ptr<const void>(), false});
     }
+    // The same for a frame its sender may give up on: it is written only if `wanted` is still
+    // alive when its first byte would go out. A frame once begun is always finished, so the
+    // stream stays whole.
+    void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted) {
+        queue_(QueuedFrame{std::move(bytes), std::move(wanted), true});
+    }
+
+    // Returns once every write that was being started when it was called has begun: a frame
+    // whose token expired before the call is never written after it returns.
+    void fenceSends() { boost::lock_guard<boost::mutex> lock(sendMutex_); }
+
+    // Before the connection starts.
+    void setWriteStallTimeout(std::chrono::milliseconds timeout) { writeStallTimeout_ = timeout; }
+    void setMaxQueuedBytes(std::size_t bytes) { maxQueuedBytes_ = bytes; }
 
     // Creates the worker once in the client's life; it ends when the I/O loop runs out of work.
     void start() {
@@ -160,6 +190,7 @@ public:
     // is shut down and closed, and nothing connects, reads or writes afterwards. Outstanding
     // operations complete on the worker with operation_aborted.
     void stop() {
+        cancelStallTimer_();
         boost::lock_guard<boost::mutex> lock(stateMutex_);
         stopped_ = true;
         resolver_.cancel();
@@ -210,6 +241,43 @@ protected:
     Handler& handler() { return *handler_; }
 
 private:
+    // One frame waiting for its write; an unguarded frame has no token and is always written.
+    struct QueuedFrame {
+        std::vector<std::uint8_t> bytes;
+        std::weak_ptr<const void> wanted;
+        bool guarded;
+    };
+    // Where a frame of the write in progress ends, and its token.
+    struct InFlightFrame {
+        std::size_t end;
+        std::weak_ptr<const void> wanted;
+        bool guarded;
+    };
+
+    void queue_(QueuedFrame frame) {
+        if (frame.bytes.empty()) {
+            return;
+        }
+        const std::size_t size = frame.bytes.size();
+        bool overflow = false;
+        {
+            boost::lock_guard<boost::mutex> lock(sendMutex_);
+            if (queuedBytes_ != 0 && queuedBytes_ + size > maxQueuedBytes_) {
+                dropUnwanted_();
+                overflow = queuedBytes_ != 0 && queuedBytes_ + size > maxQueuedBytes_;
+            }
+            if (!overflow) {
+                queuedBytes_ += size;
+                transmitQueue_.push_back(std::move(frame));
+            }
+        }
+        if (overflow) {
+            reset_(boost::asio::error::no_buffer_space);
+            return;
+        }
+        startTransmit_();
+    }
+
     void worker_() {
         detail::name_tcp_client_thread();
         for (;;) {
@@ -233,10 +301,7 @@ private:
             error = boost::asio::error::host_not_found;
         }
         if (!error) {
-            boost::lock_guard<boost::mutex> lock(stateMutex_);
-            if (stopped_) {
-                error = boost::asio::error::operation_aborted;
-            }
+            abortedIfStopped_(error);
         }
         if (error) {
             handler_->onHostResolveFailure(self, error);
@@ -251,8 +316,9 @@ private:
             // Stopped while the handler ran: no endpoint is tried.
             endpoint_ = results_.end();
             state_ = kFailed;
+            const boost::system::error_code reason = stopError_();
             lock.unlock();
-            handler_->onConnectionFailure(self, boost::asio::error::operation_aborted);
+            handler_->onConnectionFailure(self, reason);
             return;
         }
         state_ = kConnecting;
@@ -270,10 +336,7 @@ private:
     void onConnect_(boost::system::error_code error) {
         const boost::shared_ptr<TcpClient> self = this->shared_from_this();
         if (!error) {
-            boost::lock_guard<boost::mutex> lock(stateMutex_);
-            if (stopped_) {
-                error = boost::asio::error::operation_aborted;
-            }
+            abortedIfStopped_(error);
         }
         if (!error) {
             handler_->onConnected(self, endpoint_);
@@ -282,8 +345,9 @@ private:
             if (stopped_) {
                 // Stopped while the handler ran, before the first read: report it as the aborted
                 // read would have been.
+                const boost::system::error_code reason = stopError_();
                 lock.unlock();
-                handler_->onReceiveError(self, boost::asio::error::operation_aborted);
+                handler_->onReceiveError(self, reason);
                 return;
             }
             boost::lock_guard<boost::mutex> receiveLock(receiveStartMutex_);
@@ -295,7 +359,7 @@ private:
         }
         boost::unique_lock<boost::mutex> lock(stateMutex_);
         if (stopped_) {
-            error = boost::asio::error::operation_aborted;
+            error = stopError_();
         } else if (++endpoint_ != results_.end()) {
             boost::system::error_code ignored;
             socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
@@ -309,12 +373,43 @@ private:
         handler_->onConnectionFailure(self, error);
     }
 
+    // Ends the connection as stop does, but with a reset: the socket closes with a zero linger
+    // time, so the kernel drops what it still holds for the peer instead of delivering it later,
+    // and every operation it ends reports `reason`.
+    void reset_(const boost::system::error_code& reason) {
+        cancelStallTimer_();
+        boost::lock_guard<boost::mutex> lock(stateMutex_);
+        if (stopped_) {
+            return;
+        }
+        stopped_ = true;
+        stopReason_ = reason;
+        resolver_.cancel();
+        if (socket_.is_open()) {
+            boost::system::error_code ignored;
+            socket_.set_option(boost::asio::socket_base::linger(true, 0), ignored);
+            socket_.close(ignored);
+        }
+    }
+
+    void cancelStallTimer_() {
+        boost::lock_guard<boost::mutex> lock(sendMutex_);
+        stopStallTimer_();
+    }
+
+    // State mutex held. What an operation ended by stop or a reset reports.
+    boost::system::error_code stopError_() const {
+        return stopReason_ ? stopReason_
+                           : boost::system::error_code(boost::asio::error::operation_aborted);
+    }
+
     // The shutdown in stop may end the outstanding read as end of stream before the close cancels
-    // it; whatever the race, an operation ended by stop reports operation_aborted.
+    // it; whatever the race, an operation ended by stop reports operation_aborted (or the reason
+    // of a reset).
     void abortedIfStopped_(boost::system::error_code& error) {
         boost::lock_guard<boost::mutex> lock(stateMutex_);
         if (stopped_) {
-            error = boost::asio::error::operation_aborted;
+            error = stopError_();
         }
     }
 
@@ -341,8 +436,9 @@ private:
         boost::unique_lock<boost::mutex> lock(stateMutex_);
         if (stopped_) {
             // The read had completed when the socket was closed, so nothing else reports it.
+            const boost::system::error_code reason = stopError_();
             lock.unlock();
-            handler_->onReceiveError(self, boost::asio::error::operation_aborted);
+            handler_->onReceiveError(self, reason);
             return;
         }
         receive_();
@@ -350,73 +446,176 @@ private:
 
     void startTransmit_() {
         boost::lock_guard<boost::mutex> lock(sendMutex_);
-        if (transmitting_ || transmitQueue_.empty()) {
-            return;
+        if (transmitting_) {
+            return;  // the write in progress takes the queue along
         }
         transmitting_ = true;
-        inFlight_.swap(transmitQueue_);
-        transmitQueue_.clear();
-        sentCount_ = 0;
-        if (transmitAtOnce_()) {
-            transmitting_ = false;
-            return;
+        boost::system::error_code error;
+        pump_(error);
+        if (error) {
+            // Handler operations run on the worker: the failure is reported there.
+            boost::asio::post(
+                io_, boost::bind(&TcpClient::onWritable_, this->shared_from_this(), error));
         }
-        doTransmit_();
     }
 
-    // Send mutex held. A request frame nearly always fits the socket's send buffer: written here,
-    // on the thread that queued it, it needs no completion on the worker, which then wakes for
-    // replies only. What does not fit, and any error, takes the asynchronous road, which reports
-    // as before.
-    bool transmitAtOnce_() {
+    // Send mutex held, transmitting set. Writes what the socket takes now, without blocking: a
+    // request frame nearly always fits the socket's send buffer, so it goes out on the thread that
+    // queued it and the worker wakes for replies only. When the socket is full the worker waits
+    // until it can write again; frames are chosen only when their first byte can go out, so a
+    // frame given up while the peer does not read is never written. Sets `error` to the socket's
+    // error and then leaves the reporting to the caller.
+    void pump_(boost::system::error_code& error) {
+        bool progress = false;
+        for (;;) {
+            if (sentCount_ == inFlight_.size()) {
+                composeBatch_();
+                if (inFlight_.empty()) {
+                    transmitting_ = false;
+                    stopStallTimer_();
+                    return;
+                }
+            }
+            const ssize_t written = writeNow_();
+            if (written > 0) {
+                sentCount_ += static_cast<std::size_t>(written);
+                progress = true;
+                continue;
+            }
+            if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                error = boost::system::error_code(errno, boost::system::system_category());
+            }
+            break;
+        }
+        keepOnlyBegunFrame_();
         boost::lock_guard<boost::mutex> lock(stateMutex_);
-        if (stopped_ || state_ != kConnected) {
-            return false;
+        if (stopped_ || error) {
+            return;  // transmitting stays set: nothing is written any more
         }
-        const ssize_t written = ::send(socket_.native_handle(), inFlight_.data(), inFlight_.size(),
-                                       MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (written > 0) {
-            sentCount_ = static_cast<std::size_t>(written);
+        socket_.async_wait(boost::asio::ip::tcp::socket::wait_write,
+                           boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
+                                       boost::asio::placeholders::error));
+        if (progress || !stallTimerArmed_) {
+            stallTimerArmed_ = true;
+            stallTimer_.expires_after(writeStallTimeout_);
+            stallTimer_.async_wait(boost::bind(&TcpClient::onWriteStalled_,
+                                               this->shared_from_this(),
+                                               boost::asio::placeholders::error, ++writeSerial_));
         }
-        return sentCount_ == inFlight_.size();
     }
 
-    // Send mutex held. After stop nothing is written and transmitting stays set.
-    void doTransmit_() {
+    // Send mutex held. -1 with errno set when nothing could be written.
+    ssize_t writeNow_() {
         boost::lock_guard<boost::mutex> lock(stateMutex_);
         if (stopped_) {
-            return;
+            errno = EAGAIN;
+            return -1;
         }
-        socket_.async_write_some(
-            boost::asio::buffer(inFlight_.data() + sentCount_, inFlight_.size() - sentCount_),
-            boost::bind(&TcpClient::onTransmitComplete_, this->shared_from_this(),
-                        boost::asio::placeholders::error,
-                        boost::asio::placeholders::bytes_transferred));
+        return ::send(socket_.native_handle(), inFlight_.data() + sentCount_,
+                      inFlight_.size() - sentCount_, MSG_DONTWAIT | MSG_NOSIGNAL);
     }
 
-    void onTransmitComplete_(boost::system::error_code error, std::size_t size) {
+    // Send mutex held. Moves the frames still wanted from the queue into one write; a lone frame
+    // moves without a copy.
+    void composeBatch_() {
+        inFlight_.clear();
+        inFlightEnds_.clear();
+        sentCount_ = 0;
+        while (!transmitQueue_.empty()) {
+            QueuedFrame& frame = transmitQueue_.front();
+            queuedBytes_ -= frame.bytes.size();
+            if (isWanted_(frame)) {
+                if (inFlight_.empty()) {
+                    inFlight_.swap(frame.bytes);
+                } else {
+                    inFlight_.insert(inFlight_.end(), frame.bytes.begin(), frame.bytes.end());
+                }
+                inFlightEnds_.push_back(
+                    InFlightFrame{inFlight_.size(), std::move(frame.wanted), frame.guarded});
+            }
+            transmitQueue_.pop_front();
+        }
+    }
+
+    static bool isWanted_(const QueuedFrame& frame) {
+        return !frame.guarded || !frame.wanted.expired();
+    }
+
+    // Send mutex held, after a write that took only part of the batch: the frames not yet begun
+    // go back to the queue, to be chosen again when the socket can take them.
+    void keepOnlyBegunFrame_() {
+        std::size_t kept = 0;  // frames of which at least one byte went out
+        while (kept < inFlightEnds_.size() && sentCount_ > 0 &&
+               (kept == 0 || inFlightEnds_[kept - 1].end < sentCount_)) {
+            ++kept;
+        }
+        for (std::size_t i = inFlightEnds_.size(); i > kept; --i) {
+            const auto start = static_cast<std::ptrdiff_t>(i == 1 ? 0 : inFlightEnds_[i - 2].end);
+            const auto end = static_cast<std::ptrdiff_t>(inFlightEnds_[i - 1].end);
+            std::vector<std::uint8_t> bytes(inFlight_.begin() + start, inFlight_.begin() + end);
+            queuedBytes_ += bytes.size();
+            transmitQueue_.push_front(QueuedFrame{std::move(bytes),
+                                                  std::move(inFlightEnds_[i - 1].wanted),
+                                                  inFlightEnds_[i - 1].guarded});
+        }
+        inFlight_.resize(kept == 0 ? 0 : inFlightEnds_[kept - 1].end);
+        inFlightEnds_.resize(kept);
+        if (kept == 0) {
+            sentCount_ = 0;
+        }
+    }
+
+    // Send mutex held. Drops queued frames that are no longer wanted.
+    void dropUnwanted_() {
+        for (auto it = transmitQueue_.begin(); it != transmitQueue_.end();) {
+            if (isWanted_(*it)) {
+                ++it;
+            } else {
+                queuedBytes_ -= it->bytes.size();
+                it = transmitQueue_.erase(it);
+            }
+        }
+    }
+
+    // Send mutex held.
+    void stopStallTimer_() {
+        if (stallTimerArmed_) {
+            stallTimerArmed_ = false;
+            ++writeSerial_;
+            stallTimer_.cancel();
+        }
+    }
+
+    void onWritable_(boost::system::error_code error) {
         const boost::shared_ptr<TcpClient> self = this->shared_from_this();
+        bool idle = false;
+        if (!error) {
+            boost::lock_guard<boost::mutex> lock(sendMutex_);
+            pump_(error);
+            idle = !transmitting_;
+        }
         if (error) {
             abortedIfStopped_(error);
             handler_->onSendError(self, error);
             stop();
             return;
         }
-        bool queueEmpty = false;
-        {
-            boost::lock_guard<boost::mutex> lock(sendMutex_);
-            sentCount_ += size;
-            if (sentCount_ < inFlight_.size()) {
-                doTransmit_();
-                return;
-            }
-            transmitting_ = false;
-            queueEmpty = transmitQueue_.empty();
-        }
-        if (queueEmpty) {
+        if (idle) {
             handler_->onSendComplete(self);
         }
-        startTransmit_();
+    }
+
+    void onWriteStalled_(const boost::system::error_code& error, std::uint64_t serial) {
+        if (error == boost::asio::error::operation_aborted) {
+            return;
+        }
+        {
+            boost::lock_guard<boost::mutex> lock(sendMutex_);
+            if (serial != writeSerial_) {
+                return;
+            }
+        }
+        reset_(boost::asio::error::timed_out);
     }
 
     boost::asio::io_context io_;
@@ -429,14 +628,24 @@ private:
     int state_;
     // Set by stop, never cleared: the client is done.
     bool stopped_;
+    // Set by a reset: what the operations it ends report instead of operation_aborted.
+    boost::system::error_code stopReason_;
     bool workerStarted_;
     const std::unique_ptr<Handler> handler_;
     bool transmitting_;
     std::atomic<bool> receiving_;
     boost::mutex sendMutex_;
-    std::vector<std::uint8_t> transmitQueue_;
+    std::deque<QueuedFrame> transmitQueue_;
+    std::size_t queuedBytes_;
+    std::size_t maxQueuedBytes_;
     std::vector<std::uint8_t> inFlight_;
+    std::vector<InFlightFrame> inFlightEnds_;
     std::size_t sentCount_;
+    // The timer and the serial of the write it watches change under the send mutex.
+    boost::asio::steady_timer stallTimer_;
+    std::chrono::milliseconds writeStallTimeout_;
+    bool stallTimerArmed_;
+    std::uint64_t writeSerial_;
     boost::array<unsigned char, BufferSize> readBuffer_;
     boost::mutex receiveStartMutex_;
 };

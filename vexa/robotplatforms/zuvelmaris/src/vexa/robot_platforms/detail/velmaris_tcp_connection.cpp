@@ -93,6 +93,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request));
     boost::shared_ptr<VelmarisTcpRequest> request;
     std::uint32_t requestId = 0;
+    std::weak_ptr<const void> wanted;
     std::string frame;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
@@ -107,17 +108,19 @@ void VelmarisTcpConnection::performRequest(Context& context) {
             id = nextRequestId_++;
         }
         context.requestId = id;
+        context.wanted = std::make_shared<bool>(true);
         const Context& stored = pending_.emplace(id, std::move(context)).first->second;
         if (state_ == kConnected) {
             frame = finish_request_frame(head, id);
             request = stored.request;
             requestId = id;
+            wanted = stored.wanted;
         }
         armExpiry_(stored.deadline);
     }
     // Written with the table unlocked, so that callers on other threads do not queue behind this
     // one's socket write. Replies are matched by id, so frames need not leave in id order; a
-    // request that fails meanwhile has a closed socket, which takes nothing more.
+    // request that fails meanwhile has given up its token, so its frame is dropped.
     if (frame.empty()) {
         return;
     }
@@ -127,7 +130,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         object["request_id"] = Json::UInt(requestId);
         s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
     }
-    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()), wanted);
 }
 
 void VelmarisTcpConnection::sendRequest(const Context& context) {
@@ -138,7 +141,7 @@ void VelmarisTcpConnection::sendRequest(const Context& context) {
     if (is_frame_debug_wanted()) {
         s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
     }
-    send(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()), context.wanted);
 }
 
 void VelmarisTcpConnection::onConnected() {
@@ -155,10 +158,11 @@ void VelmarisTcpConnection::onConnected() {
     }
 }
 
-void VelmarisTcpConnection::onResponseReceived(const Json::Value& reply) {
+void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
     boost::shared_ptr<VelmarisTcpResponse> response;
     try {
-        response = json::Serializer<boost::shared_ptr<VelmarisTcpResponse>>::deserialize(reply);
+        // Takes the result only when the reply is usable; the reply stays whole otherwise.
+        response = take_response(std::move(reply));
     } catch (const std::exception&) {
         response.reset();
     }
@@ -171,6 +175,7 @@ void VelmarisTcpConnection::onResponseReceived(const Json::Value& reply) {
         status = status_error_code(response->getBody());
     } catch (const std::exception&) {
         // The request is known, so it ends now rather than when its time-out passes.
+        reply["result"] = response->getBody();  // the log shows the reply as it arrived
         s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
         status = velmaris::make_error_code(velmaris::parse_invalid);
     }
@@ -178,16 +183,43 @@ void VelmarisTcpConnection::onResponseReceived(const Json::Value& reply) {
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         const PendingTable::iterator found = pending_.find(response->getRequestId());
+        if (found != pending_.end()) {
+            context = std::move(found->second);
+            pending_.erase(found);
+        }
+    }
+    if (!context.callback) {
+        reply["result"] = response->getBody();
+        s_logger.warn_out("Request context with request id %08x not found, the raw response is: %s",
+                          response->getRequestId(), loggable_json_text(reply).c_str());
+        return;
+    }
+    call_guarded([&] { context.callback(status, *context.request, *response); });
+}
+
+void VelmarisTcpConnection::onResponseRefused(std::uint32_t requestId) {
+    if (!fail_(requestId, velmaris::make_error_code(velmaris::parse_invalid))) {
+        s_logger.warn_out("Request context with request id %08x not found for a refused response",
+                          requestId);
+    }
+}
+
+bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::error_code& error) {
+    Context context;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        const PendingTable::iterator found = pending_.find(requestId);
         if (found == pending_.end()) {
-            s_logger.warn_out(
-                "Request context with request id %08x not found, the raw response is: %s",
-                response->getRequestId(), loggable_json_text(reply).c_str());
-            return;
+            return false;
         }
         context = std::move(found->second);
         pending_.erase(found);
+        context.wanted.reset();
     }
-    call_guarded([&] { context.callback(status, *context.request, *response); });
+    fenceSends();
+    const VelmarisTcpResponse empty;
+    call_guarded([&] { context.callback(error, *context.request, empty); });
+    return true;
 }
 
 void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
@@ -199,9 +231,13 @@ void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
             lastError_ = error;
         }
         taken.swap(pending_);
+        for (PendingTable::value_type& entry : taken) {
+            entry.second.wanted.reset();
+        }
         expiryTimer_.cancel();
         expiryArmed_ = false;
     }
+    fenceSends();
     const VelmarisTcpResponse empty;
     for (const PendingTable::value_type& entry : taken) {
         call_guarded([&] { entry.second.callback(error, *entry.second.request, empty); });
@@ -267,6 +303,7 @@ void VelmarisTcpConnection::expire_() {
         Clock::time_point earliest = Clock::time_point::max();
         for (PendingTable::iterator it = pending_.begin(); it != pending_.end();) {
             if (it->second.deadline <= now) {
+                it->second.wanted.reset();
                 expired.push_back(std::move(it->second));
                 it = pending_.erase(it);
             } else {
@@ -278,6 +315,8 @@ void VelmarisTcpConnection::expire_() {
             armExpiry_(earliest);
         }
     }
+    // No frame of an expired request starts once its caller is told.
+    fenceSends();
     const VelmarisTcpResponse empty;
     for (const Context& context : expired) {
         s_logger.warn_out("Request %08x (%s) got no reply in time", context.requestId,

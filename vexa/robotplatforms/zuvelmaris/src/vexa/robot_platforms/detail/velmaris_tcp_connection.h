@@ -7,8 +7,12 @@
 // called with the connection mutex held (the code-2 answer to a repeated connect, the immediate
 // answer on a failed connection, the success call of the connect callback) must not connect or
 // issue requests on the same connection; reply, abort and expiry callbacks run with no lock held.
+//
+// A request that has failed is never written afterwards: its frame is queued with a token that
+// the request holds until it leaves the table, and the transport drops frames whose token is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +50,8 @@ public:
         boost::shared_ptr<VelmarisTcpRequest> request;
         ReplyCallback callback;
         boost::asio::steady_timer::time_point deadline;
+        // Alive while the request waits in the table; its queued frame is written only then.
+        std::shared_ptr<const void> wanted;
     };
 
     // Seeds the runtime's random generator from the steady clock and draws the first request id
@@ -66,10 +72,15 @@ public:
 
     // The longest reply accepted (kDefaultMaxFrameBytes unless set); set before connecting.
     void setMaxFrameBytes(std::size_t bytes) { handler().setMaxFrameBytes(bytes); }
+    // The most JSON values a reply may hold (kDefaultMaxReplyValues unless set); set before
+    // connecting.
+    void setMaxReplyValues(std::size_t values) { handler().setMaxReplyValues(values); }
 
     // Entry points of the frame reader, on the worker thread.
     void onConnected();
-    void onResponseReceived(const Json::Value& reply);
+    void onResponseReceived(Json::Value&& reply);
+    // A reply to this request was refused unparsed; the request fails with parse_invalid.
+    void onResponseRefused(std::uint32_t requestId);
     // Resolution failed or every endpoint was refused.
     void onConnectionFailure(const boost::system::error_code& error);
     // A read or a write failed, end of stream and aborted operations included.
@@ -83,6 +94,8 @@ private:
     void performRequest(Context& context);
     void sendRequest(const Context& context);
     void abortAll(const boost::system::error_code& error);
+    // Fails one request that is still waiting; false when none has this id.
+    bool fail_(std::uint32_t requestId, const boost::system::error_code& error);
     void armExpiry_(boost::asio::steady_timer::time_point deadline);
     static void onExpiry_(boost::weak_ptr<VelmarisTcpClientBase> self,
                           const boost::system::error_code& error);

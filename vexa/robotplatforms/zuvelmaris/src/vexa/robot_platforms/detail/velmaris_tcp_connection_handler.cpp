@@ -1,11 +1,9 @@
 #include "vexa/robot_platforms/detail/velmaris_tcp_connection_handler.h"
 
-#include <algorithm>
-#include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
-#include <json/reader.h>
 #include <json/value.h>
 #include <boost/asio/error.hpp>
 #include <boost/pointer_cast.hpp>
@@ -26,36 +24,10 @@ boost::shared_ptr<VelmarisTcpConnection> as_connection(
     return boost::dynamic_pointer_cast<VelmarisTcpConnection>(client);
 }
 
-Json::CharReader* new_frame_reader() {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    return builder.newCharReader();
-}
-
-// First position at or after `from` where the separator starts, or `size` when none does.
-std::size_t find_separator(const std::uint8_t* data, std::size_t size, std::size_t from) {
-    if (size < kFrameSeparatorSize) {
-        return size;
-    }
-    const std::size_t last = size - kFrameSeparatorSize;
-    for (std::size_t i = from; i <= last;) {
-        const void* cr = std::memchr(data + i, '\r', last + 1 - i);
-        if (cr == nullptr) {
-            return size;
-        }
-        i = static_cast<const std::uint8_t*>(cr) - data;
-        if (std::memcmp(data + i, kFrameSeparator, kFrameSeparatorSize) == 0) {
-            return i;
-        }
-        ++i;
-    }
-    return size;
-}
-
 }  // namespace
 
 VelmarisTcpConnectionHandler::VelmarisTcpConnectionHandler()
-    : scanned_(0), maxFrameBytes_(kDefaultMaxFrameBytes), reader_(new_frame_reader()) {}
+    : scanned_(0), maxFrameBytes_(kDefaultMaxFrameBytes), maxReplyValues_(kDefaultMaxReplyValues) {}
 
 VelmarisTcpConnectionHandler::~VelmarisTcpConnectionHandler() = default;
 
@@ -110,7 +82,7 @@ void VelmarisTcpConnectionHandler::onReceiveComplete(ClientPtr client, const uns
     if (buffer_.size() > maxFrameBytes_) {
         s_logger.error_out("Received %zu bytes without a frame separator, closing the connection",
                            buffer_.size());
-        std::vector<std::uint8_t>().swap(buffer_);
+        std::vector<char>().swap(buffer_);
         scanned_ = 0;
         const boost::shared_ptr<VelmarisTcpConnection> connection = as_connection(client);
         if (connection) {
@@ -128,43 +100,40 @@ void VelmarisTcpConnectionHandler::onConnectionClosed(ClientPtr client) {
 }
 
 void VelmarisTcpConnectionHandler::parseBuffer(ClientPtr client) {
-    const std::size_t size = buffer_.size();
-    if (size < kFrameSeparatorSize) {
-        return;
+    split_frames(buffer_.data(), buffer_.size(), scanned_, split_);
+    for (const FrameSpan& frame : split_.frames) {
+        onResponseReceived(client, frame.offset, frame.length);
     }
-    std::size_t frameStart = 0;
-    std::size_t from = scanned_;
-    for (;;) {
-        const std::size_t separator = find_separator(buffer_.data(), size, from);
-        if (separator == size) {
-            break;
-        }
-        onResponseReceived(client, frameStart, separator - frameStart);
-        frameStart = separator + kFrameSeparatorSize;
-        from = frameStart;
-        if (size - frameStart < kFrameSeparatorSize) {
-            break;
-        }
-    }
-    // Every position up to the last three bytes has been looked at.
-    scanned_ = std::max(frameStart, size - (kFrameSeparatorSize - 1));
-    if (frameStart == size) {
+    scanned_ = split_.scanned;
+    if (split_.consumed == buffer_.size()) {
         buffer_.clear();
-        scanned_ = 0;
-    } else if (frameStart != 0) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + frameStart);
-        scanned_ -= frameStart;
+    } else if (split_.consumed != 0) {
+        buffer_.erase(buffer_.begin(),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(split_.consumed));
     }
 }
 
 void VelmarisTcpConnectionHandler::onResponseReceived(ClientPtr client, std::size_t offset,
                                                       std::size_t length) {
-    const char* begin = reinterpret_cast<const char*>(buffer_.data()) + offset;
+    const char* begin = buffer_.data() + offset;
     const char* end = begin + length;
+    const boost::shared_ptr<VelmarisTcpConnection> connection = as_connection(client);
+    // Each value takes at least one byte, so only a frame this long can hold too many.
+    if (length >= maxReplyValues_) {
+        const ReplyOutline outline = outline_reply(begin, length);
+        if (outline.values > maxReplyValues_) {
+            s_logger.warn_out("Refused a response of %zu bytes holding more than %zu values: %s",
+                              length, maxReplyValues_, loggable_frame_text(begin, length).c_str());
+            if (connection && outline.hasRequestId) {
+                connection->onResponseRefused(outline.requestId);
+            }
+            return;
+        }
+    }
     Json::Value reply;
     bool parsed = false;
     try {
-        parsed = reader_->parse(begin, end, &reply, nullptr);
+        parsed = reader_.parse(begin, end, reply);
     } catch (const std::exception&) {
         parsed = false;
     }
@@ -178,9 +147,8 @@ void VelmarisTcpConnectionHandler::onResponseReceived(ClientPtr client, std::siz
                           loggable_frame_text(begin, length).c_str());
         return;
     }
-    const boost::shared_ptr<VelmarisTcpConnection> connection = as_connection(client);
     if (connection) {
-        connection->onResponseReceived(reply);
+        connection->onResponseReceived(std::move(reply));
     }
 }
 

@@ -1,11 +1,12 @@
 // The bytes of the line protocol: a request frame is the compact JSON object, a line feed and the
 // separator CR LF CR LF; a reply's "result" may be a status object that selects the exchange's
-// error code.
+// error code. Replies are cut into frames and outlined here, before any JSON is parsed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <boost/system/error_code.hpp>
 
@@ -28,6 +29,37 @@ std::string write_request_frame(const Json::Value& request);
 // the whole object's frame has it.
 std::string write_request_frame_head(const Json::Value& requestWithoutId);
 std::string finish_request_frame(std::string head, std::uint32_t requestId);
+
+// One frame of a byte buffer, its separator excluded.
+struct FrameSpan {
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The complete frames at the start of a buffer, in order. `consumed` counts the bytes up to the end
+// of the last separator; positions from `consumed + scanned` on have not been looked at, so a
+// reply spread over many reads is scanned once rather than from its start on every read.
+struct FrameSplit {
+    std::vector<FrameSpan> frames;
+    std::size_t consumed = 0;
+    std::size_t scanned = 0;
+};
+
+// Cuts [data, data + size) at every separator. `scanned` is what the previous split of the same
+// unconsumed bytes returned (0 for new bytes): positions before it are known to start no
+// separator. Fills `split`, reusing its storage.
+void split_frames(const char* data, std::size_t size, std::size_t scanned, FrameSplit& split);
+
+// What a reply frame holds, read without parsing it: at least as many as the JSON values a reader
+// would build from it (each comma and each opening bracket outside strings and comments starts
+// one, and the text itself is one), and the reply's top-level "request_id" when it is written as
+// plain digits that fit 32 bits. Like the reader, it stops at the end of the first document.
+struct ReplyOutline {
+    std::size_t values = 0;
+    bool hasRequestId = false;
+    std::uint32_t requestId = 0;
+};
+ReplyOutline outline_reply(const char* data, std::size_t size);
 
 // The error code of a reply's "result": an object with both "code" and "codestr" whose "code" is 0
 // maps its "codestr" ("done" 0, "unauthorized" 4, ..., any other text -1, in the platform

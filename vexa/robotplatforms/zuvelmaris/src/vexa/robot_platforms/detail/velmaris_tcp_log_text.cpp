@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include <json/value.h>
-#include <json/writer.h>
 
+#include "system/util/json_text.h"
 #include "system/util/log_manager.h"
 
 namespace vexa::robot_platforms::detail {
@@ -69,7 +69,7 @@ void append_json(std::string& out, const Json::Value& value) {
             out += std::to_string(value.asLargestUInt());
             break;
         case Json::realValue:
-            out += Json::valueToString(value.asDouble());
+            out += system::util::json_real_text(value.asDouble());
             break;
         case Json::stringValue:
             append_quoted(out, value.asString());

@@ -13,6 +13,7 @@ public:
     void setRequestId(unsigned int requestId) { requestId_ = requestId; }
     const Json::Value& getBody() const { return body_; }
     void setBody(const Json::Value& body) { body_ = body; }
+    void setBody(Json::Value&& body) { body_.swap(body); }
 
 private:
     unsigned int requestId_;

@@ -12,3 +12,11 @@ namespace vexa::system::serialization::json {
 VEXA_DECLARE_JSON_SERIALIZER(boost::shared_ptr<vexa::robot_platforms::detail::VelmarisTcpResponse>);
 
 }  // namespace vexa::system::serialization::json
+
+namespace vexa::robot_platforms::detail {
+
+// Reads a reply as the serializer does, but moves its "result" into the response instead of
+// copying it: a reply may be large, and the parsed text is not needed afterwards.
+boost::shared_ptr<VelmarisTcpResponse> take_response(Json::Value&& reply);
+
+}  // namespace vexa::robot_platforms::detail
