@@ -47,6 +47,7 @@
 #include "message/depth_camera/depth_camera_info_json.h"
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/sim_connection.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/await_for.h"
