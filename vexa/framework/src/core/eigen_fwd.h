@@ -1,7 +1,7 @@
-// Eigen's matrix template and aligned allocator by name only, for headers that name Eigen types in
-// declarations and need not pay for Eigen/Core (about 110,000 preprocessed lines). Spell a type
-// with all six template arguments, as Eigen's defaults give them for its shape; where a source
-// also sees the usual typedef of the same name, a different spelling is a conflicting declaration.
+// Eigen's matrix template, its aligned allocator and the fixed-size names the kit's headers use,
+// for headers that name Eigen types only in declarations and need not pay for Eigen/Core (about
+// 110,000 preprocessed lines). The typedefs spell out Eigen's default options for each shape;
+// Eigen/Core declares the same names, so a source that includes both rejects any difference.
 #pragma once
 
 namespace Eigen {
@@ -11,5 +11,10 @@ class Matrix;
 
 template <class T>
 class aligned_allocator;
+
+typedef Matrix<float, 2, 1, 0, 2, 1> Vector2f;
+typedef Matrix<float, 3, 1, 0, 3, 1> Vector3f;
+typedef Matrix<double, 3, 3, 0, 3, 3> Matrix3d;
+typedef Matrix<double, 4, 4, 0, 4, 4> Matrix4d;
 
 }  // namespace Eigen

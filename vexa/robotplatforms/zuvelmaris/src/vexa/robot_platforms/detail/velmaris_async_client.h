@@ -81,7 +81,7 @@ namespace vexa::features::location_provider {
 // The enumerations and the rectangle live in map.h, beside the map classes and Eigen.
 enum MapType : std::int32_t;
 enum MapKind : std::int32_t;
-typedef core::detail::_Rectangle<Eigen::Matrix<float, 2, 1, 0, 2, 1>> RectangleF;
+typedef core::detail::_Rectangle<Eigen::Vector2f> RectangleF;
 class Map;
 class PointPDF;
 class RobotFloorStatus;
@@ -118,9 +118,8 @@ namespace vexa::message::depth_camera {
 struct DepthCameraInfo;
 struct DepthCamImageFeature;
 // Defined in depth_camera_info.h, which includes Eigen.
-typedef std::map<
-    std::string, Eigen::Matrix<double, 4, 4, 0, 4, 4>, std::less<std::string>,
-    Eigen::aligned_allocator<std::pair<const std::string, Eigen::Matrix<double, 4, 4, 0, 4, 4>>>>
+typedef std::map<std::string, Eigen::Matrix4d, std::less<std::string>,
+                 Eigen::aligned_allocator<std::pair<const std::string, Eigen::Matrix4d>>>
     DepthCameraExtrinsicsMap;
 }  // namespace vexa::message::depth_camera
 
