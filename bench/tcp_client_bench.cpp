@@ -23,6 +23,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
+#include "core/pose.h"
 #include "sim/controller_sim.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"

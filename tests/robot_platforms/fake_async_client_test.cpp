@@ -14,8 +14,10 @@
 #include <boost/optional/optional.hpp>
 #include <boost/optional/optional_io.hpp>
 
+#include "support/robot_platforms/async_client_records.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::test {

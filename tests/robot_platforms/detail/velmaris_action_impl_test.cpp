@@ -16,6 +16,7 @@
 #include "vexa/robot_platforms/detail/velmaris_move_action_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_sweep_action_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_velocity_control_move_action_impl.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {

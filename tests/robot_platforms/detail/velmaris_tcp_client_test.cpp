@@ -49,6 +49,7 @@
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "sim/commands.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/sim_connection.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/await_for.h"

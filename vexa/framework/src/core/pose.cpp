@@ -1,5 +1,7 @@
 #include "core/pose.h"
 
+#include <Eigen/Core>
+
 namespace vexa::core {
 
 Pose::Pose() {}

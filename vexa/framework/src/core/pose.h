@@ -2,8 +2,7 @@
 // 4x4 homogeneous transform; orders by y, then x, so poses sort row by row on a map.
 #pragma once
 
-#include <Eigen/Core>
-
+#include "core/eigen_fwd.h"
 #include "core/location.h"
 #include "core/rotation.h"
 

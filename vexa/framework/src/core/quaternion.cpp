@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <Eigen/Core>
+
 #include "core/rotation.h"
 
 namespace vexa::core {

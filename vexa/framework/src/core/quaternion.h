@@ -2,7 +2,7 @@
 // identity, because that is what an unset quaternion on the wire reads as.
 #pragma once
 
-#include <Eigen/Core>
+#include "core/eigen_fwd.h"
 
 namespace vexa::core {
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <Eigen/Core>
+
 namespace vexa::core {
 
 Rotation::Rotation() : yaw_(0), pitch_(0), roll_(0) {}

@@ -2,7 +2,7 @@
 // about x. Converts to and from a 3x3 rotation matrix; comparisons are exact.
 #pragma once
 
-#include <Eigen/Core>
+#include "core/eigen_fwd.h"
 
 namespace vexa::core {
 

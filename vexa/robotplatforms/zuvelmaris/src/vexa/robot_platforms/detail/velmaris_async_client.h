@@ -9,70 +9,141 @@
 // and wait with awaitFor (system/util/await_for.h).
 #pragma once
 
+// The interface names its records and passes them by reference; it includes only the enumerations
+// and aliases that need their definition. A source that calls or implements an operation
+// includes the records it uses.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
-#include <boost/optional/optional.hpp>
+#include <boost/optional/optional_fwd.hpp>
 
 #include "core/action_status.h"
-#include "core/direction.h"
-#include "core/imu.h"
-#include "core/line.h"
-#include "core/location.h"
-#include "core/metadata.h"
-#include "core/pose.h"
-#include "core/pose_entry.h"
-#include "core/pose_variants.h"
-#include "core/rotation.h"
-#include "core/sensor_records.h"
+#include "core/eigen_fwd.h"
 #include "features/artifact_provider/artifact_usage.h"
-#include "features/artifact_provider/rectangle_area.h"
-#include "features/impact_sensor/impact_sensor_info.h"
-#include "features/internal_event_message.h"
 #include "features/location_provider/aux_localization_status.h"
-#include "features/location_provider/map.h"
-#include "features/location_provider/point_pdf.h"
-#include "features/location_provider/robot_floor_status.h"
-#include "features/motion_planner/back_from_tag_options.h"
-#include "features/motion_planner/elevator_options.h"
-#include "features/motion_planner/go_home_options.h"
 #include "features/motion_planner/motion_planner_codes.h"
-#include "features/motion_planner/move_options.h"
-#include "features/motion_planner/path.h"
-#include "features/motion_planner/recover_localization_options.h"
-#include "features/motion_planner/remote_path_finder.h"
-#include "features/motion_planner/rotate_action_options.h"
-#include "features/region.h"
 #include "features/statistics_provider/statistics_option.h"
-#include "features/sweep_motion_planner/sweep_motion_options.h"
-#include "features/system_resource/base_health_info.h"
-#include "features/system_resource/device_info.h"
-#include "features/system_resource/laser_scan.h"
-#include "features/system_resource/lidar_extrinsic_calibration_data.h"
 #include "features/system_resource/network_status.h"
-#include "features/system_resource/operation_audit_log.h"
-#include "features/system_resource/power_status.h"
 #include "features/system_resource/system_resource_codes.h"
-#include "features/system_resource/velmaris_private_config.h"
-#include "message/depth_camera/depth_cam_image_feature.h"
-#include "message/depth_camera/depth_camera_info.h"
-#include "message/schedule/neighbor_robot_info.h"
-#include "service/auxiliary_localization_info.h"
 #include "service/auxiliary_mapping_status.h"
 #include "vexa/robot_platforms/detail/callback.h"
-#include "vexa/robot_platforms/detail/objects/move_action_info.h"
-#include "vexa/robot_platforms/detail/objects/system_resource_info.h"
-#include "vexa/robot_platforms/detail/objects/update_info.h"
-#include "vexa/robot_platforms/detail/objects/update_progress.h"
-#include "vexa/robot_platforms/detail/objects/velmaris_tvq_version_info.h"
-#include "vexa/robot_platforms/objects/user_defined_object.h"
 
 namespace Json {
 class Value;
 }
+
+namespace vexa::core {
+class Direction;
+class Imu;
+class KeyFramePose;
+class Line;
+class Location;
+class Metadata;
+class Pose;
+class PoseEntry;
+class Rotation;
+class TimedPose;
+class WeightedPose;
+struct DisabledSensorMaskData;
+struct IMURawADCData;
+struct ImuTreshTestData;
+struct OstrivanShutdownParam;
+struct SensorBriefInfo;
+struct SensorMaskCtrlData;
+struct VisualTagPose;
+namespace detail {
+template <class V>
+class _Rectangle;
+}
+}  // namespace vexa::core
+
+namespace vexa::features {
+class InternalEventMessage;
+class Region;
+struct SweepMotionOptions;
+}  // namespace vexa::features
+
+namespace vexa::features::artifact_provider {
+class RectangleArea;
+}
+
+namespace vexa::features::impact_sensor {
+class ImpactSensorInfo;
+class ImpactSensorValue;
+}  // namespace vexa::features::impact_sensor
+
+namespace vexa::features::location_provider {
+// The enumerations and the rectangle live in map.h, beside the map classes and Eigen.
+enum MapType : std::int32_t;
+enum MapKind : std::int32_t;
+typedef core::detail::_Rectangle<Eigen::Vector2f> RectangleF;
+class Map;
+class PointPDF;
+class RobotFloorStatus;
+}  // namespace vexa::features::location_provider
+
+namespace vexa::features::motion_planner {
+// Defined in elevator_options.h with the elevator actions' options.
+enum ElevatorDoor : std::int32_t;
+enum PoseToElevatorCalcFlag : std::int32_t;
+enum PositionalRelationToElevator : std::int32_t;
+class Path;
+struct BackFromTagOptions;
+struct EnterElevatorActionOptions;
+struct GoHomeOptions;
+struct LeaveElevatorActionOptions;
+struct MoveOptions;
+struct RecoverLocalizationOptions;
+struct RemotePathFinderResource;
+struct RemotePathFinderResult;
+struct RotateActionOptions;
+}  // namespace vexa::features::motion_planner
+
+namespace vexa::features::system_resource {
+class DeviceInfo;
+class LaserScan;
+struct BaseHealthInfo;
+struct LidarExtrinsicCalibrationData;
+struct OperationAuditLog;
+struct PowerStatus;
+struct VelmarisPrivateConfig;
+}  // namespace vexa::features::system_resource
+
+namespace vexa::message::depth_camera {
+struct DepthCameraInfo;
+struct DepthCamImageFeature;
+// Defined in depth_camera_info.h, which includes Eigen.
+typedef std::map<std::string, Eigen::Matrix4d, std::less<std::string>,
+                 Eigen::aligned_allocator<std::pair<const std::string, Eigen::Matrix4d>>>
+    DepthCameraExtrinsicsMap;
+}  // namespace vexa::message::depth_camera
+
+namespace vexa::message::schedule {
+struct NeighborRobotInfo;
+}
+
+namespace vexa::service {
+struct AuxiliaryEventInfo;
+struct AuxiliaryLocationInfo;
+}  // namespace vexa::service
+
+namespace vexa::robot_platforms::detail::objects {
+struct MoveActionInfo;
+struct SystemResourceInfo;
+struct UpdateInfo;
+struct UpdateProgress;
+struct VelmarisTvqVersionInfo;
+}  // namespace vexa::robot_platforms::detail::objects
+
+namespace vexa::robot_platforms::objects {
+struct RequestUserDefinedObject;
+struct ResponseUserDefinedObject;
+}  // namespace vexa::robot_platforms::objects
 
 namespace vexa::robot_platforms::detail {
 

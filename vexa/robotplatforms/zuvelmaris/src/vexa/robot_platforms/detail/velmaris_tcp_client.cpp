@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "core/action_status_json.h"
+#include "core/direction.h"
 #include "core/imu_json.h"
 #include "core/line_json.h"
 #include "core/location_json.h"
