@@ -8,7 +8,9 @@
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional.hpp>
 
+#include "core/pose.h"
 #include "support/robot_platforms/fake_async_client.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {
