@@ -18,9 +18,9 @@ namespace {
 
 using test::Journal;
 using test::make_service;
+using test::kTestServiceType;
 using test::TestService;
 
-const std::string kTestServiceType = "vexa.context.test.TestService";
 
 TEST(TypeNameTest, DemangledWithDots) {
     EXPECT_EQ(to_string(typeid(GlobalScopeType)), "GlobalScopeType");

@@ -16,9 +16,9 @@
 namespace vexa::system::util::diagnosis_message {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 using vexa::message::at_least_once;
 using vexa::message::exact_once;
 using vexa::message::resumable_mode;
