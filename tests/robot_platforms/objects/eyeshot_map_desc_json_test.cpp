@@ -57,7 +57,7 @@ TEST(EyeshotMapDescJsonTest, ReaderPrefersMapPoseThenRobotPose) {
     for (const auto& row : rows) {
         SCOPED_TRACE(desc_json(row.mapPose, row.robotPose));
         vexa::test::expectJsonReadsAs<EyeshotMapDesc>(desc_json(row.mapPose, row.robotPose),
-                                                desc_json(row.read, row.read));
+                                                      desc_json(row.read, row.read));
     }
 }
 

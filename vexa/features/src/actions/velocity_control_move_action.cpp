@@ -2,7 +2,6 @@
 
 namespace vexa::actions {
 
-
 namespace detail {
 
 VelocityControlMoveActionImpl::VelocityControlMoveActionImpl() {}

@@ -2,7 +2,6 @@
 
 namespace vexa::features {
 
-
 namespace detail {
 
 StatisticsProviderImpl::StatisticsProviderImpl() {}
