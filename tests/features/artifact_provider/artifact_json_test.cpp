@@ -15,9 +15,9 @@ namespace vexa::features::artifact_provider {
 namespace {
 
 using system::serialization::json::Serializer;
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 
 const std::string kRect = R"({"sx":0.0,"sy":0.0,"ex":2.0,"ey":0.0,"halfwidth":1.0})";
 

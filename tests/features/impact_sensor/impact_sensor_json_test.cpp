@@ -11,8 +11,8 @@
 namespace vexa::features::impact_sensor {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
 using SensorValues = std::map<int, ImpactSensorValue>;
 
 const std::string kPose = R"({"x":0.25,"y":0.0,"z":0.0,"yaw":1.5,"pitch":0.0,"roll":0.0})";

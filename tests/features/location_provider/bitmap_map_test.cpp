@@ -12,7 +12,7 @@
 namespace vexa::features::location_provider {
 namespace {
 
-using test::ByteBuilder;
+using vexa::test::ByteBuilder;
 
 BitmapMap make_grid() {
     BitmapMap map = BitmapMap::createMap();

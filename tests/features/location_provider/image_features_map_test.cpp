@@ -14,7 +14,7 @@
 namespace vexa::features::location_provider {
 namespace {
 
-using test::ByteBuilder;
+using vexa::test::ByteBuilder;
 
 ImageFeaturesObservation make_observation(std::uint32_t id, Bytes features) {
     ImageFeaturesObservation observation;

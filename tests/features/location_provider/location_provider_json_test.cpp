@@ -23,9 +23,9 @@ namespace vexa::features::location_provider {
 namespace {
 
 using system::serialization::json::Serializer;
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 using Bytes = std::vector<std::uint8_t>;
 
 // The byte-vector string of `bytes`, quoted, as it stands in a form.

@@ -15,7 +15,7 @@
 namespace vexa::features::location_provider {
 namespace {
 
-using test::ByteBuilder;
+using vexa::test::ByteBuilder;
 
 PointPDF make_point(std::uint32_t id, double x, double y, float radius,
                     std::vector<std::string> tags = {}) {

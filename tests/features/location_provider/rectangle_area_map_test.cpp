@@ -15,7 +15,7 @@ namespace {
 
 using artifact_provider::ArtifactUsage;
 using artifact_provider::RectangleArea;
-using test::ByteBuilder;
+using vexa::test::ByteBuilder;
 
 RectangleArea make_area(std::uint32_t id, ArtifactUsage usage) {
     RectangleArea area(usage, core::Point(0, 0), core::Point(2, 0), 0.5f);

@@ -20,11 +20,10 @@ using test::IC;
 using test::ID;
 using test::INobody;
 using test::Journal;
+using test::kTestServiceType;
 using test::make_service;
 using test::TestService;
 using Strings = std::vector<std::string>;
-
-const std::string kTestServiceType = "vexa.context.test.TestService";
 
 // The message of the std::runtime_error that `operation` throws ("" when it throws none).
 template <typename Operation>

@@ -17,10 +17,9 @@ namespace vexa::context {
 namespace {
 
 using test::Journal;
+using test::kTestServiceType;
 using test::make_service;
 using test::TestService;
-
-const std::string kTestServiceType = "vexa.context.test.TestService";
 
 TEST(TypeNameTest, DemangledWithDots) {
     EXPECT_EQ(to_string(typeid(GlobalScopeType)), "GlobalScopeType");

@@ -57,6 +57,9 @@ private:
     boost::shared_ptr<IService> service_;
 };
 
+// The type name the context gives TestService (its ids are this name, "#" and a number).
+inline const std::string kTestServiceType = "vexa.context.test.TestService";
+
 class TestService : public BaseService<TestService> {
 public:
     // An empty id leaves the id to the context.

@@ -13,7 +13,7 @@
 namespace vexa::system::config {
 namespace {
 
-using test::LogCapture;
+using vexa::test::LogCapture;
 
 Json::Value parse_json(const std::string& text) {
     return test::jsonOf(text);

@@ -10,9 +10,9 @@
 namespace vexa::message {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 
 TEST(SubscriptionOptionsJsonTest, Forms) {
     expectJsonForm(at_most_once, R"("at_most_once")");

@@ -43,7 +43,7 @@ TEST(ThisThreadTest, NamesAreCutToTheSystemLimit) {
 }
 
 TEST(ThisThreadTest, OnlyAnOverlongNameIsWarnedAboutOnce) {
-    auto appender = boost::make_shared<util::test::RecordingAppender>();
+    auto appender = boost::make_shared<util::log_test::RecordingAppender>();
     boost::shared_ptr<util::LogManager> manager = util::LogManager::defaultManager();
     manager->addAppender(appender);
     nameGivenInAFreshThread("Exactly15Bytes!");

@@ -24,7 +24,7 @@ namespace {
 
 namespace lp = features::location_provider;
 using features::motion_planner::Path;
-using test::FakeAsyncClient;
+using vexa::test::FakeAsyncClient;
 typedef FakeAsyncClient::Completion<Void> VoidCompletion;
 
 const boost::system::error_code kSuccess;

@@ -16,7 +16,7 @@
 namespace vexa::robot_platforms::detail {
 namespace {
 
-using test::FakeAsyncClient;
+using vexa::test::FakeAsyncClient;
 
 // The result type comes from the operation's completion, whatever the operation's arguments.
 static_assert(std::is_same<operation_result<decltype(&VelmarisAsyncClient::asyncGetPose)>::type,

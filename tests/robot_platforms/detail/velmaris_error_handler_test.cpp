@@ -144,8 +144,8 @@ protected:
         system::util::LogManager::defaultManager()->removeAppender(recorder_);
     }
 
-    boost::shared_ptr<system::util::test::RecordingAppender> recorder_ =
-        boost::make_shared<system::util::test::RecordingAppender>(
+    boost::shared_ptr<system::util::log_test::RecordingAppender> recorder_ =
+        boost::make_shared<system::util::log_test::RecordingAppender>(
             static_cast<system::util::LogLevel>(system::util::fatal + 1));
 };
 

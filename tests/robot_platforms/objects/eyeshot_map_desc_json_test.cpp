@@ -43,7 +43,7 @@ TEST(EyeshotMapDescJsonTest, PoseIsWrittenUnderBothKeys) {
     desc.eyeshotMap = lp::BitmapMap::createMap();
     desc.eyeshotMap.setMapData(0.5f, 1.0f, 2, 1, 0.25f, {7, 9}, 3);
     desc.pose = core::Pose(core::Location(1, 2, 0), core::Rotation(0.5, 0, 0));
-    test::expectJsonForm(desc, desc_json(kPose, kPose));
+    vexa::test::expectJsonForm(desc, desc_json(kPose, kPose));
 }
 
 TEST(EyeshotMapDescJsonTest, ReaderPrefersMapPoseThenRobotPose) {
@@ -56,8 +56,8 @@ TEST(EyeshotMapDescJsonTest, ReaderPrefersMapPoseThenRobotPose) {
                 {nullptr, nullptr, kZeroPose}};
     for (const auto& row : rows) {
         SCOPED_TRACE(desc_json(row.mapPose, row.robotPose));
-        test::expectJsonReadsAs<EyeshotMapDesc>(desc_json(row.mapPose, row.robotPose),
-                                                desc_json(row.read, row.read));
+        vexa::test::expectJsonReadsAs<EyeshotMapDesc>(desc_json(row.mapPose, row.robotPose),
+                                                      desc_json(row.read, row.read));
     }
 }
 

@@ -12,9 +12,9 @@
 namespace vexa::robot_platforms::objects {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 typedef SparseGridMap2D<unsigned char, 32> ByteGridMap;
 
 std::string bytes_text(const std::vector<std::uint8_t>& bytes) {

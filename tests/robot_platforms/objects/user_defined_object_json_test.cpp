@@ -10,9 +10,9 @@
 namespace vexa::robot_platforms::objects {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 
 TEST(UserDefinedObjectJsonTest, PayloadTravelsAsAByteVectorString) {
     const std::vector<std::uint8_t> bytes = {1, 2, 2, 2, 2, 9};

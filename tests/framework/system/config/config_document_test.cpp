@@ -17,8 +17,8 @@
 namespace vexa::system::config {
 namespace {
 
-using test::LogCapture;
-using test::TempDir;
+using vexa::test::LogCapture;
+using vexa::test::TempDir;
 
 TEST(ConfigDocumentTest, CommentsBecomeWhatTheJsonLibraryAccepts) {
     const struct {

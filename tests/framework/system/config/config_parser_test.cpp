@@ -14,9 +14,9 @@
 namespace vexa::system::config {
 namespace {
 
-using test::LogCapture;
+using vexa::test::LogCapture;
 
-using test::jsonOf;
+using vexa::test::jsonOf;
 
 Json::Value parse_json(const std::string& text) {
     return jsonOf(text);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "framework/system/util/diagnosis_test_topic.h"
 #include "message/topic_manager.h"
 #include "support/json_form.h"
 #include "support/log_capture.h"
@@ -18,17 +19,12 @@
 namespace vexa::system::util {
 namespace {
 
-using test::jsonOf;
+using vexa::test::jsonOf;
 
 const char* const kNotFound =
     R"({"result":"error","error":{"code":"not_found","message":"Not Found"}})";
 const char* const kInternalError =
     R"({"result":"error","error":{"code":"server_internal_error","message":"Server Internal Error"}})";
-
-message::Topic<diagnosis::LogData>& diagnosis_topic(const std::string& name) {
-    return message::TopicManager::managerFor("diagnosis")
-        ->getOrCreateTopic<diagnosis::LogData>(name);
-}
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {

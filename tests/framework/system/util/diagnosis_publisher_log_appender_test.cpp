@@ -7,6 +7,7 @@
 #include <json/value.h>
 #include <boost/make_shared.hpp>
 
+#include "framework/system/util/diagnosis_test_topic.h"
 #include "message/topic_manager.h"
 #include "support/json_form.h"
 #include "system/serialization/diagnosis_log_data_json.h"
@@ -17,11 +18,6 @@
 
 namespace vexa::system::util {
 namespace {
-
-message::Topic<diagnosis::LogData>& diagnosis_topic(const std::string& name) {
-    return message::TopicManager::managerFor("diagnosis")
-        ->getOrCreateTopic<diagnosis::LogData>(name);
-}
 
 // A client of the shared diagnosis manager reading one topic.
 class Client {

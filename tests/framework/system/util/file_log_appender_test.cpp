@@ -231,7 +231,7 @@ using FileLogAppenderConcurrencyTest = FileLogAppenderTest;
 // together, and each batch must be in the file before the worker takes the next one.
 TEST_F(FileLogAppenderConcurrencyTest, EveryBatchIsInTheFileBeforeTheWorkerTakesTheNext) {
     LogManager manager;
-    auto blocking = boost::make_shared<test::BlockingAppender>();
+    auto blocking = boost::make_shared<log_test::BlockingAppender>();
     auto probe = boost::make_shared<FlushProbe>(path_);
     manager.addAppender(blocking);
     manager.addAppender(boost::make_shared<FileLogAppender>(path_, debug, true, 1, 5, false));
@@ -265,7 +265,7 @@ TEST_F(FileLogAppenderConcurrencyTest, EveryBatchIsInTheFileBeforeTheWorkerTakes
 // batch still rotate where each record's own size check would have rotated them.
 TEST_F(FileLogAppenderConcurrencyTest, RotationInsideABatchHappensAtTheSameSizes) {
     LogManager manager;
-    auto blocking = boost::make_shared<test::BlockingAppender>();
+    auto blocking = boost::make_shared<log_test::BlockingAppender>();
     auto file = boost::make_shared<FileLogAppender>(path_, debug, true, 1, 5, false);
     // The record that holds the worker stays out of the file.
     file->excludeSources().push_back("vexa.gate");

@@ -15,7 +15,7 @@
 namespace vexa::system::util {
 namespace {
 
-using test::RecordingAppender;
+using log_test::RecordingAppender;
 
 TEST(LogSourceListTest, ReplacingAddingAndClearingChangeWhatMatches) {
     LogSourceList list;

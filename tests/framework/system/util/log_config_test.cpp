@@ -153,7 +153,7 @@ int subscribe_to(const std::string& topic) {
 
 TEST(LogConfigTest, ConfigWithReplacesEveryAppender) {
     LogManager manager;
-    manager.addAppender(boost::make_shared<test::RecordingAppender>(debug));
+    manager.addAppender(boost::make_shared<log_test::RecordingAppender>(debug));
     LogConfig config;
     config.global.logLevel = debug;
     manager.configWith(config, "");

@@ -17,8 +17,8 @@ namespace vexa::system::util {
 namespace {
 
 using detail::LogManagerTestPeer;
-using test::kGenerousWait;
-using test::RecordingAppender;
+using log_test::kGenerousWait;
+using log_test::RecordingAppender;
 
 // Callers that live across rounds (starting threads per round would make each round slow) and
 // are released together to stop the round's manager, each twice, while its worker still drains.

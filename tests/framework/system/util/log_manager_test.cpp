@@ -19,10 +19,10 @@ namespace vexa::system::util {
 namespace {
 
 using detail::LogManagerTestPeer;
-using test::BlockingAppender;
-using test::kGenerousWait;
-using test::RecordingAppender;
-using test::ThrowingAppender;
+using log_test::BlockingAppender;
+using log_test::kGenerousWait;
+using log_test::RecordingAppender;
+using log_test::ThrowingAppender;
 
 TEST(LogSourceMatchTest, EntryMatchesItselfAndDottedChildrenOnly) {
     struct Case {

@@ -17,7 +17,7 @@
 namespace vexa::system::util {
 namespace {
 
-using test::RecordingAppender;
+using log_test::RecordingAppender;
 
 TEST(LogScopeTest, RenamingKeepsTheOldNameAliveForItsHolders) {
     LogScope scope("vexa.old");

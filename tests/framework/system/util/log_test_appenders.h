@@ -34,7 +34,7 @@ struct LogManagerTestPeer {
 
 }  // namespace detail
 
-namespace test {
+namespace log_test {
 
 constexpr std::chrono::seconds kGenerousWait{10};
 
@@ -113,5 +113,5 @@ protected:
     }
 };
 
-}  // namespace test
+}  // namespace log_test
 }  // namespace vexa::system::util

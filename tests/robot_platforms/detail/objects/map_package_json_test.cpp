@@ -17,8 +17,8 @@ namespace {
 
 namespace lp = features::location_provider;
 using system::serialization::json::Serializer;
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
 
 std::string map_json(const lp::Map& map) {
     return system::util::to_compact_json_text(Serializer<lp::Map>::serialize(map));

@@ -39,7 +39,7 @@ bool read_into(MapPackage& package, const Bytes& bytes, std::uint64_t* consumed 
 }
 
 test::ByteBuilder header(bool hasMap, bool partially, std::int32_t type, std::int32_t kind) {
-    test::ByteBuilder bytes;
+    vexa::test::ByteBuilder bytes;
     bytes.add<std::uint8_t>(hasMap).add<std::uint8_t>(partially).add(type).add(kind);
     return bytes;
 }
@@ -155,7 +155,7 @@ TEST(MapPackageBinaryTest, RefusedHeadersAndShortStreamsReadFalse) {
 }
 
 TEST(MapPackageBinaryTest, BodyFollowsTheTypeWhateverHasMapSays) {
-    test::ByteBuilder bytes = header(false, false, 1, 10);
+    vexa::test::ByteBuilder bytes = header(false, false, 1, 10);
     const Bytes points = written(
         MapPackage(lp::PointsMap::createMap(3), lp::MapTypePoints, lp::MapKindSweepMap, false),
         true);

@@ -14,9 +14,9 @@
 namespace vexa::robot_platforms::detail::objects {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 
 MoveActionInfo move_action_info(std::uint64_t timestamp, std::uint32_t id, const std::string& name,
                                 std::int32_t type) {

@@ -3,7 +3,6 @@
 namespace vexa::actions {
 
 using features::motion_planner::Path;
-using Impl = detail::MoveActionImpl;
 
 namespace detail {
 
@@ -15,7 +14,7 @@ MoveActionImpl::~MoveActionImpl() {}
 
 MoveAction::MoveAction() {}
 
-MoveAction::MoveAction(const boost::shared_ptr<Impl>& impl) : Action(impl) {}
+MoveAction::MoveAction(const boost::shared_ptr<ImplType>& impl) : Action(impl) {}
 
 MoveAction::MoveAction(const MoveAction& other) = default;
 
@@ -24,15 +23,15 @@ MoveAction& MoveAction::operator=(const MoveAction& other) = default;
 MoveAction::~MoveAction() {}
 
 Path MoveAction::getRemainingPath() const {
-    return requireImpl_<Impl>()->getRemainingPath();
+    return requireImpl_<ImplType>()->getRemainingPath();
 }
 
 Path MoveAction::getRemainingMilestones() const {
-    return requireImpl_<Impl>()->getRemainingMilestones();
+    return requireImpl_<ImplType>()->getRemainingMilestones();
 }
 
 int MoveAction::getRunTime() const {
-    return requireImpl_<Impl>()->getRunTime();
+    return requireImpl_<ImplType>()->getRunTime();
 }
 
 }  // namespace vexa::actions

@@ -5,7 +5,6 @@ namespace vexa::actions {
 using features::location_provider::Map;
 using features::location_provider::MapType;
 using features::location_provider::RectangleF;
-using Impl = detail::SweepMoveActionImpl;
 
 namespace detail {
 
@@ -17,7 +16,7 @@ SweepMoveActionImpl::~SweepMoveActionImpl() {}
 
 SweepMoveAction::SweepMoveAction() {}
 
-SweepMoveAction::SweepMoveAction(const boost::shared_ptr<Impl>& impl) : MoveAction(impl) {}
+SweepMoveAction::SweepMoveAction(const boost::shared_ptr<ImplType>& impl) : MoveAction(impl) {}
 
 SweepMoveAction::SweepMoveAction(const SweepMoveAction& other) = default;
 
@@ -26,39 +25,39 @@ SweepMoveAction& SweepMoveAction::operator=(const SweepMoveAction& other) = defa
 SweepMoveAction::~SweepMoveAction() {}
 
 void SweepMoveAction::pause() const {
-    requireImpl_<Impl>()->pause();
+    requireImpl_<ImplType>()->pause();
 }
 
 void SweepMoveAction::resume() const {
-    requireImpl_<Impl>()->resume();
+    requireImpl_<ImplType>()->resume();
 }
 
 std::string SweepMoveAction::getStage() const {
-    return requireImpl_<Impl>()->getStage();
+    return requireImpl_<ImplType>()->getStage();
 }
 
 std::vector<MapType> SweepMoveAction::getAvailableSweepMaps() const {
-    return requireImpl_<Impl>()->getAvailableSweepMaps();
+    return requireImpl_<ImplType>()->getAvailableSweepMaps();
 }
 
 Map SweepMoveAction::getSweepMap(MapType type, RectangleF area) const {
-    return requireImpl_<Impl>()->getSweepMap(type, area);
+    return requireImpl_<ImplType>()->getSweepMap(type, area);
 }
 
 RectangleF SweepMoveAction::getSweepMapArea(MapType type) const {
-    return requireImpl_<Impl>()->getSweepMapArea(type);
+    return requireImpl_<ImplType>()->getSweepMapArea(type);
 }
 
 int SweepMoveAction::getRunTime() const {
-    return requireImpl_<Impl>()->getRunTime();
+    return requireImpl_<ImplType>()->getRunTime();
 }
 
 int SweepMoveAction::getSweepTime() const {
-    return requireImpl_<Impl>()->getSweepTime();
+    return requireImpl_<ImplType>()->getSweepTime();
 }
 
 float SweepMoveAction::getSweepArea() const {
-    return requireImpl_<Impl>()->getSweepArea();
+    return requireImpl_<ImplType>()->getSweepArea();
 }
 
 }  // namespace vexa::actions

@@ -2,8 +2,6 @@
 
 namespace vexa::actions {
 
-using Impl = detail::VelocityControlMoveActionImpl;
-
 namespace detail {
 
 VelocityControlMoveActionImpl::VelocityControlMoveActionImpl() {}
@@ -14,7 +12,7 @@ VelocityControlMoveActionImpl::~VelocityControlMoveActionImpl() {}
 
 VelocityControlMoveAction::VelocityControlMoveAction() {}
 
-VelocityControlMoveAction::VelocityControlMoveAction(const boost::shared_ptr<Impl>& impl)
+VelocityControlMoveAction::VelocityControlMoveAction(const boost::shared_ptr<ImplType>& impl)
     : MoveAction(impl) {}
 
 VelocityControlMoveAction::VelocityControlMoveAction(const VelocityControlMoveAction& other) =
@@ -26,7 +24,7 @@ VelocityControlMoveAction& VelocityControlMoveAction::operator=(
 VelocityControlMoveAction::~VelocityControlMoveAction() {}
 
 void VelocityControlMoveAction::setVelocity(float vx, float vy, float omega) const {
-    requireImpl_<Impl>()->setVelocity(vx, vy, omega);
+    requireImpl_<ImplType>()->setVelocity(vx, vy, omega);
 }
 
 }  // namespace vexa::actions

@@ -16,12 +16,12 @@
 namespace vexa::system::util::diagnosis_message {
 namespace {
 
-using test::expectJsonForm;
-using test::expectJsonReadsAs;
-using test::expectJsonRejected;
 using vexa::message::at_least_once;
 using vexa::message::exact_once;
 using vexa::message::resumable_mode;
+using vexa::test::expectJsonForm;
+using vexa::test::expectJsonReadsAs;
+using vexa::test::expectJsonRejected;
 
 constexpr uint64_t kAbove32Bits = (uint64_t{1} << 32) + 5;
 

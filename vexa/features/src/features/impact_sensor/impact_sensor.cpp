@@ -4,7 +4,6 @@ namespace vexa::features {
 
 using impact_sensor::ImpactSensorInfo;
 using impact_sensor::ImpactSensorValue;
-using Impl = detail::ImpactSensorImpl;
 
 namespace detail {
 
@@ -24,7 +23,7 @@ std::string ImpactSensorImpl::description() {
 
 ImpactSensor::ImpactSensor() {}
 
-ImpactSensor::ImpactSensor(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+ImpactSensor::ImpactSensor(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
 
 ImpactSensor::ImpactSensor(const ImpactSensor& other) = default;
 
@@ -33,20 +32,20 @@ ImpactSensor& ImpactSensor::operator=(const ImpactSensor& other) = default;
 ImpactSensor::~ImpactSensor() {}
 
 bool ImpactSensor::getSensors(std::vector<ImpactSensorInfo>& sensors) const {
-    return requireImpl_<Impl>()->getSensors(sensors);
+    return requireImpl_<ImplType>()->getSensors(sensors);
 }
 
 bool ImpactSensor::getSensorValues(std::map<int, ImpactSensorValue>& values) const {
-    return requireImpl_<Impl>()->getSensorValues(values);
+    return requireImpl_<ImplType>()->getSensorValues(values);
 }
 
 bool ImpactSensor::getSensorValues(const std::vector<int>& ids,
                                    std::vector<ImpactSensorValue>& values) const {
-    return requireImpl_<Impl>()->getSensorValues(ids, values);
+    return requireImpl_<ImplType>()->getSensorValues(ids, values);
 }
 
 bool ImpactSensor::getSensorValue(int id, ImpactSensorValue& value) const {
-    return requireImpl_<Impl>()->getSensorValue(id, value);
+    return requireImpl_<ImplType>()->getSensorValue(id, value);
 }
 
 }  // namespace vexa::features

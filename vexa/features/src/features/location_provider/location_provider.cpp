@@ -11,7 +11,6 @@ using location_provider::MapType;
 using location_provider::PointPDF;
 using location_provider::RectangleF;
 using location_provider::RobotFloorStatus;
-using Impl = detail::LocationProviderImpl;
 
 namespace detail {
 
@@ -35,7 +34,7 @@ std::vector<std::string> LocationProviderImpl::dependencies() {
 
 LocationProvider::LocationProvider() {}
 
-LocationProvider::LocationProvider(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+LocationProvider::LocationProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
 
 LocationProvider::LocationProvider(const LocationProvider& other) = default;
 
@@ -44,28 +43,28 @@ LocationProvider& LocationProvider::operator=(const LocationProvider& other) = d
 LocationProvider::~LocationProvider() {}
 
 std::vector<MapType> LocationProvider::getAvailableMaps() const {
-    return requireImpl_<Impl>()->getAvailableMaps();
+    return requireImpl_<ImplType>()->getAvailableMaps();
 }
 
 std::vector<MapKind> LocationProvider::getAvailableMapKinds() const {
-    return requireImpl_<Impl>()->getAvailableMapKinds();
+    return requireImpl_<ImplType>()->getAvailableMapKinds();
 }
 
 Map LocationProvider::getMap(MapType type, RectangleF area, MapKind kind) const {
-    return requireImpl_<Impl>()->getMap(type, area, kind);
+    return requireImpl_<ImplType>()->getMap(type, area, kind);
 }
 
 bool LocationProvider::setMap(const Map& map, MapType type, MapKind kind, bool partially) const {
-    return requireImpl_<Impl>()->setMap(map, type, kind, partially);
+    return requireImpl_<ImplType>()->setMap(map, type, kind, partially);
 }
 
 bool LocationProvider::setMapAndPose(const core::Pose& pose, const Map& map, const MapType& type,
                                      const MapKind& kind, bool partially) const {
-    return requireImpl_<Impl>()->setMapAndPose(pose, map, type, kind, partially);
+    return requireImpl_<ImplType>()->setMapAndPose(pose, map, type, kind, partially);
 }
 
 RectangleF LocationProvider::getKnownArea(MapType type, MapKind kind) const {
-    return requireImpl_<Impl>()->getKnownArea(type, kind);
+    return requireImpl_<ImplType>()->getKnownArea(type, kind);
 }
 
 bool LocationProvider::clearMap() const {
@@ -73,119 +72,119 @@ bool LocationProvider::clearMap() const {
 }
 
 bool LocationProvider::clearMap(MapKind kind) const {
-    return requireImpl_<Impl>()->clearMap(kind);
+    return requireImpl_<ImplType>()->clearMap(kind);
 }
 
 core::Location LocationProvider::getLocation() const {
-    return requireImpl_<Impl>()->getLocation();
+    return requireImpl_<ImplType>()->getLocation();
 }
 
 core::Pose LocationProvider::getPose() const {
-    return requireImpl_<Impl>()->getPose();
+    return requireImpl_<ImplType>()->getPose();
 }
 
 bool LocationProvider::setPose(const core::Pose& pose) const {
-    return requireImpl_<Impl>()->setPose(pose);
+    return requireImpl_<ImplType>()->setPose(pose);
 }
 
 bool LocationProvider::getMapLocalization() const {
-    return requireImpl_<Impl>()->getMapLocalization();
+    return requireImpl_<ImplType>()->getMapLocalization();
 }
 
 bool LocationProvider::setMapLocalization(bool enable) const {
-    return requireImpl_<Impl>()->setMapLocalization(enable);
+    return requireImpl_<ImplType>()->setMapLocalization(enable);
 }
 
 bool LocationProvider::getMapUpdate(MapKind kind) const {
-    return requireImpl_<Impl>()->getMapUpdate(kind);
+    return requireImpl_<ImplType>()->getMapUpdate(kind);
 }
 
 bool LocationProvider::setMapUpdate(bool enable, MapKind kind) const {
-    return requireImpl_<Impl>()->setMapUpdate(enable, kind);
+    return requireImpl_<ImplType>()->setMapUpdate(enable, kind);
 }
 
 bool LocationProvider::getMapLoopClosure() const {
-    return requireImpl_<Impl>()->getMapLoopClosure();
+    return requireImpl_<ImplType>()->getMapLoopClosure();
 }
 
 bool LocationProvider::setMapLoopClosure(bool enable) const {
-    return requireImpl_<Impl>()->setMapLoopClosure(enable);
+    return requireImpl_<ImplType>()->setMapLoopClosure(enable);
 }
 
 int LocationProvider::getLocalizationQuality() const {
-    return requireImpl_<Impl>()->getLocalizationQuality();
+    return requireImpl_<ImplType>()->getLocalizationQuality();
 }
 
 PointPDF LocationProvider::getAuxLocation() const {
-    return requireImpl_<Impl>()->getAuxLocation();
+    return requireImpl_<ImplType>()->getAuxLocation();
 }
 
 bool LocationProvider::getHomePose(core::Pose& pose) const {
-    return requireImpl_<Impl>()->getHomePose(pose);
+    return requireImpl_<ImplType>()->getHomePose(pose);
 }
 
 bool LocationProvider::setHomePose(core::Pose pose) const {
-    return requireImpl_<Impl>()->setHomePose(pose);
+    return requireImpl_<ImplType>()->setHomePose(pose);
 }
 
 std::vector<core::PoseEntry> LocationProvider::getHomeDocks() const {
-    return requireImpl_<Impl>()->getHomeDocks();
+    return requireImpl_<ImplType>()->getHomeDocks();
 }
 
 bool LocationProvider::setHomeDocks(const std::vector<core::PoseEntry>& docks) const {
-    return requireImpl_<Impl>()->setHomeDocks(docks);
+    return requireImpl_<ImplType>()->setHomeDocks(docks);
 }
 
 core::PoseEntry LocationProvider::registerHomeDock(const core::Metadata& metadata) const {
-    return requireImpl_<Impl>()->registerHomeDock(metadata);
+    return requireImpl_<ImplType>()->registerHomeDock(metadata);
 }
 
 core::PoseEntry LocationProvider::addHomeDock(const core::PoseEntry& dock) const {
-    return requireImpl_<Impl>()->addHomeDock(dock);
+    return requireImpl_<ImplType>()->addHomeDock(dock);
 }
 
 bool LocationProvider::editHomeDock(const core::PoseEntry& dock) const {
-    return requireImpl_<Impl>()->editHomeDock(dock);
+    return requireImpl_<ImplType>()->editHomeDock(dock);
 }
 
 bool LocationProvider::eraseHomeDock(const std::string& id) const {
-    return requireImpl_<Impl>()->eraseHomeDock(id);
+    return requireImpl_<ImplType>()->eraseHomeDock(id);
 }
 
 bool LocationProvider::clearHomeDocks() const {
-    return requireImpl_<Impl>()->clearHomeDocks();
+    return requireImpl_<ImplType>()->clearHomeDocks();
 }
 
 AuxLocalizationStatus LocationProvider::getAuxLocalizationStatus(
     AuxLocalizationSource source) const {
-    return requireImpl_<Impl>()->getAuxLocalizationStatus(source);
+    return requireImpl_<ImplType>()->getAuxLocalizationStatus(source);
 }
 
 bool LocationProvider::getImuInRobotCoordinate(core::Imu& imu) const {
-    return requireImpl_<Impl>()->getImuInRobotCoordinate(imu);
+    return requireImpl_<ImplType>()->getImuInRobotCoordinate(imu);
 }
 
 bool LocationProvider::updateRobotFloorStatus(const RobotFloorStatus& status) const {
-    return requireImpl_<Impl>()->updateRobotFloorStatus(status);
+    return requireImpl_<ImplType>()->updateRobotFloorStatus(status);
 }
 
 bool LocationProvider::getRobotFloorStatus(RobotFloorStatus& status) const {
-    return requireImpl_<Impl>()->getRobotFloorStatus(status);
+    return requireImpl_<ImplType>()->getRobotFloorStatus(status);
 }
 
 boost::optional<core::VisualTagPose> LocationProvider::getTagPose() const {
-    return requireImpl_<Impl>()->getTagPose();
+    return requireImpl_<ImplType>()->getTagPose();
 }
 
 core::Location LocationProvider::searchAttainableTarget(const core::Location& start,
                                                         const core::Location& end,
                                                         float searchDistance) const {
-    return requireImpl_<Impl>()->searchAttainableTarget(start, end, searchDistance);
+    return requireImpl_<ImplType>()->searchAttainableTarget(start, end, searchDistance);
 }
 
 std::vector<core::Line> LocationProvider::getCorridorBoundaries(float minLength,
                                                                 float maxDistance) const {
-    return requireImpl_<Impl>()->getCorridorBoundaries(minLength, maxDistance);
+    return requireImpl_<ImplType>()->getCorridorBoundaries(minLength, maxDistance);
 }
 
 }  // namespace vexa::features

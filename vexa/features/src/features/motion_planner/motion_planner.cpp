@@ -16,7 +16,6 @@ using motion_planner::PoseToElevatorCalcFlag;
 using motion_planner::PositionalRelationToElevator;
 using motion_planner::RecoverLocalizationOptions;
 using motion_planner::RotateActionOptions;
-using Impl = detail::MotionPlannerImpl;
 using Area = core::detail::_Rectangle<Eigen::Vector2f>;
 
 namespace {
@@ -51,7 +50,7 @@ std::vector<std::string> MotionPlannerImpl::dependencies() {
 
 MotionPlanner::MotionPlanner() {}
 
-MotionPlanner::MotionPlanner(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+MotionPlanner::MotionPlanner(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
 
 MotionPlanner::MotionPlanner(const MotionPlanner& other) = default;
 
@@ -60,150 +59,150 @@ MotionPlanner& MotionPlanner::operator=(const MotionPlanner& other) = default;
 MotionPlanner::~MotionPlanner() {}
 
 MoveAction MotionPlanner::goHome(const GoHomeOptions& options) const {
-    return requireImpl_<Impl>()->goHome(options);
+    return requireImpl_<ImplType>()->goHome(options);
 }
 
 MoveAction MotionPlanner::goHome() const {
-    return requireImpl_<Impl>()->goHome();
+    return requireImpl_<ImplType>()->goHome();
 }
 
 MoveAction MotionPlanner::moveTo(const std::vector<Location>& points, bool appending) const {
-    return requireImpl_<Impl>()->moveTo(points, legacy_move_options(appending));
+    return requireImpl_<ImplType>()->moveTo(points, legacy_move_options(appending));
 }
 
 MoveAction MotionPlanner::moveTo(const Location& target, bool appending) const {
-    return requireImpl_<Impl>()->moveTo(target, legacy_move_options(appending));
+    return requireImpl_<ImplType>()->moveTo(target, legacy_move_options(appending));
 }
 
 MoveAction MotionPlanner::moveTo(const std::vector<Location>& points,
                                  const MoveOptions& options) const {
-    return requireImpl_<Impl>()->moveTo(points, options);
+    return requireImpl_<ImplType>()->moveTo(points, options);
 }
 
 MoveAction MotionPlanner::moveTo(const Location& target, const MoveOptions& options) const {
-    return requireImpl_<Impl>()->moveTo(target, options);
+    return requireImpl_<ImplType>()->moveTo(target, options);
 }
 
 MoveAction MotionPlanner::moveBy(const core::Direction& direction) const {
-    return requireImpl_<Impl>()->moveBy(direction);
+    return requireImpl_<ImplType>()->moveBy(direction);
 }
 
 MoveAction MotionPlanner::moveBy(const core::Direction& direction,
                                  const MoveOptions& options) const {
-    return requireImpl_<Impl>()->moveBy(direction, options);
+    return requireImpl_<ImplType>()->moveBy(direction, options);
 }
 
 MoveAction MotionPlanner::moveBy(float theta, const MoveOptions& options) const {
-    return requireImpl_<Impl>()->moveBy(theta, options);
+    return requireImpl_<ImplType>()->moveBy(theta, options);
 }
 
 MoveAction MotionPlanner::rotateTo(const core::Rotation& orientation) const {
-    return requireImpl_<Impl>()->rotateTo(orientation);
+    return requireImpl_<ImplType>()->rotateTo(orientation);
 }
 
 MoveAction MotionPlanner::rotateTo(const core::Rotation& orientation,
                                    const RotateActionOptions& options) const {
-    return requireImpl_<Impl>()->rotateTo(orientation, options);
+    return requireImpl_<ImplType>()->rotateTo(orientation, options);
 }
 
 MoveAction MotionPlanner::rotate(const core::Rotation& rotation) const {
-    return requireImpl_<Impl>()->rotate(rotation);
+    return requireImpl_<ImplType>()->rotate(rotation);
 }
 
 MoveAction MotionPlanner::rotate(const core::Rotation& rotation,
                                  const RotateActionOptions& options) const {
-    return requireImpl_<Impl>()->rotate(rotation, options);
+    return requireImpl_<ImplType>()->rotate(rotation, options);
 }
 
 MoveAction MotionPlanner::recoverLocalization(const Area& area,
                                               const RecoverLocalizationOptions& options) const {
-    return requireImpl_<Impl>()->recoverLocalization(area, options);
+    return requireImpl_<ImplType>()->recoverLocalization(area, options);
 }
 
 MoveAction MotionPlanner::recoverLocalizationByDock() const {
-    return requireImpl_<Impl>()->recoverLocalizationByDock();
+    return requireImpl_<ImplType>()->recoverLocalizationByDock();
 }
 
 VelocityControlMoveAction MotionPlanner::velocityControl(
     motion_planner::VelocityControlFlag flag) const {
-    return requireImpl_<Impl>()->velocityControl(flag);
+    return requireImpl_<ImplType>()->velocityControl(flag);
 }
 
 MoveAction MotionPlanner::getCurrentAction() const {
-    return requireImpl_<Impl>()->getCurrentAction();
+    return requireImpl_<ImplType>()->getCurrentAction();
 }
 
 std::vector<std::string> MotionPlanner::getElevatorIDList() const {
-    return requireImpl_<Impl>()->getElevatorIDList();
+    return requireImpl_<ImplType>()->getElevatorIDList();
 }
 
 std::vector<core::Pose> MotionPlanner::getElevatorSchedulingPoses(const std::string& elevatorId,
                                                                   ElevatorDoor door) const {
-    return requireImpl_<Impl>()->getElevatorSchedulingPoses(elevatorId, door);
+    return requireImpl_<ImplType>()->getElevatorSchedulingPoses(elevatorId, door);
 }
 
 PositionalRelationToElevator MotionPlanner::getPoseRelationToElevator(
     const std::string& elevatorId, PoseToElevatorCalcFlag flag) const {
-    return requireImpl_<Impl>()->getPoseRelationToElevator(elevatorId, flag);
+    return requireImpl_<ImplType>()->getPoseRelationToElevator(elevatorId, flag);
 }
 
 MoveAction MotionPlanner::enterElevator(const std::string& elevatorId) const {
-    return requireImpl_<Impl>()->enterElevator(elevatorId);
+    return requireImpl_<ImplType>()->enterElevator(elevatorId);
 }
 
 MoveAction MotionPlanner::enterElevator(const std::string& elevatorId,
                                         const EnterElevatorActionOptions& options) const {
-    return requireImpl_<Impl>()->enterElevator(elevatorId, options);
+    return requireImpl_<ImplType>()->enterElevator(elevatorId, options);
 }
 
 MoveAction MotionPlanner::leaveElevator(const std::string& elevatorId,
                                         const Location& target) const {
-    return requireImpl_<Impl>()->leaveElevator(elevatorId, target);
+    return requireImpl_<ImplType>()->leaveElevator(elevatorId, target);
 }
 
 MoveAction MotionPlanner::leaveElevator(const std::string& elevatorId, const Location& target,
                                         const LeaveElevatorActionOptions& options) const {
-    return requireImpl_<Impl>()->leaveElevator(elevatorId, target, options);
+    return requireImpl_<ImplType>()->leaveElevator(elevatorId, target, options);
 }
 
 MoveAction MotionPlanner::moveToTag(const core::VisualTagPose& tag,
                                     const boost::optional<core::Pose>& targetPose) const {
-    return requireImpl_<Impl>()->moveToTag(tag, targetPose);
+    return requireImpl_<ImplType>()->moveToTag(tag, targetPose);
 }
 
 MoveAction MotionPlanner::backUpAfterMoveToTag(const BackFromTagOptions& options) const {
-    return requireImpl_<Impl>()->backUpAfterMoveToTag(options);
+    return requireImpl_<ImplType>()->backUpAfterMoveToTag(options);
 }
 
 Path MotionPlanner::searchPath(const Location& target, int timeout) const {
-    return requireImpl_<Impl>()->searchPath(target, timeout);
+    return requireImpl_<ImplType>()->searchPath(target, timeout);
 }
 
 std::vector<std::string> MotionPlanner::enumSupportedMotionStrategies() const {
-    return requireImpl_<Impl>()->enumSupportedMotionStrategies();
+    return requireImpl_<ImplType>()->enumSupportedMotionStrategies();
 }
 
 bool MotionPlanner::setMotionStrategy(const std::string& name) const {
-    return requireImpl_<Impl>()->setMotionStrategy(name);
+    return requireImpl_<ImplType>()->setMotionStrategy(name);
 }
 
 std::string MotionPlanner::getCurrentMotionStrategy() const {
-    return requireImpl_<Impl>()->getCurrentMotionStrategy();
+    return requireImpl_<ImplType>()->getCurrentMotionStrategy();
 }
 
 bool MotionPlanner::searchElevatorPath(const std::string& elevatorId, int timeout) const {
-    return requireImpl_<Impl>()->searchElevatorPath(elevatorId, timeout);
+    return requireImpl_<ImplType>()->searchElevatorPath(elevatorId, timeout);
 }
 
 std::vector<Location> MotionPlanner::doMultTaskDispatch(boost::optional<Location>& startPoint,
                                                         std::vector<Location> passPoints,
                                                         boost::optional<Location>& endPoint) const {
-    return requireImpl_<Impl>()->doMultTaskDispatch(startPoint, passPoints, endPoint);
+    return requireImpl_<ImplType>()->doMultTaskDispatch(startPoint, passPoints, endPoint);
 }
 
 bool MotionPlanner::checkOccupied(const core::Pose& pose,
                                   motion_planner::CheckOccupiedKinds kinds) const {
-    return requireImpl_<Impl>()->checkOccupied(pose, kinds);
+    return requireImpl_<ImplType>()->checkOccupied(pose, kinds);
 }
 
 }  // namespace vexa::features

@@ -2,8 +2,6 @@
 
 namespace vexa::features {
 
-using Impl = detail::StatisticsProviderImpl;
-
 namespace detail {
 
 StatisticsProviderImpl::StatisticsProviderImpl() {}
@@ -26,7 +24,7 @@ std::vector<std::string> StatisticsProviderImpl::dependencies() {
 
 StatisticsProvider::StatisticsProvider() {}
 
-StatisticsProvider::StatisticsProvider(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+StatisticsProvider::StatisticsProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
 
 StatisticsProvider::StatisticsProvider(const StatisticsProvider& other) = default;
 
@@ -35,19 +33,19 @@ StatisticsProvider& StatisticsProvider::operator=(const StatisticsProvider& othe
 StatisticsProvider::~StatisticsProvider() {}
 
 int StatisticsProvider::getSweepTimeMs() const {
-    return requireImpl_<Impl>()->getSweepTimeMs();
+    return requireImpl_<ImplType>()->getSweepTimeMs();
 }
 
 double StatisticsProvider::getOdometry() const {
-    return requireImpl_<Impl>()->getOdometry();
+    return requireImpl_<ImplType>()->getOdometry();
 }
 
 double StatisticsProvider::getSystemRunningTime() const {
-    return requireImpl_<Impl>()->getSystemRunningTime();
+    return requireImpl_<ImplType>()->getSystemRunningTime();
 }
 
 int StatisticsProvider::getLocalTimeSinceEpoch() const {
-    return requireImpl_<Impl>()->getLocalTimeSinceEpoch();
+    return requireImpl_<ImplType>()->getLocalTimeSinceEpoch();
 }
 
 }  // namespace vexa::features

@@ -3,7 +3,6 @@
 namespace vexa::features {
 
 using actions::SweepMoveAction;
-using Impl = detail::SweepMotionPlannerImpl;
 
 namespace detail {
 
@@ -27,7 +26,7 @@ std::vector<std::string> SweepMotionPlannerImpl::dependencies() {
 
 SweepMotionPlanner::SweepMotionPlanner() {}
 
-SweepMotionPlanner::SweepMotionPlanner(const boost::shared_ptr<Impl>& impl) : Feature(impl) {}
+SweepMotionPlanner::SweepMotionPlanner(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
 
 SweepMotionPlanner::SweepMotionPlanner(const SweepMotionPlanner& other) = default;
 
@@ -36,15 +35,15 @@ SweepMotionPlanner& SweepMotionPlanner::operator=(const SweepMotionPlanner& othe
 SweepMotionPlanner::~SweepMotionPlanner() {}
 
 float SweepMotionPlanner::getSweepArea() const {
-    return requireImpl_<Impl>()->getSweepArea();
+    return requireImpl_<ImplType>()->getSweepArea();
 }
 
 SweepMoveAction SweepMotionPlanner::startSweep() const {
-    return requireImpl_<Impl>()->startSweep();
+    return requireImpl_<ImplType>()->startSweep();
 }
 
 SweepMoveAction SweepMotionPlanner::startRegionSweep(const SweepMotionOptions& options) const {
-    return requireImpl_<Impl>()->startRegionSweep(options);
+    return requireImpl_<ImplType>()->startRegionSweep(options);
 }
 
 }  // namespace vexa::features

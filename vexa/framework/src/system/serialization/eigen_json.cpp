@@ -6,7 +6,8 @@
 
 namespace vexa::system::serialization::json {
 
-namespace {
+// Not in an anonymous namespace: the vector forms' field lists (external names) derive from it.
+namespace detail {
 
 // A vector's coefficients in order under "x", "y", "z", "w".
 template <typename Vector>
@@ -21,11 +22,11 @@ struct VectorFields {
     }
 };
 
-}  // namespace
+}  // namespace detail
 
 #define VEXA_DEFINE_JSON_VECTOR_FORM(Vector)                           \
     template <>                                                        \
-    struct JsonRecordFields<Vector> : VectorFields<Vector> {};         \
+    struct JsonRecordFields<Vector> : detail::VectorFields<Vector> {}; \
     Json::Value Serializer<Vector>::serialize(const Vector& value) {   \
         return write_json_record(value);                               \
     }                                                                  \

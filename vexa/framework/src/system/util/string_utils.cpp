@@ -9,15 +9,11 @@
 #include <cwchar>
 #include <new>
 
+#include "system/util/char_class.h"
+
 namespace vexa::system::util {
 
 namespace {
-
-// The C character functions take an int that must be representable as unsigned char; a plain
-// char above 0x7F would be negative and is undefined behaviour there.
-bool is_space(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 

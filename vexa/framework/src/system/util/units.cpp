@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "system/util/char_class.h"
 #include "system/util/string_utils.h"
 
 namespace vexa::system::util {
@@ -68,16 +69,6 @@ constexpr bool table_indexed_by_value() {
     return true;
 }
 static_assert(table_indexed_by_value(), "unit rows must stand in enumerator order");
-
-bool is_space(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-bool is_digit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-bool is_alpha(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
 
 // The type the scaling is computed in before the result is narrowed to the target.
 template <typename T>
