@@ -141,7 +141,10 @@ void VelmarisTcpClient::asyncRequest(const std::string& command, const Json::Val
     using T = typename completion_result<Done>::type;
     const boost::shared_ptr<VelmarisTcpRequest> request(new VelmarisTcpRequest(command));
     request->setArguments(args);
-    connection_->asyncRequest(
+    // The reply can arrive, and its completion release this client, before the call returns: the
+    // connection stays alive through the call, and nothing of the client is touched after it.
+    const boost::shared_ptr<VelmarisTcpConnection> connection = connection_;
+    connection->asyncRequest(
         request,
         boost::bind(&tcp_handle::detail::response_handler_<T>::handle, completion,
                     boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3));
