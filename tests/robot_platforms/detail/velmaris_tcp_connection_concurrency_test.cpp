@@ -136,12 +136,8 @@ TEST_F(VelmarisTcpConnectionConcurrencyTest, AStopDuringAConnectThatDoesNotFinis
 // Callers on several threads time out while the controller does not read; however their expiry
 // and the writes interleave, none of their requests reaches the controller once it reads again.
 TEST_F(VelmarisTcpConnectionConcurrencyTest, RequestsThatExpireDuringAStallAreNeverWritten) {
-    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
-    ASSERT_FALSE(connect());
-    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
-    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
-    // Blanks, which JSON allows before the next request, fill both sockets.
-    connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+    std::future<Reply> stalling = connectToStalledController();
+    ASSERT_FALSE(HasFailure());
 
     std::atomic<int> unexpected(0);
     std::vector<std::thread> callers;

@@ -394,13 +394,8 @@ TEST_F(VelmarisTcpConnectionTest, AReplyWithTooManyValuesFailsOnlyItsRequest) {
 // A controller that stops reading holds back what the client writes. A request whose caller
 // was told it timed out meanwhile must not start once the controller reads again.
 TEST_F(VelmarisTcpConnectionTest, ARequestThatFailedWhileTheControllerStalledIsNeverWritten) {
-    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
-    ASSERT_FALSE(connect());
-    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
-    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
-    // Blanks, which JSON allows before the next request, fill both sockets without a request
-    // the controller must parse.
-    connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+    std::future<Reply> stalling = connectToStalledController();
+    ASSERT_FALSE(HasFailure());
     std::future<Reply> expired = issue(*connection_, "getlocalization", Json::Value(), 100);
     EXPECT_EQ(await(expired).error, platform_code(velmaris::connection_timeout));
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -15,6 +16,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "sim/behaviour.h"
 #include "sim/controller_sim.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_connection.h"
@@ -118,6 +120,19 @@ protected:
     boost::system::error_code connect() {
         std::future<boost::system::error_code> connected = test::connect(*connection_, port_);
         return await(connected);
+    }
+
+    // Connects to a controller that stops reading at its first "getlocation" and fills both
+    // sockets with blanks (which JSON allows before the next request), so that nothing the
+    // connection writes next leaves until the controller reads again. The future is that first
+    // request's reply.
+    std::future<Reply> connectToStalledController() {
+        sim_.setBehaviour("getlocation", vexa::test::sim::Behaviour::stall().times(1));
+        EXPECT_FALSE(connect());
+        std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+        EXPECT_TRUE(sim_.waitForRequests(1, std::chrono::milliseconds(5000)));
+        connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+        return stalling;
     }
 
     boost::shared_ptr<detail::VelmarisTcpConnection> connection_;
