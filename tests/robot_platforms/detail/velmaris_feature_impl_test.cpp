@@ -1,15 +1,21 @@
 #include "vexa/robot_platforms/detail/velmaris_feature_impl.h"
 
+#include <cstdint>
+#include <future>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional.hpp>
+#include <boost/thread/lock_guard.hpp>
+#include <boost/thread/mutex.hpp>
 
 #include "actions/sweep_move_action.h"
 #include "actions/velocity_control_move_action.h"
+#include "features/impact_sensor/impact_sensor_info.h"
 #include "features/statistics_provider/statistics_provider.h"
 #include "support/robot_platforms/fake_async_client.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
@@ -85,6 +91,38 @@ TEST_F(VelmarisFeatureImplTest, NarrowedActionIsEmptyForAnActionOfAnotherKind) {
     EXPECT_TRUE(feature_.narrowedAction<actions::SweepMoveAction>(move).isEmpty());
     EXPECT_FALSE(feature_.narrowedAction<actions::VelocityControlMoveAction>(velocity).isEmpty());
     EXPECT_TRUE(feature_.narrowedAction<actions::VelocityControlMoveAction>(sweep).isEmpty());
+}
+
+// The controller answers two requests only once both are pending, the later one first: each
+// caller still receives the answer to its own request.
+TEST(VelmarisFeatureImplConcurrencyTest, CallersAnsweredCrosswiseEachGetTheirOwnAnswer) {
+    const boost::shared_ptr<FakeAsyncClient> client = boost::make_shared<FakeAsyncClient>();
+    typedef FakeAsyncClient::Completion<features::impact_sensor::ImpactSensorValue> Done;
+    boost::mutex mutex;
+    std::vector<std::pair<int, Done>> pending;
+    client->on(&VelmarisAsyncClient::asyncGetSensorValue, [&](int id, Done done) {
+        std::vector<std::pair<int, Done>> both;
+        {
+            const boost::lock_guard<boost::mutex> lock(mutex);
+            pending.emplace_back(id, done);
+            if (pending.size() == 2) {
+                both.swap(pending);
+            }
+        }
+        for (auto answer = both.rbegin(); answer != both.rend(); ++answer) {
+            features::impact_sensor::ImpactSensorValue value;
+            value.time() = static_cast<std::uint32_t>(answer->first);
+            answer->second(boost::system::error_code(), value);
+        }
+    });
+    const BareFeature feature(client);
+    const auto ask = [&feature](int id) {
+        return feature.call(&VelmarisAsyncClient::asyncGetSensorValue, id).time();
+    };
+    std::future<std::uint32_t> first = std::async(std::launch::async, ask, 1);
+    std::future<std::uint32_t> second = std::async(std::launch::async, ask, 2);
+    EXPECT_EQ(first.get(), 1u);
+    EXPECT_EQ(second.get(), 2u);
 }
 
 }  // namespace
