@@ -19,9 +19,7 @@
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/call_log.h"
 #include "support/robot_platforms/fake_async_client.h"
-#include "support/robot_platforms/sim_connection.h"
-#include "system/util/await_for.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
+#include "support/robot_platforms/sim_client.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -238,16 +236,8 @@ TEST_F(VelmarisArtifactProviderImplTest, EachOperationMakesItsOneRequestAndRetur
 }
 
 // The artifact feature over the line protocol, against the simulated controller on 127.0.0.1.
-class VelmarisArtifactProviderImplSimTest : public robot_platforms::test::SimTest {
+class VelmarisArtifactProviderImplSimTest : public robot_platforms::test::SimClientTest {
 protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        system::util::awaitFor<system::util::Void, VelmarisErrorHandler>(
-            10000, boost::bind(&VelmarisTcpClient::asyncConnect, client_, "127.0.0.1", port_,
-                               boost::placeholders::_1));
-    }
-
-    boost::shared_ptr<VelmarisTcpClient> client_ = boost::make_shared<VelmarisTcpClient>();
     VelmarisArtifactProviderImpl artifacts_{client_};
 };
 
