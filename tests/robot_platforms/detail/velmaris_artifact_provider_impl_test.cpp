@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -275,6 +276,17 @@ TEST_F(VelmarisArtifactProviderImplSimTest, WallsAndTracksAreKeptApartAndReadBac
                                 "moveline", "clearlines"}) {
         EXPECT_FALSE(sim_.requests(command).empty()) << command;
     }
+}
+
+// A usage without a wire name fails while the request is built: the caller gets the error at once
+// and the controller sees nothing.
+TEST_F(VelmarisArtifactProviderImplSimTest, AUsageWithoutANameFailsBeforeAnythingIsSent) {
+    const auto unnamed = static_cast<ArtifactUsage>(11);
+    EXPECT_THROW(artifacts_.getLines(unnamed), std::invalid_argument);
+    EXPECT_THROW(artifacts_.addLines(unnamed, {}), std::invalid_argument);
+    EXPECT_THROW(artifacts_.clearRectangleAreas(unnamed), std::invalid_argument);
+    EXPECT_TRUE(artifacts_.getLines(kWalls).empty());
+    EXPECT_EQ(sim_.requestCount(), 1u);
 }
 
 // The controller numbers new areas; an edit or a removal names the area by that number.
