@@ -32,10 +32,11 @@ using vexa::test::CallLog;
 using vexa::test::FakeAsyncClient;
 typedef features::detail::ArtifactProviderImpl::RectangleF ArtifactRectangle;
 
-constexpr ArtifactUsage kWalls = features::artifact_provider::ArtifactUsageVirtualWall;
-constexpr ArtifactUsage kTracks = features::artifact_provider::ArtifactUsageVirtualTrack;
-constexpr ArtifactUsage kForbidden = features::artifact_provider::ArtifactUsageForbiddenArea;
-constexpr ArtifactUsage kCoverage = features::artifact_provider::ArtifactUsageCoverageArea;
+constexpr ArtifactUsage kArtifactWalls = features::artifact_provider::ArtifactUsageVirtualWall;
+constexpr ArtifactUsage kArtifactTracks = features::artifact_provider::ArtifactUsageVirtualTrack;
+constexpr ArtifactUsage kArtifactForbidden =
+    features::artifact_provider::ArtifactUsageForbiddenArea;
+constexpr ArtifactUsage kArtifactCoverage = features::artifact_provider::ArtifactUsageCoverageArea;
 
 core::PoseEntry artifact_poi(const std::string& name, double x, double y) {
     core::PoseEntry entry;
@@ -52,8 +53,9 @@ struct ArtifactSamples {
     }
 
     // An area of usage "coverage", sent with usage "forbidden" beside it.
-    RectangleArea area{kCoverage, core::Point(0.0f, 0.0f), core::Point(2.0f, 0.0f), 0.5f};
-    RectangleArea other{kForbidden, core::Point(1.0f, 1.0f), core::Point(1.0f, 3.0f), 0.25f};
+    RectangleArea area{kArtifactCoverage, core::Point(0.0f, 0.0f), core::Point(2.0f, 0.0f), 0.5f};
+    RectangleArea other{kArtifactForbidden, core::Point(1.0f, 1.0f), core::Point(1.0f, 3.0f),
+                        0.25f};
     core::Line line{core::Point(0.0f, 0.0f), core::Point(1.0f, 1.0f), 7};
     core::Line moved{core::Point(0.5f, 0.0f), core::Point(1.5f, 1.0f), 7};
     ArtifactRectangle monitor{0.0f, 0.5f, 2.0f, 3.0f};
@@ -78,42 +80,47 @@ std::vector<ArtifactRow> artifact_rows(const ArtifactSamples& s) {
     const std::vector<core::Line> noLines;
     const std::vector<ArtifactRectangle> noAreas;
     return {
-        {"getRectangleAreas", [=](auto& f) { return result(f.getRectangleAreas(kForbidden)); },
-         text("asyncGetRectangleAreas", kForbidden), result(std::vector<RectangleArea>{s.area})},
+        {"getRectangleAreas",
+         [=](auto& f) { return result(f.getRectangleAreas(kArtifactForbidden)); },
+         text("asyncGetRectangleAreas", kArtifactForbidden),
+         result(std::vector<RectangleArea>{s.area})},
         {"addRectangleArea",
-         [&, result](auto& f) { return result(f.addRectangleArea(kForbidden, s.area)); },
-         text("asyncAddRectangleArea", kForbidden, s.area), accepted},
+         [&, result](auto& f) { return result(f.addRectangleArea(kArtifactForbidden, s.area)); },
+         text("asyncAddRectangleArea", kArtifactForbidden, s.area), accepted},
         {"editRectangleArea",
-         [&, result](auto& f) { return result(f.editRectangleArea(kCoverage, s.other)); },
-         text("asyncEditRectangleArea", kCoverage, s.other), accepted},
+         [&, result](auto& f) { return result(f.editRectangleArea(kArtifactCoverage, s.other)); },
+         text("asyncEditRectangleArea", kArtifactCoverage, s.other), accepted},
         {"addRectangleAreas",
          [&, result](auto& f) {
-             return result(f.addRectangleAreas(kForbidden, {s.other, s.area}));
+             return result(f.addRectangleAreas(kArtifactForbidden, {s.other, s.area}));
          },
-         text("asyncAddRectangleAreas", kForbidden, std::vector<RectangleArea>{s.other, s.area}),
+         text("asyncAddRectangleAreas", kArtifactForbidden,
+              std::vector<RectangleArea>{s.other, s.area}),
          accepted},
         {"removeRectangleAreaByIds",
-         [=](auto& f) { return result(f.removeRectangleAreaByIds(kForbidden, ids)); },
-         text("asyncRemoveRectangleAreaByIds", kForbidden, ids), accepted},
-        {"clearRectangleAreas", [=](auto& f) { return result(f.clearRectangleAreas(kCoverage)); },
-         text("asyncClearRectangleAreas", kCoverage), accepted},
-        {"getLines", [=](auto& f) { return result(f.getLines(kTracks)); },
-         text("asyncGetLines", kTracks), result(std::vector<core::Line>{s.line})},
-        {"addLine", [&, result](auto& f) { return result(f.addLine(kWalls, s.line)); },
-         text("asyncAddLine", kWalls, s.line), accepted},
-        {"addLines", [=](auto& f) { return result(f.addLines(kTracks, noLines)); },
-         text("asyncAddLines", kTracks, noLines), accepted},
-        {"removeLineById", [=](auto& f) { return result(f.removeLineById(kWalls, 7)); },
-         text("asyncRemoveLineById", kWalls, 7u), accepted},
-        {"clearLines", [=](auto& f) { return result(f.clearLines(kTracks)); },
-         text("asyncClearLines", kTracks), accepted},
-        {"moveLine", [&, result](auto& f) { return result(f.moveLine(kWalls, s.moved)); },
-         text("asyncMoveLine", kWalls, s.moved), accepted},
+         [=](auto& f) { return result(f.removeRectangleAreaByIds(kArtifactForbidden, ids)); },
+         text("asyncRemoveRectangleAreaByIds", kArtifactForbidden, ids), accepted},
+        {"clearRectangleAreas",
+         [=](auto& f) { return result(f.clearRectangleAreas(kArtifactCoverage)); },
+         text("asyncClearRectangleAreas", kArtifactCoverage), accepted},
+        {"getLines", [=](auto& f) { return result(f.getLines(kArtifactTracks)); },
+         text("asyncGetLines", kArtifactTracks), result(std::vector<core::Line>{s.line})},
+        {"addLine", [&, result](auto& f) { return result(f.addLine(kArtifactWalls, s.line)); },
+         text("asyncAddLine", kArtifactWalls, s.line), accepted},
+        {"addLines", [=](auto& f) { return result(f.addLines(kArtifactTracks, noLines)); },
+         text("asyncAddLines", kArtifactTracks, noLines), accepted},
+        {"removeLineById", [=](auto& f) { return result(f.removeLineById(kArtifactWalls, 7)); },
+         text("asyncRemoveLineById", kArtifactWalls, 7u), accepted},
+        {"clearLines", [=](auto& f) { return result(f.clearLines(kArtifactTracks)); },
+         text("asyncClearLines", kArtifactTracks), accepted},
+        {"moveLine", [&, result](auto& f) { return result(f.moveLine(kArtifactWalls, s.moved)); },
+         text("asyncMoveLine", kArtifactWalls, s.moved), accepted},
         {"moveLines",
          [&, result](auto& f) {
-             return result(f.moveLines(kTracks, {s.moved, s.line}));
+             return result(f.moveLines(kArtifactTracks, {s.moved, s.line}));
          },
-         text("asyncMoveLines", kTracks, std::vector<core::Line>{s.moved, s.line}), accepted},
+         text("asyncMoveLines", kArtifactTracks, std::vector<core::Line>{s.moved, s.line}),
+         accepted},
         {"getMapDiscrepancyMonitorAreas",
          [=](auto& f) { return result(f.getMapDiscrepancyMonitorAreas()); },
          text("asyncGetMapDiscrepancyMonitorAreas"),
@@ -254,23 +261,24 @@ std::vector<std::string> artifact_line_ids(const std::vector<core::Line>& lines)
 // that come without an id and keeps each usage apart.
 TEST_F(VelmarisArtifactProviderImplSimTest, WallsAndTracksAreKeptApartAndReadBack) {
     const core::Line unnumbered(core::Point(1.0f, 0.0f), core::Point(1.0f, 2.0f));
-    EXPECT_TRUE(artifacts_.addLine(kWalls, unnumbered));
+    EXPECT_TRUE(artifacts_.addLine(kArtifactWalls, unnumbered));
     EXPECT_TRUE(artifacts_.addLines(
-        kTracks, {core::Line(core::Point(2.0f, 0.0f), core::Point(2.0f, 1.0f), 5), unnumbered}));
-    EXPECT_EQ(artifact_line_ids(artifacts_.getLines(kWalls)),
+        kArtifactTracks,
+        {core::Line(core::Point(2.0f, 0.0f), core::Point(2.0f, 1.0f), 5), unnumbered}));
+    EXPECT_EQ(artifact_line_ids(artifacts_.getLines(kArtifactWalls)),
               (std::vector<std::string>{"1@1.000000"}));
-    EXPECT_EQ(artifact_line_ids(artifacts_.getLines(kTracks)),
+    EXPECT_EQ(artifact_line_ids(artifacts_.getLines(kArtifactTracks)),
               (std::vector<std::string>{"5@2.000000", "6@1.000000"}));
 
     EXPECT_TRUE(artifacts_.moveLine(
-        kTracks, core::Line(core::Point(3.0f, 0.0f), core::Point(3.0f, 1.0f), 5)));
-    EXPECT_EQ(artifact_line_ids(artifacts_.getLines(kTracks)),
+        kArtifactTracks, core::Line(core::Point(3.0f, 0.0f), core::Point(3.0f, 1.0f), 5)));
+    EXPECT_EQ(artifact_line_ids(artifacts_.getLines(kArtifactTracks)),
               (std::vector<std::string>{"5@3.000000", "6@1.000000"}));
-    EXPECT_TRUE(artifacts_.removeLineById(kWalls, 1));
-    EXPECT_FALSE(artifacts_.removeLineById(kWalls, 1));
-    EXPECT_TRUE(artifacts_.getLines(kWalls).empty());
-    EXPECT_TRUE(artifacts_.clearLines(kTracks));
-    EXPECT_TRUE(artifacts_.getLines(kTracks).empty());
+    EXPECT_TRUE(artifacts_.removeLineById(kArtifactWalls, 1));
+    EXPECT_FALSE(artifacts_.removeLineById(kArtifactWalls, 1));
+    EXPECT_TRUE(artifacts_.getLines(kArtifactWalls).empty());
+    EXPECT_TRUE(artifacts_.clearLines(kArtifactTracks));
+    EXPECT_TRUE(artifacts_.getLines(kArtifactTracks).empty());
 
     for (const char* command : {"addwall", "getwalls", "clearwallbyid", "addlines", "getlines",
                                 "moveline", "clearlines"}) {
@@ -285,35 +293,36 @@ TEST_F(VelmarisArtifactProviderImplSimTest, AUsageWithoutANameFailsBeforeAnythin
     EXPECT_THROW(artifacts_.getLines(unnamed), std::invalid_argument);
     EXPECT_THROW(artifacts_.addLines(unnamed, {}), std::invalid_argument);
     EXPECT_THROW(artifacts_.clearRectangleAreas(unnamed), std::invalid_argument);
-    EXPECT_TRUE(artifacts_.getLines(kWalls).empty());
+    EXPECT_TRUE(artifacts_.getLines(kArtifactWalls).empty());
     EXPECT_EQ(sim_.requestCount(), 1u);
 }
 
 // The controller numbers new areas; an edit or a removal names the area by that number.
 TEST_F(VelmarisArtifactProviderImplSimTest, RectangleAreasAreNumberedEditedAndRemovedById) {
-    const RectangleArea area(kForbidden, core::Point(0.0f, 0.0f), core::Point(2.0f, 0.0f), 0.5f);
-    EXPECT_TRUE(artifacts_.addRectangleArea(kForbidden, area));
-    EXPECT_TRUE(artifacts_.addRectangleAreas(kForbidden, {area, area}));
-    std::vector<RectangleArea> areas = artifacts_.getRectangleAreas(kForbidden);
+    const RectangleArea area(kArtifactForbidden, core::Point(0.0f, 0.0f), core::Point(2.0f, 0.0f),
+                             0.5f);
+    EXPECT_TRUE(artifacts_.addRectangleArea(kArtifactForbidden, area));
+    EXPECT_TRUE(artifacts_.addRectangleAreas(kArtifactForbidden, {area, area}));
+    std::vector<RectangleArea> areas = artifacts_.getRectangleAreas(kArtifactForbidden);
     ASSERT_EQ(areas.size(), 3u);
-    EXPECT_TRUE(artifacts_.getRectangleAreas(kCoverage).empty());
+    EXPECT_TRUE(artifacts_.getRectangleAreas(kArtifactCoverage).empty());
     const std::uint32_t first = areas[0].id;
     EXPECT_NE(first, 0u);
     EXPECT_NE(areas[1].id, first);
 
     RectangleArea edited = areas[0];
     edited.metadata.set("name", "stairs");
-    EXPECT_TRUE(artifacts_.editRectangleArea(kForbidden, edited));
-    areas = artifacts_.getRectangleAreas(kForbidden);
+    EXPECT_TRUE(artifacts_.editRectangleArea(kArtifactForbidden, edited));
+    areas = artifacts_.getRectangleAreas(kArtifactForbidden);
     ASSERT_EQ(areas.size(), 3u);
     EXPECT_EQ(areas[0].metadata.get("name"), "stairs");
 
-    EXPECT_TRUE(artifacts_.removeRectangleAreaByIds(kForbidden, {first, areas[2].id}));
-    areas = artifacts_.getRectangleAreas(kForbidden);
+    EXPECT_TRUE(artifacts_.removeRectangleAreaByIds(kArtifactForbidden, {first, areas[2].id}));
+    areas = artifacts_.getRectangleAreas(kArtifactForbidden);
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_NE(areas[0].id, first);
-    EXPECT_TRUE(artifacts_.clearRectangleAreas(kForbidden));
-    EXPECT_TRUE(artifacts_.getRectangleAreas(kForbidden).empty());
+    EXPECT_TRUE(artifacts_.clearRectangleAreas(kArtifactForbidden));
+    EXPECT_TRUE(artifacts_.getRectangleAreas(kArtifactForbidden).empty());
 }
 
 TEST_F(VelmarisArtifactProviderImplSimTest, MonitorAreasAreAddedAndRemovedByValue) {

@@ -102,8 +102,8 @@ const MoveActionInfo kMotionStarted{0, 7, "MoveAction", 1};
 const MoveActionInfo kVelocityStarted{0, 8, "", 12};
 const mp::Path kMotionPath(std::vector<core::Location>{core::Location(0.5, 0.5, 0.0)});
 const std::vector<std::string> kMotionStrategies{"default", "eco"};
-const std::vector<std::string> kElevatorIds{"e1", "e2"};
-const std::vector<core::Location> kDispatchOrder{core::Location(9.0, 9.0, 0.0)};
+const std::vector<std::string> kMotionElevatorIds{"e1", "e2"};
+const std::vector<core::Location> kMotionDispatchOrder{core::Location(9.0, 9.0, 0.0)};
 
 struct MotionRow {
     const char* operation;
@@ -228,7 +228,7 @@ std::vector<MotionRow> motion_rows(const MotionSamples& s) {
          },
          text("asyncDoMultTaskDispatch", boost::optional<core::Location>(s.target),
               std::vector<core::Location>{s.other}, boost::optional<core::Location>()),
-         motion_result_text(kDispatchOrder)},
+         motion_result_text(kMotionDispatchOrder)},
         {"checkOccupied",
          [&](auto& f) {
              return motion_result_text(f.checkOccupied(s.pose, mp::CheckOccupiedKinds(3)));
@@ -272,7 +272,8 @@ protected:
         log_.answer(*client_, &C::asyncSetPrivateConfig, "asyncSetPrivateConfig", true);
         log_.answer(*client_, &C::asyncGetPrivateConfig, "asyncGetPrivateConfig",
                     VelmarisPrivateConfig{PrivateConfigType(2), "eco", Json::Value("ignored")});
-        log_.answer(*client_, &C::asyncGetElevatorIDList, "asyncGetElevatorIDList", kElevatorIds);
+        log_.answer(*client_, &C::asyncGetElevatorIDList, "asyncGetElevatorIDList",
+                    kMotionElevatorIds);
         log_.answer(*client_, &C::asyncGetElevatorSchedulingPoses,
                     "asyncGetElevatorSchedulingPoses", std::vector<core::Pose>{samples_.pose});
         log_.answer(*client_, &C::asyncGetPoseRelationToElevator, "asyncGetPoseRelationToElevator",
@@ -284,7 +285,7 @@ protected:
                     kMotionStarted);
         log_.answer(*client_, &C::asyncSearchElevatorPath, "asyncSearchElevatorPath", true);
         log_.answer(*client_, &C::asyncDoMultTaskDispatch, "asyncDoMultTaskDispatch",
-                    kDispatchOrder);
+                    kMotionDispatchOrder);
         log_.answer(*client_, &C::asyncCheckOccupied, "asyncCheckOccupied", true);
         log_.answer(*client_, &C::asyncGetRobotTrack, "asyncGetRobotTrack", kMotionPath);
     }
@@ -348,7 +349,7 @@ TEST_F(VelmarisMotionPlannerImplTest, DispatchLeavesTheCallersPointsAsTheyWere) 
 }
 
 // A planner that overrides only the full forms: the short forms reach its overrides.
-class FullFormsPlanner : public VelmarisMotionPlannerImpl {
+class MotionFullFormsPlanner : public VelmarisMotionPlannerImpl {
 public:
     using VelmarisMotionPlannerImpl::VelmarisMotionPlannerImpl;
 
@@ -392,7 +393,7 @@ public:
 };
 
 TEST_F(VelmarisMotionPlannerImplTest, ShortFormsCallTheFullFormsThroughTheVirtualTable) {
-    const auto planner = boost::make_shared<FullFormsPlanner>(client_);
+    const auto planner = boost::make_shared<MotionFullFormsPlanner>(client_);
     features::detail::MotionPlannerImpl& base = *planner;
     base.moveTo(samples_.target, samples_.move);
     base.moveBy(samples_.direction);

@@ -41,7 +41,7 @@ struct ArgumentText {
             std::ostringstream text;
             text << value;
             return text.str();
-        } else if constexpr (std::is_enum_v<T> && !std::is_class_v<T>) {
+        } else if constexpr (std::is_enum_v<T>) {
             return std::to_string(static_cast<long long>(value));
         } else {
             return system::util::to_compact_json_text(
