@@ -1,5 +1,6 @@
 #include "vexa/robot_platforms/detail/velmaris_depth_camera_scan.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,10 +9,15 @@
 
 #include <gtest/gtest.h>
 #include <json/value.h>
+#include <boost/make_shared.hpp>
 #include <boost/optional/optional.hpp>
+#include <boost/thread/thread_only.hpp>
 
+#include "features/location_provider/bitmap_map_json.h"
 #include "message/depth_camera/flatten_depth_camera_scan_point_json.h"
+#include "support/robot_platforms/fake_async_client.h"
 #include "system/util/json_text.h"
+#include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -20,6 +26,7 @@ using message::depth_camera::DepthCameraFrame;
 using message::depth_camera::DepthCameraTransformParameters;
 using message::depth_camera::FlattenDepthCameraScanPoint;
 using message::depth_camera::LegacyFlattenDepthCameraScanPoint;
+using vexa::test::FakeAsyncClient;
 
 Json::Value depthScanDocument(const std::string& text) {
     Json::Value document;
@@ -435,6 +442,140 @@ TEST(VelmarisDepthCameraScanTest, ValuesOfTheWrongKindThrow) {
         EXPECT_THROW(loadDepthCameraConfig(document, boost::none, config), Json::LogicError)
             << text;
     }
+}
+
+// The system resource's depth-camera input over the fake client: what it asks and what it sends.
+class VelmarisDepthCameraPublishTest : public testing::Test {
+protected:
+    struct Publication {
+        std::string topic;
+        std::string type;
+        Json::Value data;
+    };
+
+    VelmarisDepthCameraPublishTest() {
+        client_->on(&VelmarisAsyncClient::asyncGetRobotConfig,
+                    [this](FakeAsyncClient::Completion<std::string> done) {
+                        ++configReads_;
+                        done(boost::system::error_code(), robotConfig_);
+                    });
+        client_->on(&VelmarisAsyncClient::asyncUpdateRobotConfig,
+                    [this](const Json::Value& document, FakeAsyncClient::Completion<bool> done) {
+                        written_.push_back(document);
+                        done(boost::system::error_code(), acceptWrite_);
+                    });
+        client_->on(&VelmarisAsyncClient::asyncPublishSensorData,
+                    [this](const std::string& topic, const std::string& type,
+                           const Json::Value& data, FakeAsyncClient::Completion<Void> done) {
+                        published_.push_back({topic, type, data});
+                        done(boost::system::error_code());
+                    });
+    }
+
+    void publish(int cameraId, const boost::optional<DepthCameraSettings>& settings) {
+        feature_->publishDepthCamFrame(cameraId, DepthCameraFrame(), settings);
+    }
+
+    // Frames of one camera, every 2 ms like a fast camera, until one passes the rate gate (at
+    // least 66 ms after the frame that primed it) or the bound runs out.
+    void publishUntilSent(int cameraId, const boost::optional<DepthCameraSettings>& settings) {
+        const std::size_t before = published_.size();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (published_.size() == before && std::chrono::steady_clock::now() < deadline) {
+            publish(cameraId, settings);
+            boost::this_thread::sleep_for(boost::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(published_.size(), before + 1);
+    }
+
+    // Frames of one camera, every 2 ms, for longer than the rate gate holds any back.
+    void publishFor200Ms(int cameraId, const boost::optional<DepthCameraSettings>& settings) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end) {
+            publish(cameraId, settings);
+            boost::this_thread::sleep_for(boost::chrono::milliseconds(2));
+        }
+    }
+
+    // A controller on the loopback address ends the clock-offset thread at once.
+    static boost::shared_ptr<FakeAsyncClient> loopbackClient() {
+        const auto client = boost::make_shared<FakeAsyncClient>();
+        client->setHost("127.0.0.1");
+        return client;
+    }
+
+    const boost::shared_ptr<FakeAsyncClient> client_ = loopbackClient();
+    std::string robotConfig_;
+    bool acceptWrite_ = true;
+    int configReads_ = 0;
+    std::vector<Json::Value> written_;
+    std::vector<Publication> published_;
+    const boost::shared_ptr<VelmarisSystemResourceImpl> feature_ =
+        boost::make_shared<VelmarisSystemResourceImpl>(client_);
+};
+
+// Cameras 3 and 5 without caller settings: the configuration is read once and never written,
+// camera 7 is dropped, and camera 3 sends even an empty scan, in the older form, on the topic all
+// cameras share.
+TEST_F(VelmarisDepthCameraPublishTest, ConfiguredCamerasShareOneTopic) {
+    robotConfig_ = R"({"lidar": {}, "base": {"sensors": [
+        {"type": "depth_camera", "id": 3}, {"type": "depth_camera", "id": 5}]}})";
+    publishFor200Ms(7, boost::none);
+    EXPECT_TRUE(published_.empty());
+
+    publishUntilSent(3, boost::none);
+    EXPECT_EQ(published_[0].topic, "sensors/flatten_depth_camera_scan");
+    EXPECT_EQ(published_[0].type, "vexa.message.deptch_camera.FlattenDepthCameraScan");
+    EXPECT_EQ(published_[0].data,
+              system::serialization::json::Serializer<
+                  std::vector<LegacyFlattenDepthCameraScanPoint>>::serialize({}));
+    EXPECT_EQ(configReads_, 1);
+    EXPECT_TRUE(written_.empty());
+}
+
+// A refused write-back loads nothing and the next frame tries again; once written, the caller's
+// camera is the only one, on its own topic, and later settings are ignored.
+TEST_F(VelmarisDepthCameraPublishTest, CallerSettingsAreWrittenBackOnce) {
+    robotConfig_ = kDepthScanRobotConfig;
+    const DepthCameraSettings settings{{3, depthScanCallerSettings(0.75)}};
+    acceptWrite_ = false;
+    publish(3, settings);
+    EXPECT_EQ(configReads_, 1);
+    ASSERT_EQ(written_.size(), 1u);
+
+    acceptWrite_ = true;
+    publishUntilSent(3, settings);
+    EXPECT_EQ(configReads_, 2);
+    ASSERT_EQ(written_.size(), 2u);
+    Json::Value expected = depthScanDocument(kDepthScanRobotConfig);
+    DepthCameraConfig config;
+    ASSERT_TRUE(loadDepthCameraConfig(expected, settings, config));
+    EXPECT_EQ(written_[1], expected);
+
+    EXPECT_EQ(published_[0].topic, "sensors/3/flatten_depth_camera_scan");
+    EXPECT_EQ(published_[0].type, "vexa.message.deptch_camera.FlattenDepthCameraScanV2");
+    EXPECT_EQ(published_[0].data, system::serialization::json::Serializer<
+                                      std::vector<FlattenDepthCameraScanPoint>>::serialize({}));
+
+    publishFor200Ms(5, DepthCameraSettings{{5, depthScanCallerSettings(0.2)}});
+    EXPECT_EQ(published_.size(), 1u);
+    EXPECT_EQ(configReads_, 2);
+    EXPECT_EQ(written_.size(), 2u);
+}
+
+TEST_F(VelmarisDepthCameraPublishTest, ObstacleMapsGoOutAsTheyAre) {
+    features::location_provider::BitmapMap map =
+        features::location_provider::BitmapMap::createMap();
+    map.setMapData(1.0f, 2.0f, 2, 1, 0.05f, {7, 9}, 42);
+    feature_->publishDepthCamFrame(map);
+    ASSERT_EQ(published_.size(), 1u);
+    EXPECT_EQ(published_[0].topic, "sensors/obstacle_map");
+    EXPECT_EQ(published_[0].type, "vexa.message.obstacle_map");
+    EXPECT_EQ(
+        published_[0].data,
+        system::serialization::json::Serializer<features::location_provider::BitmapMap>::serialize(
+            map));
+    EXPECT_EQ(configReads_, 0);
 }
 
 }  // namespace
