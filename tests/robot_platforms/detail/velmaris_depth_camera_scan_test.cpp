@@ -13,6 +13,7 @@
 #include <boost/optional/optional.hpp>
 #include <boost/thread/thread_only.hpp>
 
+#include "algorithm/scan_projection.h"
 #include "features/location_provider/bitmap_map_json.h"
 #include "message/depth_camera/flatten_depth_camera_scan_point_json.h"
 #include "support/robot_platforms/fake_async_client.h"
@@ -257,6 +258,93 @@ TEST(VelmarisDepthCameraScanTest, EmptyProjectionGivesAnEmptyScan) {
                 useNew ? Serializer<std::vector<FlattenDepthCameraScanPoint>>::serialize({})
                        : Serializer<std::vector<LegacyFlattenDepthCameraScanPoint>>::serialize({}));
         }
+    }
+}
+
+// A frame of 8 by 6 samples, all 2 m deep, from a camera 0.5 m above the floor.
+DepthCameraFrame depthScanFrame() {
+    DepthCameraFrame frame;
+    frame.minDepth = 0.1f;
+    frame.maxDepth = 10.0f;
+    frame.minVerticalAngle = -0.4f;
+    frame.maxVerticalAngle = 0.4f;
+    frame.minAngle = -0.5f;
+    frame.maxAngle = 0.5f;
+    frame.width = 8;
+    frame.height = 6;
+    frame.fx = 7.0f;
+    frame.fy = 7.0f;
+    frame.cx = 3.5f;
+    frame.cy = 2.5f;
+    frame.depths.assign(48, 2.0f);
+    return frame;
+}
+
+// Which projection, thinning and move into the robot's frame a scan goes through.
+TEST(VelmarisDepthCameraScanTest, ScanFollowsTheFilterFlagThePitchAndTheCameraCount) {
+    using system::serialization::json::Serializer;
+    const DepthCameraFrame frame = depthScanFrame();
+    DepthCameraTransformParameters camera;
+    camera.installation_pose.x() = 0.3;
+    camera.installation_pose.z() = 0.5;
+    camera.installation_pose.yaw() = 0.2;
+    camera.min_filter_height = -1.0f;
+    camera.max_filter_height = -1.0f;
+    DepthCameraTransformParameters tilted = camera;
+    tilted.installation_pose.pitch() = 0.4;
+
+    std::vector<FlattenDepthCameraScanPoint> plain;
+    algorithm::project(frame, plain);
+    std::vector<FlattenDepthCameraScanPoint> level;
+    algorithm::project(frame, withDefaultFilterHeights(camera), level);
+    std::vector<FlattenDepthCameraScanPoint> pitched;
+    algorithm::projectWithPitch(frame, withDefaultFilterHeights(tilted), pitched);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(level.empty());
+    ASSERT_FALSE(pitched.empty());
+    const auto legacy = [](const std::vector<FlattenDepthCameraScanPoint>& points) {
+        return Serializer<std::vector<LegacyFlattenDepthCameraScanPoint>>::serialize(
+            thinLegacyDepthCameraScan(points, depthCameraScanStride(points)));
+    };
+    const auto second = [](std::vector<FlattenDepthCameraScanPoint> points,
+                           const core::Pose* robotFrame) {
+        if (robotFrame != nullptr) {
+            algorithm::transformScanDataByDevicePose(points, *robotFrame);
+        }
+        return Serializer<std::vector<FlattenDepthCameraScanPoint>>::serialize(points);
+    };
+    const core::Pose& pose = camera.installation_pose;
+    const core::Pose& tiltedPose = tilted.installation_pose;
+    DepthCameraTransformParameters filtered = camera;
+    filtered.enable_use_filter = true;
+
+    const struct {
+        const char* name;
+        const DepthCameraTransformParameters& camera;
+        bool useNew;
+        bool several;
+        Json::Value data;
+    } rows[] = {
+        {"older form without the filter", camera, false, false, legacy(plain)},
+        {"older form with the filter", filtered, false, false, legacy(level)},
+        {"older form, several cameras", filtered, false, true, legacy(level)},
+        {"newer form, level", camera, true, false,
+         second(thinLevelDepthCameraScan(level, depthCameraScanStride(level)), nullptr)},
+        {"newer form, level, several cameras", camera, true, true,
+         second(thinLevelDepthCameraScan(level, depthCameraScanStride(level)), &pose)},
+        {"newer form, tilted", tilted, true, false,
+         second(thinTiltedDepthCameraScan(pitched), nullptr)},
+        {"newer form, tilted, several cameras", tilted, true, true,
+         second(thinTiltedDepthCameraScan(pitched), &tiltedPose)},
+    };
+    // Each choice shows in the data.
+    EXPECT_NE(rows[0].data, rows[1].data);
+    EXPECT_NE(rows[3].data, rows[4].data);
+    EXPECT_NE(rows[3].data, rows[5].data);
+    EXPECT_NE(rows[5].data, rows[6].data);
+    for (const auto& row : rows) {
+        EXPECT_EQ(depthCameraScanData(frame, row.camera, row.useNew, row.several), row.data)
+            << row.name;
     }
 }
 

@@ -76,7 +76,7 @@ std::size_t depthCameraScanStride(
     const std::vector<message::depth_camera::FlattenDepthCameraScanPoint>& points);
 
 // The older form: every `stride`-th point from each return on; points without a return (distance
-// exactly 0) are skipped one at a time.
+// exactly 0) are skipped one at a time. Here and in the level mode a stride of 0 counts as 1.
 std::vector<message::depth_camera::LegacyFlattenDepthCameraScanPoint> thinLegacyDepthCameraScan(
     const std::vector<message::depth_camera::FlattenDepthCameraScanPoint>& points,
     std::size_t stride);
