@@ -21,11 +21,8 @@ constexpr std::uint16_t kMaxReaderVersion = 2;
 // The layer list grows with the sections that arrive; only this many are reserved up front,
 // whatever the header announces.
 constexpr std::uint32_t kReservedSections = 64;
-// A body is read in steps of at least this much, so that a section size from a damaged file costs
-// memory only as far as the stream really holds bytes.
-constexpr std::size_t kBodyReadStep = 1 << 20;
-// One stream call moves less than 2 GiB.
-constexpr std::size_t kMaxBodyReadCall = 1u << 30;
+// A body is read in steps of this much.
+constexpr std::size_t kBodyReadStep = 64 * 1024;
 
 void readUint16(std::uint16_t& value, system::io::IStream& stream, const char* message) {
     std::uint8_t bytes[2];
@@ -46,27 +43,26 @@ std::uint64_t bytesLeftIn(system::io::IStream& stream) {
     return end >= position && stream.tell() == position ? end - position : kUnknown;
 }
 
-// Reads `length` bytes into `body`. A length beyond what a seekable stream holds fails at once;
-// from any other stream the body grows only as its bytes arrive.
-void readSectionBody(std::vector<std::uint8_t>& body, std::uint64_t length,
-                     system::io::IStream& stream) {
+// Reads `length` bytes into `body` through `staging`, a small buffer that stays in cache, so
+// that the body is filled once instead of being zeroed first. A length beyond what a seekable
+// stream holds fails at once; from any other stream the body grows only as its bytes arrive.
+void readSectionBody(std::vector<std::uint8_t>& body, std::vector<std::uint8_t>& staging,
+                     std::uint64_t length, system::io::IStream& stream) {
     const std::uint64_t left = bytesLeftIn(stream);
     if (length > left) {
         throwCompositeMapException("ReadMapBodyFailed");
     }
     body.clear();
     if (left != std::numeric_limits<std::uint64_t>::max()) {
-        body.resize(static_cast<std::size_t>(length));
+        body.reserve(static_cast<std::size_t>(length));
     }
-    std::size_t done = 0;
-    while (done < length) {
-        if (body.size() == done) {
-            body.resize(done + static_cast<std::size_t>(std::min<std::uint64_t>(
-                                   length - done, std::max(kBodyReadStep, done))));
-        }
-        const std::size_t step = std::min(body.size() - done, kMaxBodyReadCall);
-        CompositeMapRwImplBase::exactRead(body.data() + done, step, stream, "ReadMapBodyFailed");
-        done += step;
+    staging.resize(kBodyReadStep);
+    while (body.size() < length) {
+        const auto step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length - body.size(), kBodyReadStep));
+        CompositeMapRwImplBase::exactRead(staging.data(), step, stream, "ReadMapBodyFailed");
+        body.insert(body.end(), staging.begin(),
+                    staging.begin() + static_cast<std::ptrdiff_t>(step));
     }
 }
 
@@ -222,7 +218,7 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::doLoadOneMapSection_(
     if (position < start || sectionSize < consumed) {
         throwCompositeMapException("CalcMapBodySizeInFileWrong");
     }
-    readSectionBody(bodyBuffer_, sectionSize - consumed, stream);
+    readSectionBody(bodyBuffer_, stagingBuffer_, sectionSize - consumed, stream);
     CompressType compress = CompressTypeNone;
     MapLayerFactoryBase& factory = prepareMapLayerFactory_(compress, metadata);
     return factory.createMapLayerByMem(metadata, bodyBuffer_, compress);

@@ -110,6 +110,8 @@ private:
 
     std::vector<std::uint8_t> bodyBuffer_;
     std::vector<std::uint8_t> decompressBuffer_;
+    // The bytes of a body on their way from the stream.
+    std::vector<std::uint8_t> stagingBuffer_;
 };
 
 }  // namespace vexa::robot_platforms::objects
