@@ -5,7 +5,8 @@
 
 #include "vexa/robot_platforms/objects/composite_map_rw_impl_base.h"
 
-namespace vexa::robot_platforms::test {
+// The helpers stay in a namespace of this file's own: test sources are compiled in batches.
+namespace vexa::robot_platforms::test::composite_map_format {
 
 using objects::CompositeMapException;
 using Base = objects::CompositeMapRwImplBase;
@@ -167,4 +168,4 @@ TEST(CompositeMapFormatTest, PackedRecordsNameTheFieldTheBytesEndIn) {
     }
 }
 
-}  // namespace vexa::robot_platforms::test
+}  // namespace vexa::robot_platforms::test::composite_map_format

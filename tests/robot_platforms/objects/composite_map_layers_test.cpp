@@ -16,7 +16,8 @@
 #include "vexa/robot_platforms/objects/line_map_layer.h"
 #include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
 
-namespace vexa::robot_platforms::test {
+// The helpers stay in a namespace of this file's own: test sources are compiled in batches.
+namespace vexa::robot_platforms::test::composite_map_layers {
 
 using objects::CompositeMap;
 using objects::GridMapLayer;
@@ -242,4 +243,4 @@ TEST(CompositeMapLayersTest, SubmapMark) {
     EXPECT_THROW(ImageFeaturesHelper::isThisSubmap({0xFF, 0xFF}, value), std::runtime_error);
 }
 
-}  // namespace vexa::robot_platforms::test
+}  // namespace vexa::robot_platforms::test::composite_map_layers

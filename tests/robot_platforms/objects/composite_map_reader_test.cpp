@@ -19,7 +19,8 @@
 #include "vexa/robot_platforms/objects/pose_map_layer.h"
 #include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
 
-namespace vexa::robot_platforms::test {
+// The helpers stay in a namespace of this file's own: test sources are compiled in batches.
+namespace vexa::robot_platforms::test::composite_map_reader {
 
 using namespace objects;
 using Bytes = std::vector<std::uint8_t>;
@@ -234,31 +235,19 @@ TEST(CompositeMapReaderTest, ReadsBackEveryKindAsWrittenCompressedOrNot) {
 TEST(CompositeMapReaderTest, LegacyRectangleAreasAreUpgradedAndSurviveARoundTrip) {
     const Bytes body = MapFileBytes()
                            .add(std::uint32_t{1})
-                           .add(0.0f)
-                           .add(0.0f)
-                           .add(2.0f)
-                           .add(0.0f)
-                           .add(1.0f)
+                           .floats({0.0f, 0.0f, 2.0f, 0.0f, 1.0f})
                            .add(std::uint32_t{2})
                            .add(std::uint32_t{9})
                            .add(std::uint8_t{2})
                            .str("x")
                            .str("yy")
                            .add(std::uint32_t{2})
-                           .add(1.0f)
-                           .add(1.0f)
-                           .add(1.0f)
-                           .add(3.0f)
-                           .add(0.5f)
+                           .floats({1.0f, 1.0f, 1.0f, 3.0f, 0.5f})
                            .add(std::uint32_t{0})
                            .add(std::uint32_t{0})
                            .add(std::uint8_t{0})
                            .add(std::uint32_t{3})
-                           .add(0.0f)
-                           .add(0.0f)
-                           .add(1.0f)
-                           .add(0.0f)
-                           .add(0.0f)
+                           .floats({0.0f, 0.0f, 1.0f, 0.0f, 0.0f})
                            .add(std::uint32_t{7})
                            .add(std::uint32_t{0})
                            .add(std::uint8_t{0})
@@ -290,14 +279,8 @@ TEST(CompositeMapReaderTest, LegacyRectangleAreasAreUpgradedAndSurviveARoundTrip
 }
 
 TEST(CompositeMapReaderTest, RectangleAreaLayoutFollowsTheVersion) {
-    const Bytes band = MapFileBytes()
-                           .add(std::uint32_t{4})
-                           .add(1.0f)
-                           .add(2.0f)
-                           .add(3.0f)
-                           .add(4.0f)
-                           .add(0.5f)
-                           .bytes();
+    const Bytes band =
+        MapFileBytes().add(std::uint32_t{4}).floats({1.0f, 2.0f, 3.0f, 4.0f, 0.5f}).bytes();
     const boost::shared_ptr<CompositeMap> shortLayout = readMapBytes(compositeMapReaderFile(
         compositeMapReaderSection(RectangleAreaMapLayer::Type, "1", band, {{"version", "0"}})));
     const auto& areas = dynamic_cast<const RectangleAreaMapLayer&>(*shortLayout->maps()[0]);
@@ -316,12 +299,7 @@ TEST(CompositeMapReaderTest, RectangleAreaLayoutFollowsTheVersion) {
 TEST(CompositeMapReaderTest, ImageFeaturesWithoutFeatureTypeAreWordLists) {
     const Bytes body = MapFileBytes()
                            .add(std::uint32_t{6})
-                           .add(1.0f)
-                           .add(2.0f)
-                           .add(3.0f)
-                           .add(0.5f)
-                           .add(0.25f)
-                           .add(0.125f)
+                           .floats({1.0f, 2.0f, 3.0f, 0.5f, 0.25f, 0.125f})
                            .add(std::uint32_t{2})
                            .add(std::uint32_t{7})
                            .add(0.5f)
@@ -438,65 +416,42 @@ TEST(CompositeMapReaderTest, BodiesCutShortNameTheField) {
     const std::string longName(24, 'n');
     const Bytes line = MapFileBytes()
                            .str(longName)
-                           .add(1.0f)
-                           .add(2.0f)
-                           .add(3.0f)
-                           .add(4.0f)
+                           .floats({1.0f, 2.0f, 3.0f, 4.0f})
                            .metadata({{"k", "v"}})
                            .bytes();
     const Bytes pose = MapFileBytes()
                            .str(longName)
                            .add(std::uint8_t{1})
                            .str("t")
-                           .add(1.0f)
-                           .add(2.0f)
-                           .add(3.0f)
+                           .floats({1.0f, 2.0f, 3.0f})
                            .add(std::uint8_t{1})
                            .metadata({})
                            .bytes();
     const Bytes points = MapFileBytes()
                              .add(std::uint32_t{1})
-                             .add(1.0f)
-                             .add(2.0f)
-                             .add(3.0f)
+                             .floats({1.0f, 2.0f, 3.0f})
                              .add(std::uint8_t{1})
                              .str(longName)
                              .add(std::uint32_t{2})
-                             .add(1.0f)
-                             .add(2.0f)
-                             .add(3.0f)
+                             .floats({1.0f, 2.0f, 3.0f})
                              .add(std::uint8_t{0})
                              .bytes();
     const std::size_t second = 17 + 2 + longName.size();
     const Bytes features = MapFileBytes()
                                .add(std::uint32_t{1})
-                               .add(1.0f)
-                               .add(2.0f)
-                               .add(3.0f)
-                               .add(4.0f)
-                               .add(5.0f)
-                               .add(6.0f)
+                               .floats({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
                                .add(std::uint32_t{40})
                                .bytes(Bytes(40, 7))
                                .bytes();
     const Bytes polygon = MapFileBytes()
                               .add(std::uint32_t{1})
                               .add(std::uint8_t{3})
-                              .add(1.0f)
-                              .add(2.0f)
-                              .add(3.0f)
-                              .add(4.0f)
-                              .add(5.0f)
-                              .add(6.0f)
+                              .floats({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
                               .metadata({})
                               .bytes();
     const Bytes rectangle = MapFileBytes()
                                 .add(std::uint32_t{1})
-                                .add(1.0f)
-                                .add(2.0f)
-                                .add(3.0f)
-                                .add(4.0f)
-                                .add(5.0f)
+                                .floats({1.0f, 2.0f, 3.0f, 4.0f, 5.0f})
                                 .add(std::uint32_t{2})
                                 .metadata({{"k", longName}})
                                 .bytes();
@@ -597,12 +552,7 @@ TEST(CompositeMapReaderTest, InflatedCountsFailWithTheKindsError) {
     // A word count far beyond the body in the older image-feature form.
     const Bytes words = MapFileBytes()
                             .add(std::uint32_t{1})
-                            .add(1.0f)
-                            .add(2.0f)
-                            .add(3.0f)
-                            .add(4.0f)
-                            .add(5.0f)
-                            .add(6.0f)
+                            .floats({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
                             .add(std::uint32_t{0xFFFFFFF0})
                             .add(std::uint32_t{7})
                             .add(0.5f)
@@ -658,16 +608,10 @@ TEST(CompositeMapReaderTest, CountsNamesAndNumberTexts) {
 
     const Bytes twice = MapFileBytes()
                             .str("w")
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(0.0f)
+                            .floats({0.0f, 0.0f, 0.0f, 0.0f})
                             .metadata({})
                             .str("w")
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(0.0f)
+                            .floats({0.0f, 0.0f, 0.0f, 0.0f})
                             .metadata({})
                             .bytes();
     EXPECT_EQ(mapReadFailure(compositeMapReaderFile(
@@ -676,16 +620,12 @@ TEST(CompositeMapReaderTest, CountsNamesAndNumberTexts) {
     const Bytes poses = MapFileBytes()
                             .str("p")
                             .add(std::uint8_t{0})
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(0.0f)
+                            .floats({0.0f, 0.0f, 0.0f})
                             .add(std::uint8_t{0})
                             .metadata({})
                             .str("p")
                             .add(std::uint8_t{0})
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(0.0f)
+                            .floats({0.0f, 0.0f, 0.0f})
                             .add(std::uint8_t{0})
                             .metadata({})
                             .bytes();
@@ -847,4 +787,4 @@ TEST(CompositeMapReaderTest, MergeFilesRefusesFloorSetsItCannotName) {
     }
 }
 
-}  // namespace vexa::robot_platforms::test
+}  // namespace vexa::robot_platforms::test::composite_map_reader

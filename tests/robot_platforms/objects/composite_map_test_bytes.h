@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,13 @@ public:
     }
     MapFileBytes& bytes(const std::vector<std::uint8_t>& data) {
         builder_.raw(std::string(data.begin(), data.end()));
+        return *this;
+    }
+    // 32-bit floats one after another.
+    MapFileBytes& floats(std::initializer_list<float> values) {
+        for (const float value : values) {
+            builder_.add(value);
+        }
         return *this;
     }
     const std::vector<std::uint8_t>& bytes() const { return builder_.bytes(); }

@@ -19,7 +19,8 @@
 #include "vexa/robot_platforms/objects/pose_map_layer.h"
 #include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
 
-namespace vexa::robot_platforms::test {
+// The helpers stay in a namespace of this file's own: test sources are compiled in batches.
+namespace vexa::robot_platforms::test::composite_map_writer {
 
 using namespace objects;
 using Bytes = std::vector<std::uint8_t>;
@@ -71,16 +72,10 @@ CompositeMapWriterSample compositeMapWriterSample() {
         mapSectionBytes({{"count", "2"}, {"type", LineMapLayer::Type}, {"usage", "virtual_walls"}},
                         MapFileBytes()
                             .str("a")
-                            .add(1.0f)
-                            .add(2.0f)
-                            .add(3.0f)
-                            .add(4.0f)
+                            .floats({1.0f, 2.0f, 3.0f, 4.0f})
                             .metadata({{"k", "v"}})
                             .str("b")
-                            .add(0.0f)
-                            .add(0.0f)
-                            .add(1.0f)
-                            .add(0.0f)
+                            .floats({0.0f, 0.0f, 1.0f, 0.0f})
                             .metadata({})
                             .bytes()));
 
@@ -96,17 +91,15 @@ CompositeMapWriterSample compositeMapWriterSample() {
     dock.pose().roll() = 0.25;
     dock.flags() = 3;
     layers.push_back(poses);
-    sample.sections.push_back(
-        mapSectionBytes({{"count", "1"}, {"type", PoseMapLayer::Type}}, MapFileBytes()
-                                                                            .str("dock")
-                                                                            .add(std::uint8_t{1})
-                                                                            .str("t1")
-                                                                            .add(1.0f)
-                                                                            .add(2.0f)
-                                                                            .add(0.5f)
-                                                                            .add(std::uint8_t{3})
-                                                                            .metadata({})
-                                                                            .bytes()));
+    sample.sections.push_back(mapSectionBytes({{"count", "1"}, {"type", PoseMapLayer::Type}},
+                                              MapFileBytes()
+                                                  .str("dock")
+                                                  .add(std::uint8_t{1})
+                                                  .str("t1")
+                                                  .floats({1.0f, 2.0f, 0.5f})
+                                                  .add(std::uint8_t{3})
+                                                  .metadata({})
+                                                  .bytes()));
 
     auto points = boost::make_shared<PointsMapLayer>();
     points->setType(PointsMapLayer::Type);
@@ -116,15 +109,13 @@ CompositeMapWriterSample compositeMapWriterSample() {
     points->points()[0].circular_error_probability() = 0.25f;
     points->points()[0].tags() = {"p"};
     layers.push_back(points);
-    sample.sections.push_back(
-        mapSectionBytes({{"count", "1"}, {"type", PointsMapLayer::Type}}, MapFileBytes()
-                                                                              .add(std::uint32_t{5})
-                                                                              .add(1.5f)
-                                                                              .add(2.5f)
-                                                                              .add(0.25f)
-                                                                              .add(std::uint8_t{1})
-                                                                              .str("p")
-                                                                              .bytes()));
+    sample.sections.push_back(mapSectionBytes({{"count", "1"}, {"type", PointsMapLayer::Type}},
+                                              MapFileBytes()
+                                                  .add(std::uint32_t{5})
+                                                  .floats({1.5f, 2.5f, 0.25f})
+                                                  .add(std::uint8_t{1})
+                                                  .str("p")
+                                                  .bytes()));
 
     auto features = boost::make_shared<ImageFeaturesMapLayer>();
     features->setType(ImageFeaturesMapLayer::Type);
@@ -139,12 +130,7 @@ CompositeMapWriterSample compositeMapWriterSample() {
         {{"count", "1"}, {"feature_type", "1"}, {"type", ImageFeaturesMapLayer::Type}},
         MapFileBytes()
             .add(std::uint32_t{3})
-            .add(1.0f)
-            .add(2.0f)
-            .add(3.0f)
-            .add(4.0f)
-            .add(5.0f)
-            .add(6.0f)
+            .floats({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
             .add(std::uint32_t{2})
             .bytes({9, 8})
             .bytes()));
@@ -164,11 +150,7 @@ CompositeMapWriterSample compositeMapWriterSample() {
         {{"count", "1"}, {"id", "r"}, {"type", RectangleAreaMapLayer::Type}, {"version", "1\n"}},
         MapFileBytes()
             .add(std::uint32_t{7})
-            .add(0.0f)
-            .add(0.0f)
-            .add(2.0f)
-            .add(0.0f)
-            .add(1.0f)
+            .floats({0.0f, 0.0f, 2.0f, 0.0f, 1.0f})
             .add(std::uint32_t{4})
             .metadata({{"a", "b"}})
             .bytes()));
@@ -185,10 +167,7 @@ CompositeMapWriterSample compositeMapWriterSample() {
                                               MapFileBytes()
                                                   .add(std::uint32_t{11})
                                                   .add(std::uint8_t{2})
-                                                  .add(1.0f)
-                                                  .add(2.0f)
-                                                  .add(3.0f)
-                                                  .add(4.0f)
+                                                  .floats({1.0f, 2.0f, 3.0f, 4.0f})
                                                   .metadata({})
                                                   .bytes()));
 
@@ -451,4 +430,4 @@ TEST(CompositeMapWriterTest, ReportingFormsAndFiles) {
     }
 }
 
-}  // namespace vexa::robot_platforms::test
+}  // namespace vexa::robot_platforms::test::composite_map_writer

@@ -8,7 +8,8 @@ namespace {
 
 const char* const kCompositeMapDefaultKey = "default";
 
-bool layerMatches(const MapLayer& layer, const std::map<std::string, std::string>& conditions) {
+bool compositeMapLayerMatches(const MapLayer& layer,
+                              const std::map<std::string, std::string>& conditions) {
     const core::Metadata::Dictionary& dict = layer.metadata().dict();
     for (const auto& [key, wanted] : conditions) {
         const auto it = dict.find(key);
@@ -42,7 +43,7 @@ std::vector<boost::shared_ptr<MapLayer>> CompositeMap::filterMaps(
     std::vector<boost::shared_ptr<MapLayer>> kept;
     for (const boost::shared_ptr<MapLayer>& layer : maps_) {
         const bool keep = conditions.empty() ? layer->metadata().get("order") == defaultOrder
-                                             : layerMatches(*layer, conditions);
+                                             : compositeMapLayerMatches(*layer, conditions);
         if (keep) {
             kept.push_back(layer);
         }

@@ -11,53 +11,25 @@
 
 namespace vexa::robot_platforms::objects {
 
-class CompositeMapReaderImpl::UnknownMapLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
+// One factory class per layer kind; each only builds its own layer.
+#define VEXA_COMPOSITE_MAP_LAYER_FACTORY_(Name)                                          \
+    class CompositeMapReaderImpl::Name : public MapLayerFactoryBase {                    \
+    public:                                                                              \
+        using MapLayerFactoryBase::MapLayerFactoryBase;                                  \
+        boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,        \
+                                                        std::vector<std::uint8_t>& body, \
+                                                        CompressType compress) override; \
+    }
 
-class CompositeMapReaderImpl::GridMapLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(UnknownMapLayerFactory);
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(GridMapLayerFactory);
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(LineMapLayerFactory);
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(PoseMapLayerFactory);
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(PointsMapLayerFactory);
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(ImageFeaturesMapLayerFactory);
+VEXA_COMPOSITE_MAP_LAYER_FACTORY_(PolygonAreaLayerFactory);
 
-class CompositeMapReaderImpl::LineMapLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
-
-class CompositeMapReaderImpl::PoseMapLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
-
-class CompositeMapReaderImpl::PointsMapLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
-
-class CompositeMapReaderImpl::ImageFeaturesMapLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
+#undef VEXA_COMPOSITE_MAP_LAYER_FACTORY_
 
 class CompositeMapReaderImpl::RectangleAreaLayerFactory : public MapLayerFactoryBase {
 public:
@@ -65,14 +37,6 @@ public:
     // The type text of layers written before the entry layout had a version.
     static const std::string LegacyType;
 
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
-                                                    CompressType compress) override;
-};
-
-class CompositeMapReaderImpl::PolygonAreaLayerFactory : public MapLayerFactoryBase {
-public:
-    using MapLayerFactoryBase::MapLayerFactoryBase;
     boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
                                                     std::vector<std::uint8_t>& body,
                                                     CompressType compress) override;

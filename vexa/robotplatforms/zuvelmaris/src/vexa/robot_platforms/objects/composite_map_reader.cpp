@@ -13,7 +13,7 @@ namespace {
 
 const char* const kReaderOpenFailed = "failed to open input file";
 
-boost::shared_ptr<CompositeMap> failedMerge(std::string& error, const char* message) {
+boost::shared_ptr<CompositeMap> failedFloorMerge(std::string& error, const char* message) {
     error = message;
     return boost::shared_ptr<CompositeMap>();
 }
@@ -93,10 +93,10 @@ boost::shared_ptr<CompositeMap> CompositeMapReader::mergeFiles(
         const MapDescription& floor = floors[i];
         const std::string order = system::util::to_string(static_cast<unsigned long>(i));
         if (floor.floor.empty()) {
-            return failedMerge(error, "Floor can not by empty");
+            return failedFloorMerge(error, "Floor can not by empty");
         }
         if (!floorKeys.insert(floor.building + floor.floor).second) {
-            return failedMerge(error, "Duplicate floor number");
+            return failedFloorMerge(error, "Duplicate floor number");
         }
         const boost::shared_ptr<CompositeMap> loaded = loadFile(error, floor.path);
         if (!loaded) {
@@ -104,7 +104,7 @@ boost::shared_ptr<CompositeMap> CompositeMapReader::mergeFiles(
         }
         if (floor.isDefault) {
             if (defaultSeen) {
-                return failedMerge(error, "More than one default floor");
+                return failedFloorMerge(error, "More than one default floor");
             }
             merged->metadata().set("default", order);
             defaultSeen = true;
@@ -120,7 +120,7 @@ boost::shared_ptr<CompositeMap> CompositeMapReader::mergeFiles(
         }
     }
     if (!defaultSeen) {
-        return failedMerge(error, "There is no default floor");
+        return failedFloorMerge(error, "There is no default floor");
     }
     return merged;
 }

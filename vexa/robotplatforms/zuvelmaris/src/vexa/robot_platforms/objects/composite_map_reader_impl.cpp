@@ -17,21 +17,21 @@ namespace vexa::robot_platforms::objects {
 
 namespace {
 
-constexpr std::uint16_t kMaxReaderVersion = 2;
+constexpr std::uint16_t kXimbMaxReaderVersion = 2;
 // The layer list grows with the sections that arrive; only this many are reserved up front,
 // whatever the header announces.
-constexpr std::uint32_t kReservedSections = 64;
+constexpr std::uint32_t kXimbReservedSections = 64;
 // A body is read in steps of this much.
-constexpr std::size_t kBodyReadStep = 64 * 1024;
+constexpr std::size_t kXimbBodyReadStep = 64 * 1024;
 
-void readUint16(std::uint16_t& value, system::io::IStream& stream, const char* message) {
+void readXimbUint16(std::uint16_t& value, system::io::IStream& stream, const char* message) {
     std::uint8_t bytes[2];
     CompositeMapRwImplBase::exactRead(bytes, sizeof bytes, stream, message);
     CompositeMapRwImplBase::deserializeNumValFromMem_T(value, bytes, bytes + 2, message);
 }
 
 // Bytes left in a seekable stream, found by a seek to its end and back; unknown otherwise.
-std::uint64_t bytesLeftIn(system::io::IStream& stream) {
+std::uint64_t ximbBytesLeftIn(system::io::IStream& stream) {
     constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t position = stream.tell();
     if (!stream.canSeek() || position > static_cast<std::uint64_t>(INT_MAX)) {
@@ -46,9 +46,9 @@ std::uint64_t bytesLeftIn(system::io::IStream& stream) {
 // Reads `length` bytes into `body` through `staging`, a small buffer that stays in cache, so
 // that the body is filled once instead of being zeroed first. A length beyond what a seekable
 // stream holds fails at once; from any other stream the body grows only as its bytes arrive.
-void readSectionBody(std::vector<std::uint8_t>& body, std::vector<std::uint8_t>& staging,
-                     std::uint64_t length, system::io::IStream& stream) {
-    const std::uint64_t left = bytesLeftIn(stream);
+void readXimbSectionBody(std::vector<std::uint8_t>& body, std::vector<std::uint8_t>& staging,
+                         std::uint64_t length, system::io::IStream& stream) {
+    const std::uint64_t left = ximbBytesLeftIn(stream);
     if (length > left) {
         throwCompositeMapException("ReadMapBodyFailed");
     }
@@ -56,10 +56,10 @@ void readSectionBody(std::vector<std::uint8_t>& body, std::vector<std::uint8_t>&
     if (left != std::numeric_limits<std::uint64_t>::max()) {
         body.reserve(static_cast<std::size_t>(length));
     }
-    staging.resize(kBodyReadStep);
+    staging.resize(kXimbBodyReadStep);
     while (body.size() < length) {
-        const auto step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length - body.size(), kBodyReadStep));
+        const auto step = static_cast<std::size_t>(
+            std::min<std::uint64_t>(length - body.size(), kXimbBodyReadStep));
         CompositeMapRwImplBase::exactRead(staging.data(), step, stream, "ReadMapBodyFailed");
         body.insert(body.end(), staging.begin(),
                     staging.begin() + static_cast<std::ptrdiff_t>(step));
@@ -178,7 +178,7 @@ boost::shared_ptr<CompositeMap> CompositeMapReaderImpl::loadFromStream(
     auto map = boost::make_shared<CompositeMap>();
     XimbFileHeader header;
     doLoadFileHeader_(header, *map, stream);
-    map->maps().reserve(std::min(header.sectionCount, kReservedSections));
+    map->maps().reserve(std::min(header.sectionCount, kXimbReservedSections));
     for (std::uint32_t i = 0; i < header.sectionCount; ++i) {
         map->maps().push_back(doLoadOneMapSection_(stream));
     }
@@ -194,7 +194,7 @@ void CompositeMapReaderImpl::doLoadFileHeader_(XimbFileHeader& header, Composite
         throwCompositeMapException("XimbFileHeaderWrongSignature");
     }
     unpackXimbFileHeader(header, headerBytes);
-    if (header.readerVersion > kMaxReaderVersion) {
+    if (header.readerVersion > kXimbMaxReaderVersion) {
         throwCompositeMapException("XimbFileReaderVersionTooLow");
     }
     deserializeMetadataFromStream(map.metadata(), stream);
@@ -218,7 +218,7 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::doLoadOneMapSection_(
     if (position < start || sectionSize < consumed) {
         throwCompositeMapException("CalcMapBodySizeInFileWrong");
     }
-    readSectionBody(bodyBuffer_, stagingBuffer_, sectionSize - consumed, stream);
+    readXimbSectionBody(bodyBuffer_, stagingBuffer_, sectionSize - consumed, stream);
     CompressType compress = CompressTypeNone;
     MapLayerFactoryBase& factory = prepareMapLayerFactory_(compress, metadata);
     return factory.createMapLayerByMem(metadata, bodyBuffer_, compress);
@@ -242,7 +242,7 @@ CompositeMapReaderImpl::MapLayerFactoryBase& CompositeMapReaderImpl::prepareMapL
 void CompositeMapReaderImpl::deserializeMetadataFromStream(core::Metadata& metadata,
                                                            system::io::IStream& stream) {
     std::uint16_t entries = 0;
-    readUint16(entries, stream, "ReadMetadataEntryCntFailed");
+    readXimbUint16(entries, stream, "ReadMetadataEntryCntFailed");
     std::string key;
     std::string value;
     for (std::uint16_t i = 0; i < entries; ++i) {

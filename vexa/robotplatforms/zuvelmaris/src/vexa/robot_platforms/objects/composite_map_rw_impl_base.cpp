@@ -19,7 +19,7 @@ static_assert(system::detail::packed_size<CompositeMapRwImplBase::XimbFileHeader
                   kXimbFileHeaderFields) == CompositeMapRwImplBase::kXimbFileHeaderSize,
               "the header is 16 bytes");
 
-constexpr std::size_t kMaxStringLength = std::numeric_limits<std::uint16_t>::max();
+constexpr std::size_t kXimbMaxStringLength = std::numeric_limits<std::uint16_t>::max();
 
 }  // namespace
 
@@ -83,7 +83,7 @@ CompositeMapRwImplBase::CompressType CompositeMapRwImplBase::getCompressType(
 
 void CompositeMapRwImplBase::serializeStrAppToMem(std::vector<std::uint8_t>& buffer,
                                                   const std::string& text) {
-    if (text.size() > kMaxStringLength) {
+    if (text.size() > kXimbMaxStringLength) {
         throwCompositeMapException("Utf8StringTooLong");
     }
     appendPacked(

@@ -14,16 +14,16 @@ namespace vexa::robot_platforms::objects {
 
 namespace {
 
-constexpr std::size_t kMaxMetadataEntries = std::numeric_limits<std::uint16_t>::max();
-constexpr std::uint64_t kMaxSectionCount = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t kMaxSectionSize = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t kMaxHeaderSize = std::numeric_limits<std::uint16_t>::max();
+constexpr std::size_t kXimbMaxMetadataEntries = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint64_t kXimbMaxSectionCount = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kXimbMaxSectionSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kXimbMaxHeaderSize = std::numeric_limits<std::uint16_t>::max();
 
-constexpr auto kWriterCountFields = [](auto& count, auto&& field) { return field(count); };
+constexpr auto kXimbCountFields = [](auto& count, auto&& field) { return field(count); };
 
 template <typename Count>
-void appendCount(std::vector<std::uint8_t>& buffer, Count count) {
-    CompositeMapRwImplBase::appendPacked(buffer, kWriterCountFields, count);
+void appendXimbCount(std::vector<std::uint8_t>& buffer, Count count) {
+    CompositeMapRwImplBase::appendPacked(buffer, kXimbCountFields, count);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void MapSectionWriterBase::doWriteMapSection_(system::io::IStream& stream,
                                               const std::vector<std::uint8_t>& storedBody) {
     const std::uint64_t sectionSize =
         4 + static_cast<std::uint64_t>(metadataBytes.size()) + storedBody.size();
-    if (sectionSize > kMaxSectionSize) {
+    if (sectionSize > kXimbMaxSectionSize) {
         throwCompositeMapException("MapSectionSizeTooLarge");
     }
     std::uint8_t sizeBytes[4];
@@ -107,13 +107,13 @@ void CompositeMapWriterImpl::doSaveFileHeader_(system::io::IStream& stream,
     header.versionA = version;
     header.readerVersion = version;
     header.versionB = version;
-    if (map.maps().size() > kMaxSectionCount) {
+    if (map.maps().size() > kXimbMaxSectionCount) {
         throwCompositeMapException("TooManyMapSections");
     }
     header.sectionCount = static_cast<std::uint32_t>(map.maps().size());
     metadataBuffer_.clear();
     serializeMetadataAppToMem(metadataBuffer_, map.metadata());
-    if (kXimbFileHeaderSize + metadataBuffer_.size() > kMaxHeaderSize) {
+    if (kXimbFileHeaderSize + metadataBuffer_.size() > kXimbMaxHeaderSize) {
         throwCompositeMapException("XimbFileHeaderSizeTooLarge");
     }
     header.headerSize = static_cast<std::uint16_t>(kXimbFileHeaderSize + metadataBuffer_.size());
@@ -141,10 +141,10 @@ MapSectionWriterBase& CompositeMapWriterImpl::prepareMapSectionWriter_(
 void CompositeMapWriterImpl::serializeMetadataAppToMem(std::vector<std::uint8_t>& buffer,
                                                        const core::Metadata& metadata) {
     const core::Metadata::Dictionary& dict = metadata.dict();
-    if (dict.size() > kMaxMetadataEntries) {
+    if (dict.size() > kXimbMaxMetadataEntries) {
         throwCompositeMapException("MetadataTooManyEntries");
     }
-    appendCount(buffer, static_cast<std::uint16_t>(dict.size()));
+    appendXimbCount(buffer, static_cast<std::uint16_t>(dict.size()));
     for (const auto& [key, value] : dict) {
         serializeStrAppToMem(buffer, key);
         serializeStrAppToMem(buffer, value);
@@ -157,10 +157,10 @@ void CompositeMapWriterImpl::serializeMetadataWithOverwriteKvAppToMem(
     const core::Metadata::Dictionary& dict = metadata.dict();
     const bool present = dict.count(key) != 0;
     const std::size_t entries = dict.size() + (present ? 0 : 1);
-    if (entries > kMaxMetadataEntries) {
+    if (entries > kXimbMaxMetadataEntries) {
         throwCompositeMapException("MetadataTooManyEntries");
     }
-    appendCount(buffer, static_cast<std::uint16_t>(entries));
+    appendXimbCount(buffer, static_cast<std::uint16_t>(entries));
     if (!present) {
         serializeStrAppToMem(buffer, key);
         serializeStrAppToMem(buffer, value);

@@ -41,53 +41,24 @@ protected:
     CompositeMapWriterImpl* writer_;
 };
 
-class UnknownMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
+// One section writer per layer kind; each only writes its own layer class.
+#define VEXA_MAP_SECTION_WRITER_(Name)                                                     \
+    class Name : public MapSectionWriterBase {                                             \
+    public:                                                                                \
+        using MapSectionWriterBase::MapSectionWriterBase;                                  \
+        void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override; \
+    }
 
-class GridMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
+VEXA_MAP_SECTION_WRITER_(UnknownMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(GridMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(LineMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(PoseMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(PointsMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(ImageFeaturesMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(RectangleAreaMapSectionWriter);
+VEXA_MAP_SECTION_WRITER_(PolygonAreaLayerSectionWriter);
 
-class LineMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
-
-class PoseMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
-
-class PointsMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
-
-class ImageFeaturesMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
-
-class RectangleAreaMapSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
-
-class PolygonAreaLayerSectionWriter : public MapSectionWriterBase {
-public:
-    using MapSectionWriterBase::MapSectionWriterBase;
-    void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override;
-};
+#undef VEXA_MAP_SECTION_WRITER_
 
 class CompositeMapWriterImpl : public CompositeMapRwImplBase {
 public:

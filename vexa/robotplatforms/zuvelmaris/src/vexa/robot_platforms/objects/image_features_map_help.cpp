@@ -13,22 +13,22 @@ namespace {
 
 using system::io::MemoryReadStream;
 
-constexpr auto kFeatureDescriptorFields = [](auto& feature, auto&& field) {
+constexpr auto kDBowFeatureDescriptorFields = [](auto& feature, auto&& field) {
     return field(feature.wordId, feature.wordValue);
 };
 static_assert(system::detail::packed_size<ImageFeaturesHelper::FeatureDescriptor>(
-                  kFeatureDescriptorFields) == 8,
+                  kDBowFeatureDescriptorFields) == 8,
               "a word id and its value");
 
 // Key, code, position, orientation and the 4-byte length of an empty label.
 constexpr std::size_t kMinMarkerLandmarkBytes = 8 + 4 + 7 * 8 + 4;
-constexpr std::uint32_t kSubmapMark = 0xFFFFFFFF;
+constexpr std::uint32_t kImageFeaturesSubmapMark = 0xFFFFFFFF;
 
 // Reads the entry count and sizes `out` for it, refusing a count that the bytes after it cannot
 // hold at `minEntryBytes` each.
 template <typename Entry>
-void readFeatureCount(MemoryReadStream& stream, std::size_t minEntryBytes,
-                      std::vector<Entry>& out) {
+void readImageFeatureCount(MemoryReadStream& stream, std::size_t minEntryBytes,
+                           std::vector<Entry>& out) {
     std::uint32_t count = 0;
     stream >> count;
     if (count > (stream.size() - stream.tell()) / minEntryBytes) {
@@ -56,12 +56,12 @@ bool ImageFeaturesHelper::checkFeatureType(FeatureType type,
 void ImageFeaturesHelper::serializeDBowFeatures(const std::vector<FeatureDescriptor>& features,
                                                 std::vector<std::uint8_t>& out) {
     constexpr std::size_t kEntryBytes =
-        system::detail::packed_size<FeatureDescriptor>(kFeatureDescriptorFields);
+        system::detail::packed_size<FeatureDescriptor>(kDBowFeatureDescriptorFields);
     out.resize(4 + features.size() * kEntryBytes);
     system::detail::PackedWriter writer(out.data());
     writer(static_cast<std::uint32_t>(features.size()));
     for (const FeatureDescriptor& feature : features) {
-        kFeatureDescriptorFields(feature, writer);
+        kDBowFeatureDescriptorFields(feature, writer);
     }
 }
 
@@ -69,7 +69,7 @@ bool ImageFeaturesHelper::deserializeDBowFeatures(const std::vector<std::uint8_t
                                                   std::vector<FeatureDescriptor>& out) {
     try {
         MemoryReadStream stream(in, MemoryReadStream::MemoryReadStreamFlagReference);
-        readFeatureCount(stream, 8, out);
+        readImageFeatureCount(stream, 8, out);
         for (FeatureDescriptor& feature : out) {
             stream >> feature.wordId >> feature.wordValue;
         }
@@ -84,7 +84,7 @@ bool ImageFeaturesHelper::deserializeMarkerFeatures(const std::vector<std::uint8
                                                     std::vector<MarkerLandmark>& out) {
     try {
         MemoryReadStream stream(in, MemoryReadStream::MemoryReadStreamFlagReference);
-        readFeatureCount(stream, kMinMarkerLandmarkBytes, out);
+        readImageFeatureCount(stream, kMinMarkerLandmarkBytes, out);
         for (MarkerLandmark& landmark : out) {
             stream >> landmark.key >> landmark.code;
             stream >> landmark.position.x() >> landmark.position.y() >> landmark.position.z();
@@ -107,7 +107,7 @@ bool ImageFeaturesHelper::isThisSubmap(const std::vector<std::uint8_t>& in, doub
     MemoryReadStream stream(in, MemoryReadStream::MemoryReadStreamFlagReference);
     std::uint32_t mark = 0;
     stream >> mark;
-    if (mark != kSubmapMark) {
+    if (mark != kImageFeaturesSubmapMark) {
         return false;
     }
     stream >> value;
