@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/byte_builder.h"
+#include "system/exception_base.h"
 #include "system/io/memory_read_stream.h"
 #include "system/io/memory_write_stream.h"
 #include "vexa/robot_platforms/objects/composite_map.h"

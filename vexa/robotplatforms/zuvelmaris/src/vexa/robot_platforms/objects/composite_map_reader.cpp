@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <boost/make_shared.hpp>
+
 #include "system/io/file_stream.h"
 #include "system/util/string_utils.h"
 #include "vexa/robot_platforms/objects/composite_map_failure_text.h"
