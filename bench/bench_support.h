@@ -1,11 +1,17 @@
-// What the comparison benchmarks share: quantiles of paired samples and their command-line
-// options ("--name=value").
+// What the comparison benchmarks share: quantiles of paired samples, their command-line options
+// ("--name=value"), map-like payloads and the interleaved kit-against-peer loop.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace vexa::bench {
@@ -34,6 +40,102 @@ inline const char* text_argument(int argc, char** argv, const char* prefix, cons
 inline std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
     const char* text = text_argument(argc, argv, prefix, nullptr);
     return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,
+// inflated), with a fixed seed so that every run measures the same payload.
+inline std::vector<std::uint8_t> map_like_bytes(std::size_t size) {
+    const std::uint8_t cellValues[] = {0x00, 0x7F, 0xFF, 0x64};
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> runLength(1, 400);
+    std::uniform_int_distribution<int> cellValue(0, 3);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const std::size_t run = std::min<std::size_t>(runLength(random), size - bytes.size());
+        bytes.insert(bytes.end(), run, cellValues[cellValue(random)]);
+    }
+    return bytes;
+}
+
+// Keeps the compiler from dropping work whose result is never read.
+inline void keep(const void* pointer) {
+    asm volatile("" : : "r"(pointer) : "memory");
+}
+
+// One row of a comparison: the kit's operation and the peer doing the same job.
+struct Comparison {
+    std::string name;
+    std::string peerName;
+    std::size_t bytes;  // payload bytes per call, for the throughput columns
+    std::function<void()> kit;
+    std::function<void()> peer;
+};
+
+inline double seconds_of(const std::function<void()>& body, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) {
+        body();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Enough back-to-back calls for a sample of at least `seconds`.
+inline int calls_per_sample(const std::function<void()>& body, double seconds) {
+    body();
+    int calls = 1;
+    while (seconds_of(body, calls) < seconds && calls < (1 << 20)) {
+        calls *= 2;
+    }
+    return calls;
+}
+
+// Times kit and peer back to back in every repetition (alternating which goes first), so that
+// load from other processes hits both sides of a pair, and prints per row the median of the
+// paired ratios (peer time / kit time: above 1 the kit is faster) with its quartiles.
+inline void run_comparisons(const std::vector<Comparison>& comparisons, int reps,
+                            double sampleSeconds) {
+    struct Samples {
+        int kitCalls;
+        int peerCalls;
+        std::vector<double> ratios, kitSeconds, peerSeconds;
+    };
+    std::vector<Samples> samples;
+    for (const Comparison& comparison : comparisons) {
+        samples.push_back({calls_per_sample(comparison.kit, sampleSeconds),
+                           calls_per_sample(comparison.peer, sampleSeconds),
+                           {},
+                           {},
+                           {}});
+    }
+    for (int rep = 0; rep < reps; ++rep) {
+        for (std::size_t i = 0; i < comparisons.size(); ++i) {
+            Samples& s = samples[i];
+            double kit = 0;
+            double peer = 0;
+            if (rep % 2 == 0) {
+                kit = seconds_of(comparisons[i].kit, s.kitCalls) / s.kitCalls;
+                peer = seconds_of(comparisons[i].peer, s.peerCalls) / s.peerCalls;
+            } else {
+                peer = seconds_of(comparisons[i].peer, s.peerCalls) / s.peerCalls;
+                kit = seconds_of(comparisons[i].kit, s.kitCalls) / s.kitCalls;
+            }
+            s.ratios.push_back(peer / kit);
+            s.kitSeconds.push_back(kit);
+            s.peerSeconds.push_back(peer);
+        }
+    }
+    std::printf("%-28s %-20s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
+                "kit MB/s", "peer MB/s");
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const Comparison& c = comparisons[i];
+        const Samples& s = samples[i];
+        const double megabytes = static_cast<double>(c.bytes) / 1e6;
+        std::printf("%-28s %-20s %7.2fx %7.2fx %7.2fx %10.0f %10.0f\n", c.name.c_str(),
+                    c.peerName.c_str(), quantile(s.ratios, 0.5), quantile(s.ratios, 0.25),
+                    quantile(s.ratios, 0.75), megabytes / quantile(s.kitSeconds, 0.5),
+                    megabytes / quantile(s.peerSeconds, 0.5));
+    }
 }
 
 }  // namespace vexa::bench

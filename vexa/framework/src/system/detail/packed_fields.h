@@ -9,7 +9,7 @@
 //     static_assert(packed_size<core::Line>(kLineFields) == 20, "20-byte line record");
 //
 // Writing passes a const record, reading a mutable one, so the list names each field once for
-// both. Numbers of 4 or 8 bytes are little-endian (floats keep their bit patterns), one-byte
+// both. Numbers of 2, 4 or 8 bytes are little-endian (floats keep their bit patterns), one-byte
 // numbers and bools are one byte (a bool writes 0 or 1 and reads any non-zero byte as true), and
 // PackedPadding<N> is N bytes written as zeros and skipped when read. A field the reader cannot
 // store into (a value instead of a reference) fails to compile.
@@ -33,8 +33,8 @@ struct PackedPadding {};
 template <typename T>
 struct packed_field_size : std::integral_constant<std::size_t, sizeof(T)> {
     static_assert(std::is_arithmetic<T>::value &&
-                      (sizeof(T) == 1 || sizeof(T) == 4 || sizeof(T) == 8),
-                  "packed fields are numbers of 1, 4 or 8 bytes, or padding");
+                      (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8),
+                  "packed fields are numbers of 1, 2, 4 or 8 bytes, or padding");
 };
 
 template <std::size_t N>

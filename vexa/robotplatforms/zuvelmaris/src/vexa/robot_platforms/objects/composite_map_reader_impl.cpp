@@ -1,0 +1,270 @@
+#include "vexa/robot_platforms/objects/composite_map_reader_impl.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include "vexa/robot_platforms/objects/composite_map_layer_factories.h"
+#include "vexa/robot_platforms/objects/grid_map_layer.h"
+#include "vexa/robot_platforms/objects/image_features_map_layer.h"
+#include "vexa/robot_platforms/objects/line_map_layer.h"
+#include "vexa/robot_platforms/objects/points_map_layer.h"
+#include "vexa/robot_platforms/objects/polygon_area_map_layer.h"
+#include "vexa/robot_platforms/objects/pose_map_layer.h"
+#include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
+
+namespace vexa::robot_platforms::objects {
+
+namespace {
+
+constexpr std::uint16_t kXimbMaxReaderVersion = 2;
+// The layer list grows with the sections that arrive; only this many are reserved up front,
+// whatever the header announces.
+constexpr std::uint32_t kXimbReservedSections = 64;
+// A body is read in steps of this much.
+constexpr std::size_t kXimbBodyReadStep = 64 * 1024;
+
+void readXimbUint16(std::uint16_t& value, system::io::IStream& stream, const char* message) {
+    std::uint8_t bytes[2];
+    CompositeMapRwImplBase::exactRead(bytes, sizeof bytes, stream, message);
+    CompositeMapRwImplBase::deserializeNumValFromMem_T(value, bytes, bytes + 2, message);
+}
+
+// Bytes left in a seekable stream, found by a seek to its end and back; unknown otherwise.
+std::uint64_t ximbBytesLeftIn(system::io::IStream& stream) {
+    constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t position = stream.tell();
+    if (!stream.canSeek() || position > static_cast<std::uint64_t>(INT_MAX)) {
+        return kUnknown;
+    }
+    stream.seek(system::io::SeekTypeEnd, 0);
+    const std::uint64_t end = stream.tell();
+    stream.seek(system::io::SeekTypeBegin, static_cast<int>(position));
+    return end >= position && stream.tell() == position ? end - position : kUnknown;
+}
+
+// Reads `length` bytes into `body` through `staging`, a small buffer that stays in cache, so
+// that the body is filled once instead of being zeroed first. A length beyond what a seekable
+// stream holds fails at once; from any other stream the body grows only as its bytes arrive.
+void readXimbSectionBody(std::vector<std::uint8_t>& body, std::vector<std::uint8_t>& staging,
+                         std::uint64_t length, system::io::IStream& stream) {
+    const std::uint64_t left = ximbBytesLeftIn(stream);
+    if (length > left) {
+        throwCompositeMapException("ReadMapBodyFailed");
+    }
+    body.clear();
+    if (left != std::numeric_limits<std::uint64_t>::max()) {
+        body.reserve(static_cast<std::size_t>(length));
+    }
+    staging.resize(kXimbBodyReadStep);
+    while (body.size() < length) {
+        const auto step = static_cast<std::size_t>(
+            std::min<std::uint64_t>(length - body.size(), kXimbBodyReadStep));
+        CompositeMapRwImplBase::exactRead(staging.data(), step, stream, "ReadMapBodyFailed");
+        body.insert(body.end(), staging.begin(),
+                    staging.begin() + static_cast<std::ptrdiff_t>(step));
+    }
+}
+
+}  // namespace
+
+std::string MapBodyReader::string() {
+    std::string text;
+    position_ = CompositeMapRwImplBase::deserializeStrFromMem(text, position_, end_);
+    return text;
+}
+
+void MapBodyReader::metadata(core::Metadata& metadata) {
+    position_ = CompositeMapReaderImpl::deserializeMetadataFromMem(metadata, position_, end_);
+}
+
+const std::uint8_t* MapBodyReader::take(std::size_t length, const char* message) {
+    if (remaining() < length) {
+        throwCompositeMapException(message);
+    }
+    const std::uint8_t* taken = position_;
+    position_ += length;
+    return taken;
+}
+
+void MapBodyReader::checkCount(std::uint64_t count, std::size_t minEntryBytes,
+                               const char* message) const {
+    if (count > remaining() / minEntryBytes) {
+        throwCompositeMapException(message);
+    }
+}
+
+CompositeMapReaderImpl::MapLayerFactoryBase::~MapLayerFactoryBase() = default;
+
+void CompositeMapReaderImpl::MapLayerFactoryBase::refreshMapLayerProperties_(MapLayer& layer) {
+    std::string text;
+    if (layer.metadata().tryGet("name", text)) {
+        layer.setName(text);
+    }
+    if (layer.metadata().tryGet("usage", text)) {
+        layer.setUsage(text);
+    }
+    if (layer.metadata().tryGet("type", text)) {
+        layer.setType(text);
+    }
+}
+
+std::vector<std::uint8_t>&
+CompositeMapReaderImpl::MapLayerFactoryBase::procBodyInFileMaybeDecompress_(
+    std::vector<std::uint8_t>& body, CompressType compress) {
+    if (compress == CompressTypeNone) {
+        return body;
+    }
+    std::vector<std::uint8_t>& decompressed = reader_->decompressBuffer();
+    decompressed.clear();
+    doDecompressAppend(compress, decompressed, body.data(), body.size());
+    return decompressed;
+}
+
+std::uint64_t CompositeMapReaderImpl::MapLayerFactoryBase::takeEntryCount_(
+    MapLayer& layer, const char* missingMessage) {
+    unsigned long count = 0;
+    if (!tryGetValInMetadata(count, layer.metadata(), "count")) {
+        throwCompositeMapException(missingMessage);
+    }
+    layer.metadata().dict().erase("count");
+    return count;
+}
+
+struct CompositeMapReaderImpl::Factories {
+    explicit Factories(CompositeMapReaderImpl* reader)
+        : unknown(reader),
+          grid(reader),
+          line(reader),
+          pose(reader),
+          points(reader),
+          imageFeatures(reader),
+          rectangleArea(reader),
+          polygonArea(reader) {}
+
+    UnknownMapLayerFactory unknown;
+    GridMapLayerFactory grid;
+    LineMapLayerFactory line;
+    PoseMapLayerFactory pose;
+    PointsMapLayerFactory points;
+    ImageFeaturesMapLayerFactory imageFeatures;
+    RectangleAreaLayerFactory rectangleArea;
+    PolygonAreaLayerFactory polygonArea;
+};
+
+CompositeMapReaderImpl::CompositeMapReaderImpl()
+    : factories_(std::make_unique<Factories>(this)),
+      registry_{
+          {GridMapLayer::Type, &factories_->grid},
+          {LineMapLayer::Type, &factories_->line},
+          {PoseMapLayer::Type, &factories_->pose},
+          {PointsMapLayer::Type, &factories_->points},
+          {ImageFeaturesMapLayer::Type, &factories_->imageFeatures},
+          {RectangleAreaMapLayer::Type, &factories_->rectangleArea},
+          {RectangleAreaLayerFactory::LegacyType, &factories_->rectangleArea},
+          {PolygonAreaMapLayer::Type, &factories_->polygonArea},
+      } {
+    bodyBuffer_.reserve(8192);
+    decompressBuffer_.reserve(8192);
+}
+
+CompositeMapReaderImpl::~CompositeMapReaderImpl() = default;
+
+boost::shared_ptr<CompositeMap> CompositeMapReaderImpl::loadFromStream(
+    system::io::IStream& stream) {
+    if (!stream.canRead()) {
+        throwCompositeMapException("StreamNotReadable");
+    }
+    auto map = boost::make_shared<CompositeMap>();
+    XimbFileHeader header;
+    doLoadFileHeader_(header, *map, stream);
+    map->maps().reserve(std::min(header.sectionCount, kXimbReservedSections));
+    for (std::uint32_t i = 0; i < header.sectionCount; ++i) {
+        map->maps().push_back(doLoadOneMapSection_(stream));
+    }
+    return map;
+}
+
+void CompositeMapReaderImpl::doLoadFileHeader_(XimbFileHeader& header, CompositeMap& map,
+                                               system::io::IStream& stream) {
+    const std::uint64_t start = stream.tell();
+    std::uint8_t headerBytes[kXimbFileHeaderSize];
+    exactRead(headerBytes, sizeof headerBytes, stream, "ReadXimbFileHeaderFailed");
+    if (!checkXimbSignature(headerBytes)) {
+        throwCompositeMapException("XimbFileHeaderWrongSignature");
+    }
+    unpackXimbFileHeader(header, headerBytes);
+    if (header.readerVersion > kXimbMaxReaderVersion) {
+        throwCompositeMapException("XimbFileReaderVersionTooLow");
+    }
+    deserializeMetadataFromStream(map.metadata(), stream);
+    const std::uint64_t end = stream.tell();
+    if (end < start || end - start != header.headerSize) {
+        throwCompositeMapException("XimbFileHeaderSizeNotConsistent");
+    }
+}
+
+boost::shared_ptr<MapLayer> CompositeMapReaderImpl::doLoadOneMapSection_(
+    system::io::IStream& stream) {
+    const std::uint64_t start = stream.tell();
+    std::uint8_t sizeBytes[4];
+    exactRead(sizeBytes, sizeof sizeBytes, stream, "ReadMapSectionSizeFailed");
+    std::uint32_t sectionSize = 0;
+    deserializeNumValFromMem_T(sectionSize, sizeBytes, sizeBytes + 4, "ReadMapSectionSizeFailed");
+    core::Metadata metadata;
+    deserializeMetadataFromStream(metadata, stream);
+    const std::uint64_t position = stream.tell();
+    const std::uint64_t consumed = position - start;
+    if (position < start || sectionSize < consumed) {
+        throwCompositeMapException("CalcMapBodySizeInFileWrong");
+    }
+    readXimbSectionBody(bodyBuffer_, stagingBuffer_, sectionSize - consumed, stream);
+    CompressType compress = CompressTypeNone;
+    MapLayerFactoryBase& factory = prepareMapLayerFactory_(compress, metadata);
+    return factory.createMapLayerByMem(metadata, bodyBuffer_, compress);
+}
+
+CompositeMapReaderImpl::MapLayerFactoryBase& CompositeMapReaderImpl::prepareMapLayerFactory_(
+    CompressType& compress, const core::Metadata& metadata) {
+    compress = getCompressType(metadata);
+    if (compress == CompressTypeUnsupported) {
+        return factories_->unknown;
+    }
+    std::string type;
+    if (!metadata.tryGet("type", type)) {
+        return factories_->unknown;
+    }
+    const auto it = registry_.find(type);
+    return it == registry_.end() ? static_cast<MapLayerFactoryBase&>(factories_->unknown)
+                                 : *it->second;
+}
+
+void CompositeMapReaderImpl::deserializeMetadataFromStream(core::Metadata& metadata,
+                                                           system::io::IStream& stream) {
+    std::uint16_t entries = 0;
+    readXimbUint16(entries, stream, "ReadMetadataEntryCntFailed");
+    std::string key;
+    std::string value;
+    for (std::uint16_t i = 0; i < entries; ++i) {
+        deserializeStrFromStream(key, stream);
+        deserializeStrFromStream(value, stream);
+        metadata.dict().emplace(key, value);
+    }
+}
+
+const std::uint8_t* CompositeMapReaderImpl::deserializeMetadataFromMem(core::Metadata& metadata,
+                                                                       const std::uint8_t* position,
+                                                                       const std::uint8_t* end) {
+    std::uint16_t entries = 0;
+    position = deserializeNumValFromMem_T(entries, position, end, "ReadMetadataEntryCntFailed");
+    std::string key;
+    std::string value;
+    for (std::uint16_t i = 0; i < entries; ++i) {
+        position = deserializeStrFromMem(key, position, end);
+        position = deserializeStrFromMem(value, position, end);
+        metadata.dict().emplace(key, value);
+    }
+    return position;
+}
+
+}  // namespace vexa::robot_platforms::objects

@@ -1,0 +1,117 @@
+// Reads a composite map file: checks the header, reads the file metadata, then builds each
+// section's layer with the factory registered for its type text. Sections of an unknown kind or
+// compression become unknown layers holding their stored bytes. Every count read from a file is
+// checked against the bytes that remain before anything is sized from it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/objects/composite_map_rw_impl_base.h"
+
+namespace vexa::robot_platforms::objects {
+
+// Reads the fields of a section body in order, each bounded by the body's end.
+class MapBodyReader {
+public:
+    explicit MapBodyReader(const std::vector<std::uint8_t>& body)
+        : position_(body.data()), end_(body.data() + body.size()) {}
+
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - position_); }
+
+    template <typename Record, typename FieldList, std::size_t N>
+    void record(const FieldList& fields, Record& record, const char* const (&messages)[N]) {
+        position_ =
+            CompositeMapRwImplBase::readPackedFromMem(fields, record, position_, end_, messages);
+    }
+    std::string string();
+    void metadata(core::Metadata& metadata);
+    // The next `length` bytes, or the message when fewer remain.
+    const std::uint8_t* take(std::size_t length, const char* message);
+    // Refuses a count of entries that the remaining bytes cannot hold at `minEntryBytes` each.
+    void checkCount(std::uint64_t count, std::size_t minEntryBytes, const char* message) const;
+
+private:
+    const std::uint8_t* position_;
+    const std::uint8_t* end_;
+};
+
+class CompositeMapReaderImpl : public CompositeMapRwImplBase {
+public:
+    class MapLayerFactoryBase {
+    public:
+        explicit MapLayerFactoryBase(CompositeMapReaderImpl* reader) : reader_(reader) {}
+        virtual ~MapLayerFactoryBase();
+
+        // The factory may take the bytes of `body` over.
+        virtual boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
+                                                                std::vector<std::uint8_t>& body,
+                                                                CompressType compress) = 0;
+
+    protected:
+        static void refreshMapLayerProperties_(MapLayer& layer);
+        // The body itself, or its decompressed form in the reader's decompression buffer.
+        std::vector<std::uint8_t>& procBodyInFileMaybeDecompress_(std::vector<std::uint8_t>& body,
+                                                                  CompressType compress);
+
+        // A new layer that has taken over the section's metadata, its cached texts refreshed.
+        template <typename Layer>
+        static boost::shared_ptr<Layer> adoptSectionMetadata_(core::Metadata& metadata);
+        // "count" from the layer's metadata, which then loses it; absent, the message.
+        static std::uint64_t takeEntryCount_(MapLayer& layer, const char* missingMessage);
+
+        CompositeMapReaderImpl* reader_;
+    };
+
+    class UnknownMapLayerFactory;
+    class GridMapLayerFactory;
+    class LineMapLayerFactory;
+    class PoseMapLayerFactory;
+    class PointsMapLayerFactory;
+    class ImageFeaturesMapLayerFactory;
+    class RectangleAreaLayerFactory;
+    class PolygonAreaLayerFactory;
+
+    CompositeMapReaderImpl();
+    ~CompositeMapReaderImpl();
+    CompositeMapReaderImpl(const CompositeMapReaderImpl&) = delete;
+    CompositeMapReaderImpl& operator=(const CompositeMapReaderImpl&) = delete;
+
+    boost::shared_ptr<CompositeMap> loadFromStream(system::io::IStream& stream);
+
+    static void deserializeMetadataFromStream(core::Metadata& metadata,
+                                              system::io::IStream& stream);
+    static const std::uint8_t* deserializeMetadataFromMem(core::Metadata& metadata,
+                                                          const std::uint8_t* position,
+                                                          const std::uint8_t* end);
+    // False for an absent key; a text that is not a number throws boost::bad_lexical_cast.
+    template <typename T>
+    static bool tryGetValInMetadata(T& value, const core::Metadata& metadata,
+                                    const std::string& key);
+
+    std::vector<std::uint8_t>& decompressBuffer() { return decompressBuffer_; }
+
+private:
+    void doLoadFileHeader_(XimbFileHeader& header, CompositeMap& map, system::io::IStream& stream);
+    boost::shared_ptr<MapLayer> doLoadOneMapSection_(system::io::IStream& stream);
+    MapLayerFactoryBase& prepareMapLayerFactory_(CompressType& compress,
+                                                 const core::Metadata& metadata);
+
+    struct Factories;
+    std::unique_ptr<Factories> factories_;
+    std::unordered_map<std::string, MapLayerFactoryBase*> registry_;
+
+    std::vector<std::uint8_t> bodyBuffer_;
+    std::vector<std::uint8_t> decompressBuffer_;
+    // The bytes of a body on their way from the stream.
+    std::vector<std::uint8_t> stagingBuffer_;
+};
+
+}  // namespace vexa::robot_platforms::objects

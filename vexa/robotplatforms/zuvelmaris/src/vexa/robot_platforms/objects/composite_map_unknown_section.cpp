@@ -1,0 +1,23 @@
+// Layers of a kind this system does not know: the metadata and the body exactly as stored.
+#include "vexa/robot_platforms/objects/composite_map_layer_factories.h"
+#include "vexa/robot_platforms/objects/composite_map_writer_impl.h"
+
+namespace vexa::robot_platforms::objects {
+
+void UnknownMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
+    const auto& unknown =
+        downCastMapLayer<UnknownMapLayer>(layer, "DownCastToUnknownMapLayerFailed");
+    std::vector<std::uint8_t>& metadataBytes = writer_->metadataBuffer();
+    metadataBytes.clear();
+    writer_->serializeMetadataAppToMem(metadataBytes, unknown.metadata());
+    doWriteMapSection_(stream, metadataBytes, unknown.rawBody());
+}
+
+boost::shared_ptr<MapLayer> CompositeMapReaderImpl::UnknownMapLayerFactory::createMapLayerByMem(
+    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType) {
+    auto layer = adoptSectionMetadata_<UnknownMapLayer>(metadata);
+    layer->rawBody().swap(body);
+    return layer;
+}
+
+}  // namespace vexa::robot_platforms::objects
