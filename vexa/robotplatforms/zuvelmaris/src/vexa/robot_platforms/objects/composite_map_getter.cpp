@@ -1,0 +1,437 @@
+#include "vexa/robot_platforms/objects/composite_map_getter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+
+#include <boost/chrono/duration.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/optional/optional.hpp>
+#include <boost/thread/lock_types.hpp>
+
+#include "core/line.h"
+#include "core/location.h"
+#include "core/pose.h"
+#include "core/pose_entry.h"
+#include "features/location_provider/image_features_map.h"
+#include "features/location_provider/map.h"
+#include "features/location_provider/map_caster.h"
+#include "features/location_provider/points_map.h"
+#include "features/location_provider/rectangle_area_map.h"
+#include "system/util/async_synchronizer.h"
+#include "system/util/uuid.h"
+#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/objects/grid_map_layer.h"
+#include "vexa/robot_platforms/objects/image_features_map_layer.h"
+#include "vexa/robot_platforms/objects/line_map_layer.h"
+#include "vexa/robot_platforms/objects/points_map_layer.h"
+#include "vexa/robot_platforms/objects/pose_map_layer.h"
+#include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
+#include "vexa/robot_platforms/velmaris_exceptions.h"
+
+namespace vexa::robot_platforms::objects {
+
+using detail::VelmarisErrorHandler;
+using features::location_provider::ImageFeaturesMap;
+using features::location_provider::Map;
+using features::location_provider::MapKindDbowMap;
+using features::location_provider::MapKindExplorerMap;
+using features::location_provider::MapKindMarkerMap;
+using features::location_provider::MapKindRectangleAreaMap;
+using features::location_provider::MapKindUwbMap;
+using features::location_provider::MapTypeBitmap8Bit;
+using features::location_provider::MapTypeImageFeatures;
+using features::location_provider::MapTypePoints;
+using features::location_provider::MapTypeRectangleAreas;
+using features::location_provider::PointsMap;
+using features::location_provider::RectangleAreaMap;
+using features::location_provider::detail::map_caster;
+
+namespace {
+
+// The controller names the feature maps it holds; each name costs a request of up to one whole
+// wait, so only this many are looked at (there are three feature map kinds).
+constexpr std::size_t kCompositeMapGetterMaxMapKinds = 32;
+
+// The feature maps fetched per reported kind; other kinds are skipped without a request.
+struct CompositeMapGetterFeatureItem {
+    features::location_provider::MapKind kind;
+    const char* item;
+    const char* usage;
+};
+constexpr CompositeMapGetterFeatureItem kCompositeMapGetterFeatureItems[] = {
+    {MapKindDbowMap, "dbow map", "dbow"},
+    {MapKindMarkerMap, "marker map", "marker"},
+    {MapKindUwbMap, "uwb map", "pointsmap"},
+};
+
+const char* const kHomeDockName = "home_dock";
+
+template <class Layer>
+boost::shared_ptr<Layer> new_composite_map_layer(const std::string& usage) {
+    const boost::shared_ptr<Layer> layer = boost::make_shared<Layer>();
+    layer->setType(Layer::Type);
+    layer->setUsage(usage);
+    return layer;
+}
+
+core::PoseEntry home_dock_entry(const core::Pose& pose) {
+    core::PoseEntry entry;
+    entry.name() = kHomeDockName;
+    entry.pose() = pose;
+    entry.flags() = 0;
+    return entry;
+}
+
+template <class Layer>
+void append_if_present(CompositeMap& map, const boost::shared_ptr<Layer>& layer) {
+    if (layer) {
+        map.maps().push_back(layer);
+    }
+}
+
+}  // namespace
+
+CompositeMapGetter::ProgressCallbackBase::ProgressCallbackBase(unsigned int waitPeriods,
+                                                               unsigned int waitPeriodMs)
+    : waitPeriods_(waitPeriods), waitPeriodMs_(waitPeriodMs) {}
+
+CompositeMapGetter::ProgressCallbackBase::~ProgressCallbackBase() = default;
+
+bool CompositeMapGetter::ProgressCallbackBase::isCompositeMapGetterCancelRequested() const {
+    return false;
+}
+
+void CompositeMapGetter::ProgressCallbackBase::getWaitTimeForCompositeMapGetter(
+    unsigned int& periods, unsigned int& periodMs) const {
+    periods = waitPeriods_;
+    periodMs = waitPeriodMs_;
+}
+
+void CompositeMapGetter::ProgressCallbackBase::onCompositeMapGetterProgessItemInGetting(
+    const std::string&) {}
+
+CompositeMapGetter::ProgressCallbackBase CompositeMapGetter::s_defaultProgressCb(300, 100);
+
+CompositeMapGetter::argument_t::argument_t(
+    const boost::shared_ptr<detail::VelmarisAsyncClient>& client)
+    : client(client) {}
+
+CompositeMapGetter::CompositeMapGetter(const argument_t& argument, ProgressCallbackBase* progressCb)
+    : argument_(argument), progressCb_(progressCb ? progressCb : &s_defaultProgressCb) {}
+
+CompositeMapGetter::~CompositeMapGetter() {
+    clearAll_();
+}
+
+void CompositeMapGetter::clearAll_() {
+    progressCb_ = &s_defaultProgressCb;
+    argument_.client.reset();
+}
+
+boost::shared_ptr<CompositeMap> CompositeMapGetter::getCompositeMap() {
+    const boost::shared_ptr<CompositeMap> map = boost::make_shared<CompositeMap>();
+    std::vector<boost::shared_ptr<MapLayer>>& layers = map->maps();
+
+    if (!checkAndSetItemInGetting_("known area of explore map")) {
+        return {};
+    }
+    // Bounds every map request that follows.
+    const RectangleF area = getKnownArea(MapTypeBitmap8Bit, MapKindExplorerMap);
+
+    if (!checkAndSetItemInGetting_("explore map")) {
+        return {};
+    }
+    layers.push_back(getGridMapLayer(MapKindExplorerMap, "explore", &area, true));
+    if (!checkAndSetItemInGetting_("virtual walls")) {
+        return {};
+    }
+    layers.push_back(getLineMapLayer(features::artifact_provider::ArtifactUsageVirtualWall,
+                                     "virtual_walls", true));
+    if (!checkAndSetItemInGetting_("virtual tracks")) {
+        return {};
+    }
+    layers.push_back(getLineMapLayer(features::artifact_provider::ArtifactUsageVirtualTrack,
+                                     "virtual_tracks", true));
+    if (!checkAndSetItemInGetting_("home dock pose")) {
+        return {};
+    }
+    append_if_present(*map, getHomeDockPoseMapLayer());
+    if (!checkAndSetItemInGetting_("points of interest")) {
+        return {};
+    }
+    append_if_present(*map, getPOIMapLayer());
+
+    std::vector<MapKind> kinds;
+    if (!getMapKinds(kinds)) {
+        kinds.assign(1, MapKindUwbMap);
+    }
+    kinds.resize(std::min(kinds.size(), kCompositeMapGetterMaxMapKinds));
+    for (const MapKind kind : kinds) {
+        for (const CompositeMapGetterFeatureItem& feature : kCompositeMapGetterFeatureItems) {
+            if (feature.kind != kind) {
+                continue;
+            }
+            if (!checkAndSetItemInGetting_(feature.item)) {
+                return {};
+            }
+            if (kind == MapKindUwbMap) {
+                append_if_present(*map, getPointsMapLayer(kind, feature.usage, &area, false));
+            } else {
+                append_if_present(*map,
+                                  getImageFeaturesMapLayer(kind, feature.usage, &area, false));
+            }
+        }
+    }
+
+    if (!checkAndSetItemInGetting_("rectangle area map")) {
+        return {};
+    }
+    append_if_present(
+        *map, getRectangleAreaMapLayer(MapKindRectangleAreaMap, "rectangle_area", &area, false));
+
+    // A cancel during the last wait left the rectangle areas out; the map is not whole.
+    if (progressCb_->isCompositeMapGetterCancelRequested()) {
+        return {};
+    }
+    return map;
+}
+
+boost::shared_ptr<CompositeMap> CompositeMapGetter::getCompositeMap(std::string& errorText) {
+    errorText.clear();
+    try {
+        boost::shared_ptr<CompositeMap> map = getCompositeMap();
+        if (!map) {
+            errorText = "canceled.";
+        }
+        return map;
+    } catch (const std::exception& e) {
+        errorText = e.what();
+    } catch (...) {
+        errorText = "unknown exception.";
+    }
+    return {};
+}
+
+bool CompositeMapGetter::checkAndSetItemInGetting_(const std::string& item) {
+    if (progressCb_->isCompositeMapGetterCancelRequested()) {
+        return false;
+    }
+    progressCb_->onCompositeMapGetterProgessItemInGetting(item);
+    return true;
+}
+
+// Each period is one timed wait on the synchronizer, and every return from it uses the period up
+// (notified, timed out or spurious). Cancel is polled before each period; a request given up
+// stays with the client, whose late answer lands in the synchronizer nobody reads.
+template <class T>
+CompositeMapGetter::AsyncResultWaitResult CompositeMapGetter::waitAsyncResult_(
+    const boost::shared_ptr<Synchronizer<T>>& sync, T& value) {
+    unsigned int periods = 0;
+    unsigned int periodMs = 0;
+    progressCb_->getWaitTimeForCompositeMapGetter(periods, periodMs);
+    for (unsigned int period = 0; period < periods; ++period) {
+        if (progressCb_->isCompositeMapGetterCancelRequested()) {
+            return Cancelled;
+        }
+        boost::unique_lock<boost::mutex> lock(sync->mutex);
+        if (!sync->done) {
+            sync->condition.wait_for(lock, boost::chrono::milliseconds(periodMs));
+        }
+        if (!sync->done) {
+            continue;
+        }
+        try {
+            VelmarisErrorHandler::handle(sync->errorCode);
+        } catch (const UnsupportedCommandException&) {
+            return Failed;
+        } catch (const HttpForbiddenException&) {
+            return Failed;
+        } catch (const HttpNotFoundException&) {
+            return Failed;
+        }
+        value = sync->value;
+        return Ok;
+    }
+    VelmarisErrorHandler::timeout();
+}
+
+template <class T, class Start>
+CompositeMapGetter::AsyncResultWaitResult CompositeMapGetter::request_(T& value, Start start) {
+    const boost::shared_ptr<Synchronizer<T>> sync = boost::make_shared<Synchronizer<T>>();
+    start(*argument_.client, sync->getCallback());
+    return waitAsyncResult_(sync, value);
+}
+
+CompositeMapGetter::RectangleF CompositeMapGetter::getKnownArea(MapType type, MapKind kind) {
+    RectangleF area;
+    const AsyncResultWaitResult result =
+        request_(area, [&](detail::VelmarisAsyncClient& client, auto done) {
+            client.asyncGetKnownArea(type, kind, done);
+        });
+    return result == Ok ? area : RectangleF();
+}
+
+bool CompositeMapGetter::getMapKinds(std::vector<MapKind>& kinds) {
+    kinds.clear();
+    std::vector<MapKind> reported;
+    if (request_(reported, [](detail::VelmarisAsyncClient& client, auto done) {
+            client.asyncGetMapKinds(done);
+        }) != Ok) {
+        return false;
+    }
+    kinds = std::move(reported);
+    return true;
+}
+
+Map CompositeMapGetter::fetchMap_(MapType type, MapKind kind, const RectangleF* area) {
+    const RectangleF bounds = area ? *area : getKnownArea(MapTypeBitmap8Bit, MapKindExplorerMap);
+    Map map;
+    if (request_(map, [&](detail::VelmarisAsyncClient& client, auto done) {
+            client.asyncGetMap(type, bounds, kind, done);
+        }) != Ok) {
+        return Map();
+    }
+    return map;
+}
+
+boost::shared_ptr<GridMapLayer> CompositeMapGetter::getGridMapLayer(MapKind kind,
+                                                                    const std::string& usage,
+                                                                    const RectangleF* area,
+                                                                    bool keep) {
+    const boost::shared_ptr<GridMapLayer> layer = new_composite_map_layer<GridMapLayer>(usage);
+    const Map map = fetchMap_(MapTypeBitmap8Bit, kind, area);
+    if (!map) {
+        return keep ? layer : nullptr;
+    }
+    const Eigen::Vector2f& position = map.getMapPosition();
+    layer->setOrigin(core::Location(position.x(), position.y(), 0));
+    layer->setDimension(map.getMapDimension());
+    layer->setResolution(map.getMapResolution());
+    layer->mapData() = map.getMapData();
+    return layer;
+}
+
+boost::shared_ptr<PointsMapLayer> CompositeMapGetter::getPointsMapLayer(MapKind kind,
+                                                                        const std::string& usage,
+                                                                        const RectangleF* area,
+                                                                        bool keep) {
+    const boost::shared_ptr<PointsMapLayer> layer = new_composite_map_layer<PointsMapLayer>(usage);
+    const PointsMap points = map_caster<PointsMap>::cast(fetchMap_(MapTypePoints, kind, area));
+    if (!points) {
+        return keep ? layer : nullptr;
+    }
+    layer->points().reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        layer->points().push_back(points[i]);
+    }
+    return layer;
+}
+
+boost::shared_ptr<ImageFeaturesMapLayer> CompositeMapGetter::getImageFeaturesMapLayer(
+    MapKind kind, const std::string& usage, const RectangleF* area, bool keep) {
+    const boost::shared_ptr<ImageFeaturesMapLayer> layer =
+        new_composite_map_layer<ImageFeaturesMapLayer>(usage);
+    const ImageFeaturesMap features =
+        map_caster<ImageFeaturesMap>::cast(fetchMap_(MapTypeImageFeatures, kind, area));
+    if (!features) {
+        return keep ? layer : nullptr;
+    }
+    layer->setFeatureType(features.getFeatureType());
+    layer->featureObs().reserve(features.size());
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        layer->featureObs().push_back(features[i]);
+    }
+    return layer;
+}
+
+boost::shared_ptr<RectangleAreaMapLayer> CompositeMapGetter::getRectangleAreaMapLayer(
+    MapKind kind, const std::string& usage, const RectangleF* area, bool keep) {
+    const boost::shared_ptr<RectangleAreaMapLayer> layer =
+        new_composite_map_layer<RectangleAreaMapLayer>(usage);
+    // Controllers without rectangle areas answer with replies that do not parse; the download
+    // goes on without the layer.
+    try {
+        const RectangleAreaMap areas =
+            map_caster<RectangleAreaMap>::cast(fetchMap_(MapTypeRectangleAreas, kind, area));
+        if (areas) {
+            layer->setId(areas.Id());
+            layer->areas().reserve(areas.size());
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                layer->areas().push_back(areas[i]);
+            }
+            return layer;
+        }
+    } catch (const ParseInvalidException&) {
+        // The same as a refusal.
+    }
+    return keep ? layer : nullptr;
+}
+
+boost::shared_ptr<LineMapLayer> CompositeMapGetter::getLineMapLayer(
+    features::artifact_provider::ArtifactUsage usage, const std::string& usageText, bool keep) {
+    const boost::shared_ptr<LineMapLayer> layer = new_composite_map_layer<LineMapLayer>(usageText);
+    std::vector<core::Line> lines;
+    if (request_(lines, [&](detail::VelmarisAsyncClient& client, auto done) {
+            client.asyncGetLines(usage, done);
+        }) != Ok) {
+        return keep ? layer : nullptr;
+    }
+    for (const core::Line& line : lines) {
+        // The id names the line as an unsigned number; a later line of the same id replaces it.
+        const std::string name = std::to_string(static_cast<std::uint32_t>(line.id()));
+        Line& entry = layer->lines()[name];
+        entry.name = name;
+        entry.start = core::Location(line.startP().x(), line.startP().y(), 0);
+        entry.end = core::Location(line.endP().x(), line.endP().y(), 0);
+        entry.metadata = core::Metadata();
+    }
+    return layer;
+}
+
+boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
+    const boost::shared_ptr<PoseMapLayer> layer =
+        new_composite_map_layer<PoseMapLayer>("home_dock_pose");
+    std::vector<core::PoseEntry> docks;
+    const AsyncResultWaitResult result = request_(
+        docks,
+        [](detail::VelmarisAsyncClient& client, auto done) { client.asyncGetHomeDocks(done); });
+    if (result == Ok && docks.size() == 1) {
+        // A single dock is the home dock, whatever it is called; only its pose is kept.
+        layer->poses()[kHomeDockName] = home_dock_entry(docks.front().pose());
+        return layer;
+    }
+    if (result == Ok && !docks.empty()) {
+        for (core::PoseEntry& dock : docks) {
+            // Among several docks, "home_dock" is reserved for the single-dock case.
+            if (dock.name() == kHomeDockName) {
+                dock.name() = system::util::generateUuidString();
+            }
+            layer->poses().emplace(dock.name(), dock);
+        }
+        return layer;
+    }
+
+    boost::optional<core::Pose> homePose;
+    if (request_(homePose, [](detail::VelmarisAsyncClient& client,
+                              auto done) { client.asyncGetHomePose(done); }) != Ok ||
+        !homePose) {
+        return nullptr;
+    }
+    layer->poses()[kHomeDockName] = home_dock_entry(*homePose);
+    return layer;
+}
+
+boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getPOIMapLayer() {
+    const boost::shared_ptr<PoseMapLayer> layer =
+        new_composite_map_layer<PoseMapLayer>("point_of_interest");
+    if (request_(layer->poses(), [](detail::VelmarisAsyncClient& client, auto done) {
+            client.asyncGetPOIs(done);
+        }) != Ok) {
+        return nullptr;
+    }
+    return layer;
+}
+
+}  // namespace vexa::robot_platforms::objects
