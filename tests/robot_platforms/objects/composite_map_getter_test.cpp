@@ -115,7 +115,7 @@ protected:
         client_->on(&VelmarisAsyncClient::asyncGetMap,
                     [this](const lp::MapType& type, const lp::RectangleF& area,
                            const lp::MapKind& kind, GetterDone done) {
-                        calls_.push_back(CallLog::text("map", type, area, kind));
+                        log_.record(CallLog::text("map", type, area, kind));
                         done(boost::system::error_code(), getter_map(type, kind));
                     });
         answer(&VelmarisAsyncClient::asyncGetLines, "lines",
@@ -133,33 +133,25 @@ protected:
 
     // Records each call of `operation` as its call text under `name` and completes it with
     // success and `value`.
-    template <class... Params, class T>
-    void answer(void (VelmarisAsyncClient::*operation)(Params...), const std::string& name,
-                const T& value) {
-        handle(operation, name, [value](auto done) { done(boost::system::error_code(), value); });
+    template <class Operation, class T>
+    void answer(Operation operation, const std::string& name, const T& value) {
+        log_.answer(*client_, operation, name, value);
     }
 
     // The same, refused with `code`.
-    template <class... Params>
-    void refuse(void (VelmarisAsyncClient::*operation)(Params...), const std::string& name,
-                velmaris::errc code) {
-        handle(operation, name, [code](auto done) {
-            FakeAsyncClient::failWith(velmaris::make_error_code(code))(done);
-        });
+    template <class Operation>
+    void refuse(Operation operation, const std::string& name, velmaris::errc code) {
+        log_.handle(*client_, operation, name,
+                    FakeAsyncClient::failWith(velmaris::make_error_code(code)));
     }
 
     // Records each call and hands its completion to `reply`.
-    template <class... Params, class Reply>
-    void handle(void (VelmarisAsyncClient::*operation)(Params...), const std::string& name,
-                Reply reply) {
-        client_->on(operation, [this, name, reply](Params... args) {
-            auto all = std::forward_as_tuple(args...);
-            recordLeading_(name, all, std::make_index_sequence<sizeof...(Params) - 1>());
-            reply(std::get<sizeof...(Params) - 1>(all));
-        });
+    template <class Operation, class Reply>
+    void handle(Operation operation, const std::string& name, Reply reply) {
+        log_.handle(*client_, operation, name, reply);
     }
 
-    std::vector<std::string> takeCalls() { return std::exchange(calls_, {}); }
+    std::vector<std::string> takeCalls() { return log_.take(); }
 
     boost::shared_ptr<CompositeMap> download(CompositeMapGetter::ProgressCallbackBase* progress) {
         CompositeMapGetter getter(CompositeMapGetter::argument_t(client_), progress);
@@ -170,14 +162,7 @@ protected:
     // Generous: no answer in these tests comes late.
     GetterProgress progress_{50, 1000};
 
-private:
-    template <class Tuple, std::size_t... Leading>
-    void recordLeading_(const std::string& name, const Tuple& all,
-                        std::index_sequence<Leading...>) {
-        calls_.push_back(CallLog::text(name, std::get<Leading>(all)...));
-    }
-
-    std::vector<std::string> calls_;
+    CallLog log_;
 };
 
 std::vector<std::string> getter_layer_usages(const CompositeMap& map) {

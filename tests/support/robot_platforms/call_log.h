@@ -136,6 +136,24 @@ public:
         });
     }
 
+    // The same, handing the completion to `reply`, which may call it at once, keep it or drop it.
+    template <class... Params, class Reply>
+    void handle(FakeAsyncClient& client,
+                void (FakeAsyncClient::VelmarisAsyncClient::*operation)(Params...),
+                const std::string& name, Reply reply) {
+        client.on(operation, [this, name, reply](Params... args) {
+            auto all = std::forward_as_tuple(args...);
+            record_(name, all, std::make_index_sequence<sizeof...(Params) - 1>());
+            reply(std::get<sizeof...(Params) - 1>(all));
+        });
+    }
+
+    // Records a call that the test spells itself.
+    void record(std::string call) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+
     // The calls recorded since the last take, in call order.
     std::vector<std::string> take() {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -1,0 +1,321 @@
+// Sends a whole composite map to the controller through a connected platform (P is either
+// platform class): each layer the controller can take goes out through the platform's own
+// operation for it, feature map kinds the map leaves unfilled get an empty feature map, the pose
+// is set, and the call waits until the controller serves the explore map again. Included by the
+// platforms' sources, which instantiate it:
+//
+//     bool accepted = setCompositeMap(this, map, pose, conditions);
+//
+// Not a transaction: layers sent before a failure stay on the controller.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/chrono/duration.hpp>
+#include <boost/chrono/system_clocks.hpp>
+#include <boost/pointer_cast.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/thread_only.hpp>
+
+#include "core/line.h"
+#include "core/pose.h"
+#include "core/pose_entry.h"
+#include "features/location_provider/bitmap_map.h"
+#include "features/location_provider/image_features_map.h"
+#include "features/location_provider/map.h"
+#include "features/location_provider/points_map.h"
+#include "features/location_provider/rectangle_area_map.h"
+#include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/objects/grid_map_layer.h"
+#include "vexa/robot_platforms/objects/image_features_map_help.h"
+#include "vexa/robot_platforms/objects/image_features_map_layer.h"
+#include "vexa/robot_platforms/objects/line_map_layer.h"
+#include "vexa/robot_platforms/objects/points_map_layer.h"
+#include "vexa/robot_platforms/objects/pose_map_layer.h"
+#include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
+#include "vexa/robot_platforms/velmaris_exceptions.h"
+
+namespace vexa::robot_platforms {
+
+namespace detail {
+
+// The controller names the map kinds it holds; only this many are looked at, so that a long
+// list cannot make the upload send without end.
+constexpr std::size_t kUploadMaxMapKinds = 32;
+
+// How the upload waits for the controller to serve the explore map again.
+struct UploadWaitBounds {
+    int pauseMs;
+    int limitMs;
+};
+constexpr UploadWaitBounds kUploadWaitBounds{1000, 120000};
+
+// Each per-layer operation takes the layer only when its object is of the class that its type
+// text names: a layer whose body was not understood keeps its type text in another class.
+template <class Layer>
+boost::shared_ptr<Layer> upload_layer_as(const boost::shared_ptr<objects::MapLayer>& layer,
+                                         const std::string& usage) {
+    const boost::shared_ptr<Layer> typed = boost::dynamic_pointer_cast<Layer>(layer);
+    return typed && typed->getUsage() == usage ? typed : nullptr;
+}
+
+// The explore map's known area, asked for once per platform class and process; a refusal leaves
+// it to be asked for again.
+template <class P>
+const features::location_provider::RectangleF& upload_known_area(P* platform) {
+    static const features::location_provider::RectangleF area =
+        platform->getKnownArea(features::location_provider::MapTypeBitmap8Bit,
+                               features::location_provider::MapKindExplorerMap);
+    return area;
+}
+
+// Asks for the explore map until the controller serves it, pausing between attempts; a wait that
+// outlasts `bounds` ends in ConnectionTimeOutException "connection timeout".
+template <class P>
+void upload_wait_until_served(P* platform, const UploadWaitBounds& bounds) {
+    const boost::chrono::steady_clock::time_point deadline =
+        boost::chrono::steady_clock::now() + boost::chrono::milliseconds(bounds.limitMs);
+    for (;;) {
+        try {
+            platform->getMap(features::location_provider::MapTypeBitmap8Bit,
+                             upload_known_area(platform),
+                             features::location_provider::MapKindExplorerMap);
+            return;
+        } catch (const OperationFailException&) {
+            // The controller is still taking the map in.
+        }
+        if (boost::chrono::steady_clock::now() + boost::chrono::milliseconds(bounds.pauseMs) >
+            deadline) {
+            throw ConnectionTimeOutException("connection timeout");
+        }
+        boost::this_thread::sleep_for(boost::chrono::milliseconds(bounds.pauseMs));
+    }
+}
+
+}  // namespace detail
+
+template <class P>
+void setGridMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+    const auto grid = detail::upload_layer_as<objects::GridMapLayer>(layer, "explore");
+    if (!grid) {
+        return;
+    }
+    namespace lp = features::location_provider;
+    const float x = static_cast<float>(grid->getOrigin().x());
+    const float y = static_cast<float>(grid->getOrigin().y());
+    const Eigen::Vector2i& dimension = grid->getDimension();
+    const Eigen::Vector2f& resolution = grid->getResolution();
+    const lp::BitmapMap bitmap = lp::BitmapMap::createMap();
+    bitmap.getMapPosition() = Eigen::Vector2f(x, y);
+    bitmap.getMapDimension() = dimension;
+    bitmap.getMapResolution() = resolution;
+    bitmap.getMapArea() =
+        lp::RectangleF(x, y, dimension.x() * resolution.x(), dimension.y() * resolution.y());
+    bitmap.getMapData() = grid->mapData();
+    platform->setMap(bitmap, lp::MapTypeBitmap8Bit, lp::MapKindExplorerMap, false);
+}
+
+template <class P>
+void setLineMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+    auto lines = detail::upload_layer_as<objects::LineMapLayer>(layer, "virtual_walls");
+    const bool walls = lines != nullptr;
+    if (!walls) {
+        lines = detail::upload_layer_as<objects::LineMapLayer>(layer, "virtual_tracks");
+    }
+    if (!lines) {
+        return;
+    }
+    std::vector<core::Line> sent;
+    for (const auto& entry : lines->lines()) {
+        const objects::Line& line = entry.second;
+        // Names are numbers as far as they go: "x7" is 0, " 12a" is 12.
+        const auto id = static_cast<std::int32_t>(std::strtol(line.name.c_str(), nullptr, 10));
+        sent.emplace_back(
+            core::Point(static_cast<float>(line.start.x()), static_cast<float>(line.start.y())),
+            core::Point(static_cast<float>(line.end.x()), static_cast<float>(line.end.y())), id);
+    }
+    try {
+        if (walls) {
+            if (platform->clearWalls()) {
+                platform->addWalls(sent);
+            }
+        } else {
+            const auto usage = features::artifact_provider::ArtifactUsageVirtualTrack;
+            if (platform->clearLines(usage)) {
+                platform->addLines(usage, sent);
+            }
+        }
+    } catch (const std::exception&) {
+        // Lines are not essential to the map; the upload goes on without them.
+    }
+}
+
+template <class P>
+void setPoseMapLayer(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+    if (const auto docks =
+            detail::upload_layer_as<objects::PoseMapLayer>(layer, "home_dock_pose")) {
+        std::vector<core::PoseEntry> entries;
+        for (const auto& entry : docks->poses()) {
+            entries.push_back(entry.second);
+        }
+        try {
+            platform->setHomeDocks(entries);
+        } catch (const UnsupportedCommandException&) {
+            // Older controllers know only the home pose.
+        }
+        if (!entries.empty()) {
+            platform->setHomePose(entries.front().pose());
+        }
+    } else if (const auto pois =
+                   detail::upload_layer_as<objects::PoseMapLayer>(layer, "point_of_interest")) {
+        try {
+            platform->setPOIs(pois->poses());
+        } catch (const UnsupportedCommandException&) {
+        }
+    }
+}
+
+template <class P>
+void setPointsMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+    const auto points = detail::upload_layer_as<objects::PointsMapLayer>(layer, "pointsmap");
+    if (!points) {
+        return;
+    }
+    namespace lp = features::location_provider;
+    lp::PointsMap map = lp::PointsMap::createMap(0);
+    map.resize(points->points().size());
+    for (std::size_t i = 0; i < points->points().size(); ++i) {
+        map[i] = points->points()[i];
+    }
+    try {
+        platform->setMap(map, lp::MapTypePoints, lp::MapKindUwbMap, true);
+    } catch (const std::exception&) {
+    }
+}
+
+// True when the layer is an image-feature layer of a known feature type, whose map kind `kind`
+// then holds, whether or not the controller took the map.
+template <class P>
+bool setImageFeaturesMap(P* platform, boost::shared_ptr<objects::MapLayer> layer,
+                         features::location_provider::MapKind& kind) {
+    const auto observed = boost::dynamic_pointer_cast<objects::ImageFeaturesMapLayer>(layer);
+    if (!observed ||
+        !objects::ImageFeaturesHelper::checkFeatureType(observed->getFeatureType(), kind)) {
+        return false;
+    }
+    namespace lp = features::location_provider;
+    lp::ImageFeaturesMap map = lp::ImageFeaturesMap::createMap(0);
+    map.setFeatureType(observed->getFeatureType());
+    map.resize(observed->featureObs().size());
+    for (std::size_t i = 0; i < observed->featureObs().size(); ++i) {
+        map[i] = observed->featureObs()[i];
+    }
+    try {
+        platform->setMap(map, lp::MapTypeImageFeatures, kind, false);
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+template <class P>
+void setRectangleAreaMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+    const auto areas =
+        detail::upload_layer_as<objects::RectangleAreaMapLayer>(layer, "rectangle_area");
+    if (!areas) {
+        return;
+    }
+    namespace lp = features::location_provider;
+    lp::RectangleAreaMap map = lp::RectangleAreaMap::createMap(0);
+    map.Id() = areas->getId();
+    map.resize(areas->areas().size());
+    for (std::size_t i = 0; i < areas->areas().size(); ++i) {
+        map[i] = areas->areas()[i];
+    }
+    try {
+        platform->setMap(map, lp::MapTypeRectangleAreas, lp::MapKindRectangleAreaMap, false);
+    } catch (const std::exception&) {
+    }
+}
+
+// Returns once the controller serves the explore map again; see detail::kUploadWaitBounds.
+template <class P>
+void waitingUntilDone(P* platform) {
+    detail::upload_wait_until_served(platform, detail::kUploadWaitBounds);
+}
+
+namespace detail {
+
+template <class P>
+bool upload_composite_map(P* platform, const objects::CompositeMap& map, const core::Pose& pose,
+                          const std::map<std::string, std::string>& conditions,
+                          const UploadWaitBounds& bounds) {
+    namespace lp = features::location_provider;
+    std::vector<lp::MapKind> kinds;
+    try {
+        kinds = platform->getAvailableMapKinds();
+    } catch (const UnsupportedCommandException&) {
+    }
+    kinds.resize(std::min(kinds.size(), kUploadMaxMapKinds));
+
+    const std::vector<boost::shared_ptr<objects::MapLayer>> layers = map.filterMaps(conditions);
+    if (layers.empty()) {
+        return false;
+    }
+    for (const boost::shared_ptr<objects::MapLayer>& layer : layers) {
+        const std::string& type = layer->getType();
+        if (type == objects::GridMapLayer::Type) {
+            setGridMap(platform, layer);
+        } else if (type == objects::LineMapLayer::Type) {
+            setLineMap(platform, layer);
+        } else if (type == objects::PoseMapLayer::Type) {
+            setPoseMapLayer(platform, layer);
+        } else if (type == objects::PointsMapLayer::Type) {
+            setPointsMap(platform, layer);
+        } else if (type == objects::ImageFeaturesMapLayer::Type) {
+            lp::MapKind filled = lp::MapKindExplorerMap;
+            if (setImageFeaturesMap(platform, layer, filled)) {
+                kinds.erase(std::remove(kinds.begin(), kinds.end(), filled), kinds.end());
+            }
+        } else if (type == objects::RectangleAreaMapLayer::Type) {
+            setRectangleAreaMap(platform, layer);
+        }
+    }
+
+    // Feature maps the upload did not fill are emptied, so the old ones do not linger.
+    for (const lp::MapKind kind : kinds) {
+        if (kind != lp::MapKindDbowMap && kind != lp::MapKindMarkerMap) {
+            continue;
+        }
+        try {
+            platform->setMap(lp::ImageFeaturesMap::createMap(0), lp::MapTypeImageFeatures, kind,
+                             false);
+        } catch (const std::exception&) {
+        }
+    }
+
+    const bool accepted = platform->setPose(pose);
+    if (accepted) {
+        upload_wait_until_served(platform, bounds);
+    }
+    return accepted;
+}
+
+}  // namespace detail
+
+// False when the conditions select no layer (then only the map kinds are asked for) or when the
+// controller refuses the pose; true once the controller serves the uploaded map. The exceptions
+// of the explore map, the home pose, the pose and the wait reach the caller.
+template <class P>
+bool setCompositeMap(P* platform, const objects::CompositeMap& map, const core::Pose& pose,
+                     const std::map<std::string, std::string>& conditions) {
+    return detail::upload_composite_map(platform, map, pose, conditions, detail::kUploadWaitBounds);
+}
+
+}  // namespace vexa::robot_platforms
