@@ -66,10 +66,10 @@ boost::shared_ptr<Layer> upload_layer_as(const boost::shared_ptr<objects::MapLay
     return typed && typed->getUsage() == usage ? typed : nullptr;
 }
 
-// The explore map's known area, asked for once per platform class and process; a refusal leaves
-// it to be asked for again.
+// The explore map's known area, asked for once per platform class and process (const or not);
+// a refusal leaves it to be asked for again.
 template <class P>
-const features::location_provider::RectangleF& upload_known_area(P* platform) {
+const features::location_provider::RectangleF& upload_known_area(const P* platform) {
     static const features::location_provider::RectangleF area =
         platform->getKnownArea(features::location_provider::MapTypeBitmap8Bit,
                                features::location_provider::MapKindExplorerMap);
