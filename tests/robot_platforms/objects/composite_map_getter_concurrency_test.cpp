@@ -27,7 +27,7 @@ namespace vexa::robot_platforms::objects {
 namespace {
 
 namespace lp = features::location_provider;
-using detail::VelmarisAsyncClient;
+using robot_platforms::detail::VelmarisAsyncClient;
 using vexa::test::FakeAsyncClient;
 
 // Generous: only a getter that missed a notification or a cancel waits this long.

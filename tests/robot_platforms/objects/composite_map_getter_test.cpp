@@ -35,7 +35,7 @@ namespace vexa::robot_platforms::objects {
 namespace {
 
 namespace lp = features::location_provider;
-using detail::VelmarisAsyncClient;
+using robot_platforms::detail::VelmarisAsyncClient;
 using vexa::test::CallLog;
 using vexa::test::FakeAsyncClient;
 

@@ -32,7 +32,6 @@
 
 namespace vexa::robot_platforms::objects {
 
-using detail::VelmarisErrorHandler;
 using features::location_provider::ImageFeaturesMap;
 using features::location_provider::Map;
 using features::location_provider::MapKindDbowMap;
@@ -47,6 +46,8 @@ using features::location_provider::MapTypeRectangleAreas;
 using features::location_provider::PointsMap;
 using features::location_provider::RectangleAreaMap;
 using features::location_provider::detail::map_caster;
+using robot_platforms::detail::VelmarisAsyncClient;
+using robot_platforms::detail::VelmarisErrorHandler;
 
 namespace {
 
@@ -115,7 +116,7 @@ void CompositeMapGetter::ProgressCallbackBase::onCompositeMapGetterProgessItemIn
 CompositeMapGetter::ProgressCallbackBase CompositeMapGetter::s_defaultProgressCb(300, 100);
 
 CompositeMapGetter::argument_t::argument_t(
-    const boost::shared_ptr<detail::VelmarisAsyncClient>& client)
+    const boost::shared_ptr<robot_platforms::detail::VelmarisAsyncClient>& client)
     : client(client) {}
 
 CompositeMapGetter::CompositeMapGetter(const argument_t& argument, ProgressCallbackBase* progressCb)
@@ -267,7 +268,7 @@ CompositeMapGetter::AsyncResultWaitResult CompositeMapGetter::request_(T& value,
 CompositeMapGetter::RectangleF CompositeMapGetter::getKnownArea(MapType type, MapKind kind) {
     RectangleF area;
     const AsyncResultWaitResult result =
-        request_(area, [&](detail::VelmarisAsyncClient& client, auto done) {
+        request_(area, [&](VelmarisAsyncClient& client, auto done) {
             client.asyncGetKnownArea(type, kind, done);
         });
     return result == Ok ? area : RectangleF();
@@ -276,7 +277,7 @@ CompositeMapGetter::RectangleF CompositeMapGetter::getKnownArea(MapType type, Ma
 bool CompositeMapGetter::getMapKinds(std::vector<MapKind>& kinds) {
     kinds.clear();
     std::vector<MapKind> reported;
-    if (request_(reported, [](detail::VelmarisAsyncClient& client, auto done) {
+    if (request_(reported, [](VelmarisAsyncClient& client, auto done) {
             client.asyncGetMapKinds(done);
         }) != Ok) {
         return false;
@@ -288,7 +289,7 @@ bool CompositeMapGetter::getMapKinds(std::vector<MapKind>& kinds) {
 Map CompositeMapGetter::fetchMap_(MapType type, MapKind kind, const RectangleF* area) {
     const RectangleF bounds = area ? *area : getKnownArea(MapTypeBitmap8Bit, MapKindExplorerMap);
     Map map;
-    if (request_(map, [&](detail::VelmarisAsyncClient& client, auto done) {
+    if (request_(map, [&](VelmarisAsyncClient& client, auto done) {
             client.asyncGetMap(type, bounds, kind, done);
         }) != Ok) {
         return Map();
@@ -373,7 +374,7 @@ boost::shared_ptr<LineMapLayer> CompositeMapGetter::getLineMapLayer(
     features::artifact_provider::ArtifactUsage usage, const std::string& usageText, bool keep) {
     const boost::shared_ptr<LineMapLayer> layer = new_composite_map_layer<LineMapLayer>(usageText);
     std::vector<core::Line> lines;
-    if (request_(lines, [&](detail::VelmarisAsyncClient& client, auto done) {
+    if (request_(lines, [&](VelmarisAsyncClient& client, auto done) {
             client.asyncGetLines(usage, done);
         }) != Ok) {
         return keep ? layer : nullptr;
@@ -395,8 +396,7 @@ boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
         new_composite_map_layer<PoseMapLayer>("home_dock_pose");
     std::vector<core::PoseEntry> docks;
     const AsyncResultWaitResult result = request_(
-        docks,
-        [](detail::VelmarisAsyncClient& client, auto done) { client.asyncGetHomeDocks(done); });
+        docks, [](VelmarisAsyncClient& client, auto done) { client.asyncGetHomeDocks(done); });
     if (result == Ok && docks.size() == 1) {
         // A single dock is the home dock, whatever it is called; only its pose is kept.
         layer->poses()[kHomeDockName] = home_dock_entry(docks.front().pose());
@@ -414,7 +414,7 @@ boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
     }
 
     boost::optional<core::Pose> homePose;
-    if (request_(homePose, [](detail::VelmarisAsyncClient& client,
+    if (request_(homePose, [](VelmarisAsyncClient& client,
                               auto done) { client.asyncGetHomePose(done); }) != Ok ||
         !homePose) {
         return nullptr;
@@ -426,9 +426,8 @@ boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
 boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getPOIMapLayer() {
     const boost::shared_ptr<PoseMapLayer> layer =
         new_composite_map_layer<PoseMapLayer>("point_of_interest");
-    if (request_(layer->poses(), [](detail::VelmarisAsyncClient& client, auto done) {
-            client.asyncGetPOIs(done);
-        }) != Ok) {
+    if (request_(layer->poses(),
+                 [](VelmarisAsyncClient& client, auto done) { client.asyncGetPOIs(done); }) != Ok) {
         return nullptr;
     }
     return layer;

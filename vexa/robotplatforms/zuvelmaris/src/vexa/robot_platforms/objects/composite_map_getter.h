@@ -66,9 +66,10 @@ public:
     static ProgressCallbackBase s_defaultProgressCb;
 
     struct argument_t {
-        explicit argument_t(const boost::shared_ptr<detail::VelmarisAsyncClient>& client);
+        explicit argument_t(
+            const boost::shared_ptr<robot_platforms::detail::VelmarisAsyncClient>& client);
 
-        boost::shared_ptr<detail::VelmarisAsyncClient> client;
+        boost::shared_ptr<robot_platforms::detail::VelmarisAsyncClient> client;
     };
 
     enum AsyncResultWaitResult {
@@ -99,7 +100,8 @@ private:
     using MapKind = features::location_provider::MapKind;
     using RectangleF = features::location_provider::RectangleF;
     template <class T>
-    using Synchronizer = system::util::AsyncSynchronizer<T, detail::VelmarisErrorHandler>;
+    using Synchronizer =
+        system::util::AsyncSynchronizer<T, robot_platforms::detail::VelmarisErrorHandler>;
 
     // False, without announcing the item, when a cancel is requested.
     bool checkAndSetItemInGetting_(const std::string& item);
