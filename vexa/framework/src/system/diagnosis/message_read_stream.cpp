@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "system/detail/little_endian.h"
 #include "system/diagnosis/serializer.h"
@@ -57,18 +58,17 @@ MessageReadStream::MessageReadStream(boost::shared_ptr<io::IStream> stream)
 
 bool MessageReadStream::hasNextMessage() const {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    return pendingStreamId_ != 0;
+    return pending_ != nullptr;
 }
 
 std::string MessageReadStream::nextMessageTopic() const {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    return pendingTopic_;
+    return pending_ != nullptr ? pending_->topic : std::string();
 }
 
 std::string MessageReadStream::nextMessageType() const {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    const auto found = descriptions_.find(pendingStreamId_);
-    return pendingStreamId_ != 0 && found != descriptions_.end() ? found->second.typeName : "";
+    return pending_ != nullptr ? pending_->typeName : std::string();
 }
 
 uint64_t MessageReadStream::nextMessageTimestamp() const {
@@ -82,41 +82,32 @@ bool MessageReadStream::isNextMessageOfType(const std::type_index& type) const {
 }
 
 bool MessageReadStream::isNextMessageOfTypeUnlock(const std::type_index& type) const {
-    if (pendingStreamId_ == 0) {
+    if (pending_ == nullptr) {
         return false;
     }
-    const auto found = descriptions_.find(pendingStreamId_);
-    return found != descriptions_.end() && found->second.typeName == detail::getTypeName(type);
+    if (type != lastType_) {
+        lastTypeName_ = detail::getTypeName(type);
+        lastType_ = type;
+        lastMatch_ = nullptr;
+    }
+    if (pending_ == lastMatch_) {
+        return true;
+    }
+    if (pending_->typeName != lastTypeName_) {
+        return false;
+    }
+    lastMatch_ = pending_;
+    return true;
 }
 
 void MessageReadStream::skip() {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    if (pendingStreamId_ == 0) {
+    if (pending_ == nullptr) {
         return;
     }
-    uint64_t left = pendingLength_ - detail::kMessageTimestampSize;
-    if (stream_->canSeek()) {
-        const uint64_t target = stream_->tell() + left;
-        while (left > 0) {
-            const auto step = static_cast<int>(std::min<uint64_t>(left, INT_MAX));
-            stream_->seek(io::SeekTypeCurrent, step);
-            left -= static_cast<uint64_t>(step);
-        }
-        // A stream that stops a seek at its end holds fewer bytes than the record declared.
-        if (stream_->tell() != target) {
-            corrupt_("a record reaches beyond the end of the stream");
-            return;
-        }
-    } else {
-        uint8_t chunk[kSkipChunk];
-        while (left > 0) {
-            const auto want = static_cast<size_t>(std::min<uint64_t>(left, kSkipChunk));
-            if (stream_->read(chunk, want) != static_cast<int>(want)) {
-                clearUpcomingMessage_();
-                return;
-            }
-            left -= want;
-        }
+    if (!skipBytes_(pendingLength_ - detail::kMessageTimestampSize)) {
+        corrupt_("a record reaches beyond the end of the stream");
+        return;
     }
     readToNextMessage_();
 }
@@ -132,9 +123,8 @@ void MessageReadStream::moveToFirstMessage() {
 
 void MessageReadStream::clearUpcomingMessage_() {
     pendingLength_ = 0;
-    pendingStreamId_ = 0;
     pendingTimestamp_ = 0;
-    pendingTopic_.clear();
+    pending_ = nullptr;
 }
 
 void MessageReadStream::corrupt_(const char* what) {
@@ -156,8 +146,8 @@ void MessageReadStream::readToNextMessage_() {
         const auto length = system::detail::read_little_endian<uint32_t>(recordHeader);
         const uint8_t streamId = recordHeader[4];
         if (streamId != 0) {
-            const auto found = descriptions_.find(streamId);
-            if (found == descriptions_.end()) {
+            const detail::StreamDescription* described = descriptions_[streamId].get();
+            if (described == nullptr) {
                 return;
             }
             if (length < detail::kMessageTimestampSize) {
@@ -170,9 +160,8 @@ void MessageReadStream::readToNextMessage_() {
                 return;
             }
             pendingLength_ = length;
-            pendingStreamId_ = streamId;
             pendingTimestamp_ = system::detail::read_little_endian<uint64_t>(timestamp);
-            pendingTopic_ = found->second.topic;
+            pending_ = described;
             return;
         }
         if (length < detail::kStreamDescriptionMinSize) {
@@ -191,18 +180,60 @@ void MessageReadStream::readToNextMessage_() {
         description.typeName.erase(
             std::remove(description.typeName.begin(), description.typeName.end(), ' '),
             description.typeName.end());
-        descriptions_[description.id] = std::move(description);
+        // A description may change a stream's type: matches made before no longer hold.
+        descriptions_[description.id] =
+            std::make_unique<detail::StreamDescription>(std::move(description));
+        lastMatch_ = nullptr;
     }
 }
 
-bool MessageReadStream::takeBody_(std::vector<uint8_t>& body) {
-    const uint32_t count = pendingLength_ - detail::kMessageTimestampSize;
-    // The body grows only with the bytes that arrive, so a false length costs no memory.
-    if (io::detail::read_counted_bytes(*stream_, body, count, false) != count) {
+bool MessageReadStream::finishBody_(detail::RecordBodyStream& body) {
+    if (body.cut() || !skipBytes_(body.left())) {
         corrupt_("a record reaches beyond the end of the stream");
         return false;
     }
     return true;
 }
+
+bool MessageReadStream::skipBytes_(uint64_t count) {
+    if (count == 0) {
+        return true;
+    }
+    if (stream_->canSeek()) {
+        const uint64_t target = stream_->tell() + count;
+        while (count > 0) {
+            const auto step = static_cast<int>(std::min<uint64_t>(count, INT_MAX));
+            stream_->seek(io::SeekTypeCurrent, step);
+            count -= static_cast<uint64_t>(step);
+        }
+        // A stream that stops a seek at its end holds fewer bytes than the record declared.
+        return stream_->tell() == target;
+    }
+    uint8_t chunk[kSkipChunk];
+    while (count > 0) {
+        const auto want = static_cast<size_t>(std::min<uint64_t>(count, kSkipChunk));
+        if (stream_->read(chunk, want) != static_cast<int>(want)) {
+            return false;
+        }
+        count -= want;
+    }
+    return true;
+}
+
+namespace detail {
+
+int RecordBodyStream::read(void* buffer, size_t length) {
+    const auto want = static_cast<size_t>(std::min<uint64_t>(length, left_));
+    if (want == 0 || cut_) {
+        return 0;
+    }
+    const int got = stream_.read(buffer, want);
+    const size_t delivered = got > 0 ? static_cast<size_t>(got) : 0;
+    left_ -= delivered;
+    cut_ = delivered < want;
+    return static_cast<int>(delivered);
+}
+
+}  // namespace detail
 
 }  // namespace vexa::system::diagnosis
