@@ -11,6 +11,14 @@
 #include <emmintrin.h>
 #endif
 
+// The scans below run once per token; a call for each would cost more than many a scan, and
+// with several users the compiler no longer inlines them by itself.
+#if defined(__GNUC__)
+#define VEXA_RLE_SCAN inline __attribute__((always_inline))
+#else
+#define VEXA_RLE_SCAN inline
+#endif
+
 namespace {
 
 constexpr std::uint32_t kHeaderSize = sizeof(RleFileHeader);
@@ -20,13 +28,14 @@ constexpr std::uint32_t kMaxRun = 255;
 constexpr std::uint64_t kMaxStepBytes = 6;
 constexpr std::uint64_t kWholeStreamStepRoom = kMaxStepBytes + 1;
 
-bool starts_run_of_three(const unsigned char* input, std::uint32_t at, std::uint32_t length) {
+VEXA_RLE_SCAN bool starts_run_of_three(const unsigned char* input, std::uint32_t at,
+                                       std::uint32_t length) {
     return length - at > 2 && input[at] == input[at + 1] && input[at] == input[at + 2];
 }
 
 // First position in [from, limit) whose byte differs from `value`, or `limit`.
-std::uint32_t run_end(const unsigned char* input, std::uint32_t from, std::uint32_t limit,
-                      unsigned char value) {
+VEXA_RLE_SCAN std::uint32_t run_end(const unsigned char* input, std::uint32_t from,
+                                    std::uint32_t limit, unsigned char value) {
 #if defined(__SSE2__)
     const __m128i repeated = _mm_set1_epi8(static_cast<char>(value));
     while (limit - from >= 16) {
@@ -48,8 +57,8 @@ std::uint32_t run_end(const unsigned char* input, std::uint32_t from, std::uint3
 // First position from `from` on where the encoder has to do more than copy the byte: the escape
 // byte, or the start of three equal bytes (a run token). Before it every byte is written as it
 // is: single bytes and pairs are both literal. Returns `length` when there is none.
-std::uint32_t literal_end(const unsigned char* input, std::uint32_t from, std::uint32_t length,
-                          unsigned char escape) {
+VEXA_RLE_SCAN std::uint32_t literal_end(const unsigned char* input, std::uint32_t from,
+                                        std::uint32_t length, unsigned char escape) {
 #if defined(__SSE2__)
     const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
     // Three overlapping loads compare each byte with its two successors; 18 bytes must remain.
@@ -78,8 +87,8 @@ std::uint32_t literal_end(const unsigned char* input, std::uint32_t from, std::u
 
 // Distance from `in` to the next escape byte, or to `inEnd`: the literal span the decoder copies
 // at once.
-std::size_t literal_span(const unsigned char* in, const unsigned char* inEnd,
-                         unsigned char escape) {
+VEXA_RLE_SCAN std::size_t literal_span(const unsigned char* in, const unsigned char* inEnd,
+                                       unsigned char escape) {
     const unsigned char* at = in;
 #if defined(__SSE2__)
     // Inline and 64 bytes a step: most spans are short enough (a few hundred bytes in data
