@@ -1,11 +1,15 @@
-// What the comparison benchmarks share: quantiles of paired samples and their command-line
-// options ("--name=value").
+// What the comparison benchmarks share: quantiles of paired samples, their command-line options
+// ("--name=value") and the paired, interleaved run of the kit against a peer doing the same job.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vexa::bench {
@@ -34,6 +38,98 @@ inline const char* text_argument(int argc, char** argv, const char* prefix, cons
 inline std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
     const char* text = text_argument(argc, argv, prefix, nullptr);
     return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// Keeps the compiler from dropping work whose result is never read.
+inline void keep(const void* pointer) {
+    asm volatile("" : : "r"(pointer) : "memory");
+}
+
+// One row of a comparison table: the kit's call and the peer's call over the same bytes.
+struct Comparison {
+    std::string name;
+    std::string peerName;
+    std::size_t bytes;  // payload bytes per call, for the throughput columns
+    std::function<void()> kit;
+    std::function<void()> peer;
+};
+
+inline double seconds_of(const std::function<void()>& body, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) {
+        body();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Enough back-to-back calls for a sample of at least `seconds`, so that timer resolution and one
+// preemption matter little. Back-to-back calls find their buffers in cache, which favours the
+// peer's large copies; a sample time of 0 times single calls, as a program that decodes one
+// payload now and then would see them.
+inline int calls_per_sample(const std::function<void()>& body, double seconds) {
+    body();
+    int calls = 1;
+    while (seconds_of(body, calls) < seconds && calls < (1 << 20)) {
+        calls *= 2;
+    }
+    return calls;
+}
+
+// Keeps the rows whose name contains `only`, times each repetition of every row kit and peer
+// back to back (alternating which goes first), so that load from other processes hits both sides
+// of a pair, and prints the median of the paired ratios (peer time / kit time: above 1 the kit is
+// faster) with the lower and upper quartiles.
+inline void run_comparisons(std::vector<Comparison> comparisons, const std::string& only, int reps,
+                            double sampleSeconds) {
+    comparisons.erase(
+        std::remove_if(comparisons.begin(), comparisons.end(),
+                       [&](const Comparison& c) { return c.name.find(only) == std::string::npos; }),
+        comparisons.end());
+
+    struct Samples {
+        int kitCalls;
+        int peerCalls;
+        std::vector<double> ratios;
+        std::vector<double> kitSeconds;
+        std::vector<double> peerSeconds;
+    };
+    std::vector<Samples> samples;
+    for (const Comparison& comparison : comparisons) {
+        samples.push_back({calls_per_sample(comparison.kit, sampleSeconds),
+                           calls_per_sample(comparison.peer, sampleSeconds),
+                           {},
+                           {},
+                           {}});
+    }
+    for (int rep = 0; rep < reps; ++rep) {
+        for (std::size_t i = 0; i < comparisons.size(); ++i) {
+            Samples& s = samples[i];
+            double kit = 0;
+            double peer = 0;
+            if (rep % 2 == 0) {
+                kit = seconds_of(comparisons[i].kit, s.kitCalls) / s.kitCalls;
+                peer = seconds_of(comparisons[i].peer, s.peerCalls) / s.peerCalls;
+            } else {
+                peer = seconds_of(comparisons[i].peer, s.peerCalls) / s.peerCalls;
+                kit = seconds_of(comparisons[i].kit, s.kitCalls) / s.kitCalls;
+            }
+            s.ratios.push_back(peer / kit);
+            s.kitSeconds.push_back(kit);
+            s.peerSeconds.push_back(peer);
+        }
+    }
+
+    std::printf("%-28s %-16s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
+                "kit MB/s", "peer MB/s");
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const Comparison& c = comparisons[i];
+        const Samples& s = samples[i];
+        const double megabytes = static_cast<double>(c.bytes) / 1e6;
+        std::printf("%-28s %-16s %7.2fx %7.2fx %7.2fx %10.0f %10.0f\n", c.name.c_str(),
+                    c.peerName.c_str(), quantile(s.ratios, 0.5), quantile(s.ratios, 0.25),
+                    quantile(s.ratios, 0.75), megabytes / quantile(s.kitSeconds, 0.5),
+                    megabytes / quantile(s.peerSeconds, 0.5));
+    }
 }
 
 }  // namespace vexa::bench
