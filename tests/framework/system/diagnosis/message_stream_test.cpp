@@ -73,8 +73,10 @@ public:
     bool endOfStream() override { return position_ >= bytes_.size(); }
     int read(void* buffer, size_t length) override {
         const size_t n = std::min(length, bytes_.size() - position_);
-        std::memcpy(buffer, bytes_.data() + position_, n);
-        position_ += n;
+        if (n > 0) {
+            std::memcpy(buffer, bytes_.data() + position_, n);
+            position_ += n;
+        }
         return static_cast<int>(n);
     }
     int write(const void*, size_t) override { return -1; }
