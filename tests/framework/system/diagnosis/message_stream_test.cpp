@@ -114,7 +114,10 @@ TEST(MessageWriteStreamTest, DescribesEachTopicOnceBeforeItsFirstRecord) {
     const auto target = boost::make_shared<io::MemoryWriteStream>();
     MessageWriteStream writer(target);
     EXPECT_EQ(written(*target), kHeader);
-    EXPECT_TRUE(writeValue<uint32_t>(writer, "test/integer", 0x1234, 0x04050607));
+    io::MemoryWriteStream body;
+    serialization::Serializer<uint64_t>::write(body, 0x1234);
+    serialization::Serializer<uint32_t>::write(body, 0x04050607);
+    EXPECT_TRUE(writer.writeMessage("test/integer", typeid(uint32_t), body, 0));
     EXPECT_EQ(written(*target), join({kHeader, kFirstDescription, kFirstRecord}));
     EXPECT_TRUE(writeValue<uint32_t>(writer, "test/integer2", 0x89AB, 0x0C0D0E0F));
     EXPECT_TRUE(writeValue<uint32_t>(writer, "test/integer", 0x1234, 0x04050607));

@@ -14,11 +14,11 @@
 
 namespace vexa::system::diagnosis {
 
-// Bit flags of one write.
-enum MessageWriteFlags : int32_t {
-    MessageWriteFlagNone = 0,
-    MessageWriteFlagMetadata = 1,  // to the metadata stream instead of the message stream
-};
+// Bit flags of one write; callers pass 0 for none.
+using MessageWriteFlags = uint32_t;
+constexpr MessageWriteFlags MessageWriteFlagNone = 0;
+// To the metadata stream instead of the message stream.
+constexpr MessageWriteFlags MessageWriteFlagMetadata = 1;
 
 namespace detail {
 
