@@ -1,8 +1,8 @@
 // The diagnosis record streams and the streaming coders against what they stand beside, in one
 // process: writing and reading 1 KiB records against memcpy of the same bytes, and the coders
-// driven through the encoding stream against the one-shot codecs that the JSON byte-vector form
-// uses, on the same bytes. Rows run paired and interleaved (bench_support.h); the ratio is peer
-// time / kit time, so above 1 the kit is faster.
+// driven through the encoding stream, and by a caller in pieces of the same size, against the
+// one-shot codecs that the JSON byte-vector form uses, on the same bytes. Rows run paired and
+// interleaved (bench_support.h); the ratio is peer time / kit time, so above 1 the kit is faster.
 //
 //   stream_codecs_bench [--records=N] [--size=BYTES] [--buffer=BYTES] [--reps=N]
 //                       [--sample-ms=MS] [--only=TEXT]
@@ -133,6 +133,33 @@ std::size_t pump(encoding::EncodingStream& stream, const Bytes& input, Bytes& ou
     }
 }
 
+// Drives the coder itself over the input in pieces of `piece` bytes, straight into `out`: what a
+// caller with buffers of its own does, without the encoding stream's copies.
+std::size_t codeInPieces(encoding::IEncoder& coder, const Bytes& input, std::size_t piece,
+                         Bytes& out) {
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    bool first = true;
+    while (consumed < input.size()) {
+        const std::size_t offered = std::min(piece, input.size() - consumed);
+        const bool last = consumed + offered == input.size();
+        const int position =
+            (first ? encoding::StreamPositionBegin : encoding::StreamPositionBody) |
+            (last ? encoding::StreamPositionEnd : 0);
+        std::size_t read = 0;
+        std::size_t written = 0;
+        if (!coder.encode(input.data() + consumed, offered, out.data() + produced,
+                          out.size() - produced, encoding::StreamPosition(position), read,
+                          written)) {
+            break;
+        }
+        first = false;
+        consumed += read;
+        produced += written;
+    }
+    return produced;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,9 +271,22 @@ int main(int argc, char** argv) {
                 std::equal(random.begin(), random.end(), coded.begin()),
             "Base64 decoding stream");
 
+    require(codeInPieces(rleEncoder, mapLike, buffer, coded) == mapTokens.size() &&
+                std::equal(mapTokens.begin(), mapTokens.end(), coded.begin()),
+            "run-length coder in pieces");
+    require(codeInPieces(base64Encoder, random, buffer, coded) == base64Bytes.size() &&
+                std::equal(base64Bytes.begin(), base64Bytes.end(), coded.begin()),
+            "Base64 coder in pieces");
+
     const auto streamOf = [&coded](encoding::EncodingStream& stream, const Bytes& input) {
         return [&stream, &input, &coded] {
             pump(stream, input, coded);
+            keep(coded.data());
+        };
+    };
+    const auto piecesOf = [&coded, buffer](encoding::IEncoder& coder, const Bytes& input) {
+        return [&coder, &input, &coded, buffer] {
+            codeInPieces(coder, input, buffer, coded);
             keep(coded.data());
         };
     };
@@ -277,6 +317,24 @@ int main(int argc, char** argv) {
              keep(text.data());
          }},
         {"base64 decode stream", "decodeBase64", size, streamOf(base64Decoding, base64Bytes),
+         [&] {
+             vexa::system::util::decodeBase64(base64Text, decoded);
+             keep(decoded.data());
+         }},
+        {"rle encode coder, map-like", "rle_encode", size, piecesOf(rleEncoder, mapLike),
+         [&] { keep(rleStreamOf(mapLike).data()); }},
+        {"rle decode coder, map-like", "rle_decode", size, piecesOf(rleDecoder, mapTokens),
+         [&] {
+             encoding::rle_decode(mapStream.data(), mapStream.size(),
+                                  encoding::kMaxRleDecodedLength, decoded);
+             keep(decoded.data());
+         }},
+        {"base64 encode coder", "encodeBase64", size, piecesOf(base64Encoder, random),
+         [&] {
+             vexa::system::util::encodeBase64(random.data(), text, static_cast<unsigned>(size));
+             keep(text.data());
+         }},
+        {"base64 decode coder", "decodeBase64", size, piecesOf(base64Decoder, base64Bytes),
          [&] {
              vexa::system::util::decodeBase64(base64Text, decoded);
              keep(decoded.data());
