@@ -40,8 +40,10 @@ namespace {
 boost::shared_ptr<DynamicDispatch> g_defaultDispatch;
 boost::once_flag g_defaultDispatchOnce = BOOST_ONCE_INIT;
 
+// Written and read with the atomic shared_ptr operations, so that the thread sanitizer sees the
+// hand-over that boost::call_once makes through its own atomics.
 void createDispatch() {
-    g_defaultDispatch = boost::make_shared<DynamicDispatch>();
+    boost::atomic_store(&g_defaultDispatch, boost::make_shared<DynamicDispatch>());
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ DynamicDispatch::~DynamicDispatch() = default;
 
 boost::shared_ptr<DynamicDispatch> DynamicDispatch::defaultDispatch() {
     boost::call_once(g_defaultDispatchOnce, &createDispatch);
-    return g_defaultDispatch;
+    return boost::atomic_load(&g_defaultDispatch);
 }
 
 bool DynamicDispatch::registeHandler(const Handler& handler) {

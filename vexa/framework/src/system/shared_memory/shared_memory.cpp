@@ -31,8 +31,10 @@ constexpr int32_t kShmDefaultSize = 20971520;
 boost::shared_ptr<SharedMemory> g_sharedMemory;
 boost::once_flag g_sharedMemoryOnce = BOOST_ONCE_INIT;
 
+// Written and read with the atomic shared_ptr operations, so that the thread sanitizer sees the
+// hand-over that boost::call_once makes through its own atomics.
 void createSharedMemory() {
-    g_sharedMemory = boost::make_shared<SharedMemory>();
+    boost::atomic_store(&g_sharedMemory, boost::make_shared<SharedMemory>());
 }
 
 bool is_owner_right(MemoryAccessRight right) {
@@ -49,7 +51,7 @@ SharedMemory::~SharedMemory() {
 
 boost::shared_ptr<SharedMemory> SharedMemory::getInstance() {
     boost::call_once(g_sharedMemoryOnce, &createSharedMemory);
-    return g_sharedMemory;
+    return boost::atomic_load(&g_sharedMemory);
 }
 
 bool SharedMemory::init(MemoryAccessRight right, std::string name, int32_t size) {
