@@ -3,6 +3,7 @@
 //
 //   init RIGHT NAME SIZE      -> ok | fail STATUS
 //   publish TOPIC QOS VAL     -> ok | fail
+//   publishmany TOPIC COUNT   -> ok | fail     (values 1 to COUNT on a queue topic)
 //   subscribe TOPIC MODE      -> ok | fail     (a queue topic when it is new)
 //   read TOPIC                -> msg VAL TIMESTAMP | none
 //   hold TOPIC AGE_MS         -> held          (takes the topic lock, dated AGE_MS ago)
@@ -69,6 +70,18 @@ int main() {
             in >> name >> qos >> node.val;
             const auto held = topic(name, qos);
             answer = held && held->publish(node) ? "ok" : "fail";
+        } else if (command == "publishmany") {
+            std::string name;
+            int count = 0;
+            in >> name >> count;
+            const auto held = topic(name, shm::ShmTopicQosQueue);
+            bool published = static_cast<bool>(held);
+            for (int val = 1; published && val <= count; ++val) {
+                ShmTestNode node;
+                node.val = val;
+                published = held->publish(node);
+            }
+            answer = published ? "ok" : "fail";
         } else if (command == "subscribe") {
             std::string name;
             shm::ShmSubscriptionOptions options;

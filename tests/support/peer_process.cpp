@@ -70,10 +70,15 @@ PeerProcess::~PeerProcess() {
 }
 
 std::string PeerProcess::ask(const std::string& command, int timeoutMs) {
+    return send(command) ? answer(timeoutMs) : "<no answer>";
+}
+
+bool PeerProcess::send(const std::string& command) {
     const std::string line = command + "\n";
-    if (::write(toPeer_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-        return "<no answer>";
-    }
+    return ::write(toPeer_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+std::string PeerProcess::answer(int timeoutMs) {
     const int64_t deadline = peer_now_ms() + timeoutMs;
     for (;;) {
         const std::string::size_type newline = pending_.find('\n');

@@ -21,6 +21,10 @@ public:
     // Sends one command line and returns the answer line (without its newline); "<no answer>"
     // when the peer does not answer within `timeoutMs` or has ended.
     std::string ask(const std::string& command, int timeoutMs = 20000);
+    // The two halves of ask, for a command the test works alongside: send returns false when
+    // the peer has ended, answer waits for the next line as ask does.
+    bool send(const std::string& command);
+    std::string answer(int timeoutMs = 20000);
     // Waits for the peer to end (it was told to) and returns its exit status, or -1 when it
     // ended by a signal or did not end within `timeoutMs` (it is then killed).
     int wait(int timeoutMs = 20000);

@@ -248,6 +248,38 @@ TEST(SharedMemoryTest, TopicsCarryMessagesBetweenProcessesInBothDirections) {
     EXPECT_TRUE(shm_object_exists(name.name()));
 }
 
+// A publisher in one process and a reader in the other work on the topic at the same time: the
+// reader gets every message once, in order.
+TEST(SharedMemoryTest, ConcurrentPublisherAndReaderInTwoProcessesSeeEveryMessageInOrder) {
+    ShmTestName name;
+    SharedMemory owner;
+    ASSERT_TRUE(owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
+    const auto topic =
+        owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("stream", ShmTopicQosQueue);
+    ASSERT_TRUE(topic);
+    ShmSubscriptionOptions inOrder;
+    inOrder.readMode = ShmReadModeInOrder;
+    inOrder.timeoutInSeconds = -1;
+    const auto subscription = topic->subscribe(inOrder);
+
+    PeerProcess publisher = start_shm_peer();
+    ASSERT_EQ("ok", publisher.ask(init_command(MemoryAccessRightOpenOnly, name)));
+    constexpr int kCount = 5000;
+    ASSERT_TRUE(publisher.send("publishmany stream " + std::to_string(kCount)));
+    int expected = 1;
+    const int64_t deadline = util::high_resolution_clock::get_time_in_ms() + 30000;
+    message::Message<ShmTestNode> message;
+    while (expected <= kCount && util::high_resolution_clock::get_time_in_ms() < deadline) {
+        if (subscription->read(message)) {
+            ASSERT_EQ(expected, message.payload().val);
+            ++expected;
+        }
+    }
+    EXPECT_EQ(kCount + 1, expected);
+    EXPECT_EQ("ok", publisher.answer());
+    EXPECT_EQ(0u, topic->data_->messages_.size());
+}
+
 // A process that dies holding a lock leaves it to the next taker (recovered and logged); a live
 // holder's lock is never broken: a topic operation gives up after the holder has kept it more
 // than 10 s (here dated 20 s back), and works again once the holder lets go.

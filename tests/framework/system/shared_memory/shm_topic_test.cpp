@@ -306,5 +306,50 @@ TEST_F(ShmTopicTest, DestroyFreesEverythingAndRefusesNewSubscriptions) {
     EXPECT_EQ(nullptr, tpc->subscribe(options(0, 30)));
 }
 
+// A payload holding text allocated in the segment, built (as the self-check's large record is)
+// with the process-wide segment's allocator.
+struct ShmTextTestNode {
+    ShmTextTestNode() : name(SharedMemory::getInstance()->getDefaultAllocator()) {}
+    ShmString name;
+    int32_t val = 0;
+};
+
+TEST(ShmTopicTextPayloadTest, PayloadsHoldingSegmentTextAreCopiedInAndOutAndFreed) {
+    ShmTestName name;
+    const boost::shared_ptr<SharedMemory> memory = SharedMemory::getInstance();
+    EXPECT_EQ(memory, SharedMemory::getInstance());
+    ASSERT_TRUE(memory->init(MemoryAccessRightOwner, name.name(), 1 << 20));
+    struct Disconnect {
+        SharedMemory& memory;
+        ~Disconnect() { memory.destroy(); }
+    } disconnect{*memory};
+
+    const auto manager = memory->getTopicManager();
+    const std::size_t before = memory->getMemory()->get_free_memory();
+    {
+        auto topic = manager->getOrCreateTopic<ShmTextTestNode>("text", ShmTopicQosQueue);
+        ASSERT_TRUE(topic);
+        ShmSubscriptionOptions inOrder;
+        inOrder.readMode = ShmReadModeInOrder;
+        auto subscription = topic->subscribe(inOrder);
+        ShmTextTestNode node;
+        node.name = "a name well beyond the short-string buffer of the string type";
+        node.val = 3;
+        ASSERT_TRUE(topic->publish(node));
+        node.name = "second";
+        ASSERT_TRUE(topic->publish(node));
+        std::vector<message::Message<ShmTextTestNode>> messages;
+        ASSERT_TRUE(subscription->readAll(messages));
+        ASSERT_EQ(2u, messages.size());
+        EXPECT_EQ("a name well beyond the short-string buffer of the string type",
+                  std::string(messages[0].payload().name.c_str()));
+        EXPECT_EQ("second", std::string(messages[1].payload().name.c_str()));
+        EXPECT_EQ(3, messages[1].payload().val);
+        subscription.reset();
+        manager->deleteTopic(topic);
+    }
+    EXPECT_EQ(before, memory->getMemory()->get_free_memory());
+}
+
 }  // namespace
 }  // namespace vexa::system::shared_memory::test
