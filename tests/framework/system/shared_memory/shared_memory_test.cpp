@@ -27,6 +27,26 @@ std::string init_command(MemoryAccessRight right, const ShmTestName& name) {
     return "init " + std::to_string(right) + " " + name.name() + " " + std::to_string(kShmTestSize);
 }
 
+// An owner in this process with a queue topic and an in-order subscription to it.
+struct ShmOwnerReader {
+    bool open(const std::string& topicName) {
+        if (!owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize)) {
+            return false;
+        }
+        topic = owner.getTopicManager()->getOrCreateTopic<ShmTestNode>(topicName, ShmTopicQosQueue);
+        ShmSubscriptionOptions inOrder;
+        inOrder.readMode = ShmReadModeInOrder;
+        inOrder.timeoutInSeconds = -1;
+        subscription = topic ? topic->subscribe(inOrder) : nullptr;
+        return subscription != nullptr;
+    }
+
+    ShmTestName name;
+    SharedMemory owner;
+    boost::shared_ptr<ShmTopic<ShmTestNode>> topic;
+    boost::shared_ptr<ShmSubscription<ShmTestNode>> subscription;
+};
+
 TEST(SharedMemoryTest, OwnerCreatesBothObjectsPrivateAndStampedAndRemovesThemOnDestroy) {
     EXPECT_STREQ("vexa_D95F85D3-E8CB-4F88-951D-A138AE05B63E", c_defaultMemoryName);
     ShmTestName name;
@@ -209,16 +229,11 @@ TEST(SharedMemoryTest, LeftOverSegmentIsAdoptedOrRecreated) {
 }
 
 TEST(SharedMemoryTest, TopicsCarryMessagesBetweenProcessesInBothDirections) {
-    ShmTestName name;
-    SharedMemory owner;
-    ASSERT_TRUE(owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
-    const auto topic =
-        owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("between", ShmTopicQosQueue);
-    ASSERT_TRUE(topic);
-    ShmSubscriptionOptions inOrder;
-    inOrder.readMode = ShmReadModeInOrder;
-    const auto subscription = topic->subscribe(inOrder);
-    ASSERT_TRUE(subscription);
+    ShmOwnerReader side;
+    ASSERT_TRUE(side.open("between"));
+    const ShmTestName& name = side.name;
+    const auto& topic = side.topic;
+    const auto& subscription = side.subscription;
 
     PeerProcess observer = start_shm_peer();
     ASSERT_EQ("ok", observer.ask(init_command(MemoryAccessRightOpenOnly, name)));
@@ -251,16 +266,11 @@ TEST(SharedMemoryTest, TopicsCarryMessagesBetweenProcessesInBothDirections) {
 // A publisher in one process and a reader in the other work on the topic at the same time: the
 // reader gets every message once, in order.
 TEST(SharedMemoryTest, ConcurrentPublisherAndReaderInTwoProcessesSeeEveryMessageInOrder) {
-    ShmTestName name;
-    SharedMemory owner;
-    ASSERT_TRUE(owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
-    const auto topic =
-        owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("stream", ShmTopicQosQueue);
-    ASSERT_TRUE(topic);
-    ShmSubscriptionOptions inOrder;
-    inOrder.readMode = ShmReadModeInOrder;
-    inOrder.timeoutInSeconds = -1;
-    const auto subscription = topic->subscribe(inOrder);
+    ShmOwnerReader side;
+    ASSERT_TRUE(side.open("stream"));
+    const ShmTestName& name = side.name;
+    const auto& topic = side.topic;
+    const auto& subscription = side.subscription;
 
     PeerProcess publisher = start_shm_peer();
     ASSERT_EQ("ok", publisher.ask(init_command(MemoryAccessRightOpenOnly, name)));

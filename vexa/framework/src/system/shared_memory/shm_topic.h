@@ -333,15 +333,22 @@ private:
         return true;
     }
 
-    bool read_(int64_t handle, message::Message<T>& message) {
+    // Takes the topic lock into `lock` and finds the record; null when either fails.
+    ShmSubscriptionData* lockSubscription_(ShmLock& lock, int64_t handle) {
         if (data_ == nullptr) {
-            return false;
+            return nullptr;
         }
-        ShmLock lock(data_->mutex_, boost::interprocess::defer_lock);
-        if (!detail::lock_shm_topic(lock, *data_)) {
-            return false;
+        ShmLock taken(data_->mutex_, boost::interprocess::defer_lock);
+        if (!detail::lock_shm_topic(taken, *data_)) {
+            return nullptr;
         }
-        ShmSubscriptionData* record = findSubscription_(handle);
+        lock.swap(taken);
+        return findSubscription_(handle);
+    }
+
+    bool read_(int64_t handle, message::Message<T>& message) {
+        ShmLock lock;
+        ShmSubscriptionData* record = lockSubscription_(lock, handle);
         if (record == nullptr) {
             return false;
         }
@@ -367,14 +374,8 @@ private:
     }
 
     bool readAll_(int64_t handle, std::vector<message::Message<T>>& messages) {
-        if (data_ == nullptr) {
-            return false;
-        }
-        ShmLock lock(data_->mutex_, boost::interprocess::defer_lock);
-        if (!detail::lock_shm_topic(lock, *data_)) {
-            return false;
-        }
-        ShmSubscriptionData* record = findSubscription_(handle);
+        ShmLock lock;
+        ShmSubscriptionData* record = lockSubscription_(lock, handle);
         if (record == nullptr) {
             return false;
         }
