@@ -21,38 +21,13 @@
 #include <boost/shared_ptr.hpp>
 
 #include "core/action_status.h"
-#include "core/eigen_fwd.h"
 #include "core/robot_platform.h"
 #include "features/artifact_provider/artifact_usage.h"
 #include "features/location_provider/aux_localization_status.h"
 #include "features/motion_planner/motion_planner_codes.h"
 #include "features/system_resource/network_status.h"
 #include "features/system_resource/system_resource_codes.h"
-
-namespace Json {
-class Value;
-}
-
-namespace vexa::core {
-class Direction;
-class Imu;
-class Line;
-class Location;
-class Metadata;
-class Pose;
-class PoseEntry;
-class Rotation;
-struct DisabledSensorMaskData;
-struct IMURawADCData;
-struct ImuTreshTestData;
-struct OstrivanShutdownParam;
-struct SensorMaskCtrlData;
-struct VisualTagPose;
-namespace detail {
-template <class V>
-class _Rectangle;
-}
-}  // namespace vexa::core
+#include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
 namespace vexa::actions {
 class MoveAction;
@@ -68,70 +43,12 @@ class MotionPlanner;
 class StatisticsProvider;
 class SweepMotionPlanner;
 class SystemResource;
-struct SweepMotionOptions;
 }  // namespace vexa::features
-
-namespace vexa::features::artifact_provider {
-class RectangleArea;
-}
-
-namespace vexa::features::impact_sensor {
-class ImpactSensorInfo;
-class ImpactSensorValue;
-}  // namespace vexa::features::impact_sensor
-
-namespace vexa::features::location_provider {
-// Defined in map.h, beside the map classes and Eigen.
-enum MapType : std::int32_t;
-enum MapKind : std::int32_t;
-typedef core::detail::_Rectangle<Eigen::Vector2f> RectangleF;
-class BitmapMap;
-class Map;
-class PointPDF;
-class RobotFloorStatus;
-}  // namespace vexa::features::location_provider
-
-namespace vexa::features::motion_planner {
-// Defined in elevator_options.h with the elevator actions' options.
-enum ElevatorDoor : std::int32_t;
-enum PoseToElevatorCalcFlag : std::int32_t;
-enum PositionalRelationToElevator : std::int32_t;
-class Path;
-struct BackFromTagOptions;
-struct EnterElevatorActionOptions;
-struct GoHomeOptions;
-struct LeaveElevatorActionOptions;
-struct MoveOptions;
-struct RecoverLocalizationOptions;
-struct RotateActionOptions;
-}  // namespace vexa::features::motion_planner
-
-namespace vexa::features::system_resource {
-class DeviceInfo;
-class LaserScan;
-struct BaseHealthInfo;
-struct OperationAuditLog;
-struct PowerStatus;
-}  // namespace vexa::features::system_resource
-
-namespace vexa::message::depth_camera {
-struct DepthCameraFrame;
-struct DepthCameraTransformParameters;
-}  // namespace vexa::message::depth_camera
-
-namespace vexa::message::schedule {
-struct NeighborRobotInfo;
-}
 
 namespace vexa::robot_platforms::detail {
 class VelmarisCorePlatformImpl;
 class VelmarisTcpClient;
 }  // namespace vexa::robot_platforms::detail
-
-namespace vexa::robot_platforms::detail::objects {
-struct UpdateInfo;
-struct UpdateProgress;
-}  // namespace vexa::robot_platforms::detail::objects
 
 namespace vexa::robot_platforms {
 

@@ -17,15 +17,7 @@
 #include "features/sweep_motion_planner/sweep_motion_planner.h"
 #include "features/system_resource/system_resource.h"
 #include "vexa/robot_platforms/detail/velmaris_client_calls.h"
-
-namespace vexa::message::schedule {
-struct NeighborRobotInfo;
-}
-
-namespace vexa::robot_platforms::detail::objects {
-struct UpdateInfo;
-struct UpdateProgress;
-}  // namespace vexa::robot_platforms::detail::objects
+#include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
 namespace vexa::robot_platforms::detail {
 
