@@ -167,6 +167,12 @@ Json::Value absent() {
     return value;
 }
 
+// Area ids the robot numbered itself are unsigned JSON values, those read from a request signed
+// ones, and JSON values of different kinds never compare equal: compare the numbers.
+bool same_area_id(const Json::Value& kept, const Json::Value& requested) {
+    return kept.asUInt() == requested.asUInt();
+}
+
 Json::Value path_json(const std::vector<SimPose>& points) {
     Json::Value path(Json::objectValue);
     path["path_points"] = location_list_json(points);
@@ -864,7 +870,7 @@ const std::vector<CommandRow>& command_rows() {
             {
                 const Json::Value& edited = require_object(args["area"]);
                 for (Json::Value& area : robot.rectangleAreas[usage_of(args)]) {
-                    if (area["id"] == edited["id"]) {
+                    if (same_area_id(area["id"], edited["id"])) {
                         area = edited;
                         return true;
                     }
@@ -877,7 +883,9 @@ const std::vector<CommandRow>& command_rows() {
                 const auto size = areas.size();
                 for (const Json::Value& id : require_array(args["ids"])) {
                     areas.erase(std::remove_if(areas.begin(), areas.end(),
-                                               [&](const Json::Value& a) { return a["id"] == id; }),
+                                               [&](const Json::Value& a) {
+                                                   return same_area_id(a["id"], id);
+                                               }),
                                 areas.end());
                 }
                 return areas.size() != size;
