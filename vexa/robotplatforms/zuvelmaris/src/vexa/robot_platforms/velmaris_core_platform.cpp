@@ -1,6 +1,5 @@
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 
-#include <json/value.h>
 #include <boost/make_shared.hpp>
 
 #include "actions/move_action.h"
@@ -29,7 +28,7 @@ namespace {
 
 const char* const kSdkVersion = "4.6.1-rc2";
 
-// The network mode that joins a wireless network, which it must name.
+// The network mode whose options must name the network ("ssid").
 constexpr sr::NetworkMode kWirelessClientMode{1};
 
 bool has_ssid(const std::map<std::string, std::string>& options) {
