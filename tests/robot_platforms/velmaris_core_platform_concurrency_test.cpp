@@ -1,5 +1,5 @@
 // The core platform under threads: a disconnect on one thread ends the requests that callers on
-// other threads are waiting for, at once and with a failure.
+// other threads are waiting for, at once and with a failure; so does a connect that fails.
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 
 #include <atomic>
@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/error.hpp>
+#include <boost/make_shared.hpp>
+
 #include "core/pose.h"
 #include "sim/behaviour.h"
+#include "sim/controller_sim.h"
 #include "support/robot_platforms/sim_connection.h"
+#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms {
@@ -79,6 +85,25 @@ TEST_F(VelmarisCorePlatformConcurrencyTest, CallersOnManyThreadsAllEndOnDisconne
         EXPECT_EQ(outcome.get(), "ConnectionFailException");
     }
     EXPECT_EQ(sim_.connectionCount(), 1u);
+}
+
+// A request made before the connection exists (as the system resource's clock thread makes its
+// first one) waits for the connect. When the connect fails, it fails too, at once: otherwise it
+// would hold the platform's release, and so the caller of connect, for its whole wait.
+TEST_F(VelmarisCorePlatformConcurrencyTest, AFailedConnectFailsWhatWasQueuedForIt) {
+    vexa::test::sim::ControllerSim listener;
+    const unsigned short port = listener.startWithoutAccepting();
+    if (!listener.acceptQueueFull()) {
+        GTEST_SKIP() << "the accept queue could not be filled";
+    }
+    const auto impl = boost::make_shared<detail::VelmarisCorePlatformImpl>();
+    const auto queued = std::make_shared<std::promise<boost::system::error_code>>();
+    impl->getTcpClient()->asyncGetPose([queued](const boost::system::error_code& error,
+                                                const core::Pose&) { queued->set_value(error); });
+    EXPECT_THROW(impl->connect("127.0.0.1", port, 200), ConnectionTimeOutException);
+    std::future<boost::system::error_code> failed = queued->get_future();
+    ASSERT_EQ(failed.wait_for(milliseconds(5000)), std::future_status::ready);
+    EXPECT_EQ(failed.get(), boost::asio::error::operation_aborted);
 }
 
 }  // namespace

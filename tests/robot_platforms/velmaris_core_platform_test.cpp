@@ -320,9 +320,8 @@ TEST_F(VelmarisCorePlatformSimTest, EveryFeatureReachesTheController) {
         SCOPED_TRACE(row.command);
         sim_.clearRequests();
         EXPECT_NO_THROW(row.call());
-        const std::vector<vexa::test::sim::RecordedRequest> requests = sim_.requests();
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(requests.back().command, row.command);
+        // Counted by command: the clock thread's queries may come in between.
+        EXPECT_EQ(sim_.requests(row.command).size(), 1u);
     }
     platform.disconnect();
 }
@@ -346,8 +345,7 @@ TEST_F(VelmarisCorePlatformSimTest, AMoveRunsToItsEnd) {
     // A connected platform always has its motion planner: going home with options is sent.
     sim_.clearRequests();
     EXPECT_TRUE(platform.goHome(features::motion_planner::GoHomeOptions()));
-    ASSERT_EQ(sim_.requests().size(), 1u);
-    EXPECT_EQ(sim_.requests()[0].command, "backhome");
+    EXPECT_EQ(sim_.requests("backhome").size(), 1u);
     platform.disconnect();
 }
 

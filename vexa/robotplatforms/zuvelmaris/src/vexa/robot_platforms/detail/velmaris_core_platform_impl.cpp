@@ -54,13 +54,20 @@ void VelmarisCorePlatformImpl::connect(const std::string& host, int port, int ti
     if (!tcpClient_) {
         throw ConnectionFailException("no line-protocol client to connect");
     }
+    // A failed connect closes the client: requests queued for the connection (the clock thread's
+    // first query, made before the host was known) then fail at once instead of holding the
+    // platform's release, and the caller's time-out with it, until their own waits end.
     try {
         system::util::awaitFor<Void, VelmarisErrorHandler>(
             timeoutMs, boost::bind(&VelmarisTcpClient::asyncConnect, tcpClient_, host, port,
                                    boost::placeholders::_1));
     } catch (const RequestTimeOutException&) {
+        tcpClient_->close();
         // However the time ran out, the caller asked for a connection within its time-out.
         throw ConnectionTimeOutException("connection timeout");
+    } catch (...) {
+        tcpClient_->close();
+        throw;
     }
 }
 
