@@ -380,7 +380,9 @@ TEST_F(VelmarisCorePlatformSimTest, AConnectThatDoesNotFinishTimesOut) {
     } catch (const ConnectionTimeOutException& e) {
         EXPECT_EQ(e.getMessage(), "connection timeout");
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(5000));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, milliseconds(200));
+    EXPECT_LT(waited, milliseconds(5000));
 }
 
 // A loopback port that is bound but not listening, so nobody else can take it during the test.
@@ -419,6 +421,18 @@ TEST_F(VelmarisCorePlatformSimTest, ARefusedConnectFailsAtOnce) {
     EXPECT_THROW(VelmarisCorePlatform::connect("127.0.0.1", closed.port(), kConnectTimeoutMs),
                  ConnectionFailException);
     EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(5000));
+}
+
+// There is no second connect: asking again fails and leaves the connection as it was.
+TEST_F(VelmarisCorePlatformSimTest, ASecondConnectLeavesTheConnectionUp) {
+    const VelmarisCorePlatform platform = connect();
+    const boost::shared_ptr<detail::VelmarisCorePlatformImpl> impl =
+        boost::dynamic_pointer_cast<detail::VelmarisCorePlatformImpl>(platform.getImpl());
+    ASSERT_TRUE(impl);
+    EXPECT_THROW(impl->connect("127.0.0.1", port_, kConnectTimeoutMs), AlreadyConnectedException);
+    EXPECT_NO_THROW(platform.getPose());
+    EXPECT_EQ(sim_.connectionCount(), 1u);
+    platform.disconnect();
 }
 
 // Copies share one connection; disconnect ends it for all of them, may be repeated, and nothing

@@ -65,6 +65,8 @@ void VelmarisCorePlatformImpl::connect(const std::string& host, int port, int ti
         tcpClient_->close();
         // However the time ran out, the caller asked for a connection within its time-out.
         throw ConnectionTimeOutException("connection timeout");
+    } catch (const AlreadyConnectedException&) {
+        throw;  // the connection made before stays up
     } catch (...) {
         tcpClient_->close();
         throw;
