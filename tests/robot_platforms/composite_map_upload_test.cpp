@@ -18,13 +18,14 @@
 #include "core/pose_json.h"
 #include "core/rectangle_json.h"
 #include "features/location_provider/map_caster.h"
+#include "sim/controller_sim.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/call_log.h"
 #include "support/robot_platforms/fake_async_client.h"
-#include "vexa/robot_platforms/detail/velmaris_artifact_provider_impl.h"
-#include "vexa/robot_platforms/detail/velmaris_location_provider_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/objects/polygon_area_map_layer.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
+#include "vexa/robot_platforms/velmaris_core_platform.h"
 
 namespace vexa::robot_platforms {
 namespace {
@@ -35,55 +36,6 @@ using objects::CompositeMap;
 using objects::MapLayer;
 using vexa::test::argument_text;
 
-// The platform operations the upload uses, over the location and artifact features.
-class UploadPlatform {
-public:
-    explicit UploadPlatform(boost::shared_ptr<VelmarisAsyncClient> client)
-        : location_(client), artifacts_(client) {}
-
-    std::vector<lp::MapKind> getAvailableMapKinds() const {
-        return location_.getAvailableMapKinds();
-    }
-    bool setMap(const lp::Map& map, lp::MapType type, lp::MapKind kind, bool partially) const {
-        return location_.setMap(map, type, kind, partially);
-    }
-    bool setPose(const core::Pose& pose) const { return location_.setPose(pose); }
-    lp::RectangleF getKnownArea(lp::MapType type, lp::MapKind kind) const {
-        return location_.getKnownArea(type, kind);
-    }
-    lp::Map getMap(lp::MapType type, lp::RectangleF area, lp::MapKind kind) const {
-        return location_.getMap(type, area, kind);
-    }
-    bool clearWalls() const {
-        return artifacts_.clearLines(features::artifact_provider::ArtifactUsageVirtualWall);
-    }
-    bool addWalls(const std::vector<core::Line>& lines) const {
-        return artifacts_.addLines(features::artifact_provider::ArtifactUsageVirtualWall, lines);
-    }
-    bool clearLines(features::artifact_provider::ArtifactUsage usage) const {
-        return artifacts_.clearLines(usage);
-    }
-    bool addLines(features::artifact_provider::ArtifactUsage usage,
-                  const std::vector<core::Line>& lines) const {
-        return artifacts_.addLines(usage, lines);
-    }
-    bool setHomeDocks(const std::vector<core::PoseEntry>& docks) const {
-        return location_.setHomeDocks(docks);
-    }
-    bool setHomePose(core::Pose pose) const { return location_.setHomePose(pose); }
-    bool setPOIs(const std::map<std::string, core::PoseEntry>& pois) const {
-        return artifacts_.setPOIs(pois);
-    }
-
-    bool setCompositeMap(const CompositeMap& map, const core::Pose& pose,
-                         const std::map<std::string, std::string>& conditions) {
-        return robot_platforms::setCompositeMap(this, map, pose, conditions);
-    }
-
-private:
-    mutable detail::VelmarisLocationProviderImpl location_;
-    mutable detail::VelmarisArtifactProviderImpl artifacts_;
-};
 using vexa::test::CallLog;
 using vexa::test::FakeAsyncClient;
 using Layers = std::vector<boost::shared_ptr<MapLayer>>;
@@ -246,7 +198,7 @@ protected:
     }
 
     boost::shared_ptr<FakeAsyncClient> client_ = boost::make_shared<FakeAsyncClient>();
-    UploadPlatform platform_{client_};
+    VelmarisCorePlatform platform_{boost::make_shared<detail::VelmarisCorePlatformImpl>(client_)};
     CallLog log_;
     const core::Pose pose_{core::Location(3, 4, 0)};
 };
@@ -485,6 +437,90 @@ TEST_F(CompositeMapUploadTest, TheWaitEndsWhenTheMapIsServed) {
         std::count_if(calls.begin(), calls.end(),
                       [](const std::string& call) { return call.rfind("knownArea", 0) == 0; }),
         0);
+}
+
+// --- over loopback ----------------------------------------------------------------------------
+
+class CompositeMapRoundTripTest : public testing::Test {
+protected:
+    void SetUp() override { port_ = sim_.start(); }
+
+    vexa::test::sim::ControllerSim sim_;
+    unsigned short port_ = 0;
+};
+
+template <class Layer>
+boost::shared_ptr<Layer> round_trip_layer(const CompositeMap& map, const std::string& usage) {
+    for (const auto& layer : map.maps()) {
+        if (layer->getUsage() == usage) {
+            return boost::dynamic_pointer_cast<Layer>(layer);
+        }
+    }
+    return nullptr;
+}
+
+// What the platform uploads to the simulated controller, the download reads back.
+TEST_F(CompositeMapRoundTripTest, ACompositeMapSetIsReadBack) {
+    const auto grid = upload_grid();
+    grid->setResolution(Eigen::Vector2f(0.5f, 0.5f));
+    const auto walls = upload_layer<objects::LineMapLayer>("virtual_walls");
+    walls->lines()["12"] =
+        objects::Line{"12", core::Location(2, 3, 0), core::Location(4, 5, 0), {}};
+    walls->lines()["30"] =
+        objects::Line{"30", core::Location(-1, 0, 0), core::Location(0, 1, 0), {}};
+    const auto tracks = upload_layer<objects::LineMapLayer>("virtual_tracks");
+    tracks->lines()["5"] = objects::Line{"5", core::Location(1, 1, 0), core::Location(2, 2, 0), {}};
+    const auto docks = upload_poses("home_dock_pose", {"a", "b"});
+    const auto pois = upload_poses("point_of_interest", {"p", "q"});
+    const auto points = upload_points();
+    points->points()[1].id() = 8;
+    points->points()[1].location() = core::Location(1, 2, 0);
+    points->points()[1].tags() = {"beacon"};
+    const auto features = upload_features(lp::ImageFeaturesMap::FeatureTypeBagOfWords);
+    features->featureObs()[0].features() = {1, 2, 3};
+    const auto areas = upload_areas();
+    areas->areas()[0].id = 4;
+    const CompositeMap uploaded(core::Metadata(),
+                                {grid, walls, tracks, docks, pois, points, features, areas});
+
+    const VelmarisCorePlatform platform =
+        VelmarisCorePlatform::connect("127.0.0.1", port_, kUploadConnectTimeoutMs);
+    EXPECT_TRUE(platform.setCompositeMap(uploaded, core::Pose(core::Location(1, 1, 0))));
+    const CompositeMap read = platform.getCompositeMap();
+    platform.disconnect();
+
+    const auto readGrid = round_trip_layer<objects::GridMapLayer>(read, "explore");
+    ASSERT_TRUE(readGrid);
+    EXPECT_EQ(readGrid->getOrigin(), core::Location(1.5, -2, 0));
+    EXPECT_EQ(readGrid->getDimension(), grid->getDimension());
+    EXPECT_EQ(readGrid->getResolution(), grid->getResolution());
+    EXPECT_EQ(readGrid->mapData(), grid->mapData());
+    for (const auto& lines : {walls, tracks}) {
+        const auto readLines = round_trip_layer<objects::LineMapLayer>(read, lines->getUsage());
+        ASSERT_TRUE(readLines);
+        ASSERT_EQ(readLines->lines().size(), lines->lines().size());
+        for (const auto& entry : lines->lines()) {
+            const objects::Line& line = readLines->lines().at(entry.first);
+            EXPECT_EQ(line.start, entry.second.start);
+            EXPECT_EQ(line.end, entry.second.end);
+        }
+    }
+    for (const auto& poses : {docks, pois}) {
+        const auto readPoses = round_trip_layer<objects::PoseMapLayer>(read, poses->getUsage());
+        ASSERT_TRUE(readPoses);
+        EXPECT_EQ(argument_text(readPoses->poses()), argument_text(poses->poses()));
+    }
+    const auto readPoints = round_trip_layer<objects::PointsMapLayer>(read, "pointsmap");
+    ASSERT_TRUE(readPoints);
+    EXPECT_EQ(readPoints->points(), points->points());
+    const auto readFeatures = round_trip_layer<objects::ImageFeaturesMapLayer>(read, "dbow");
+    ASSERT_TRUE(readFeatures);
+    EXPECT_EQ(readFeatures->getFeatureType(), features->getFeatureType());
+    EXPECT_EQ(readFeatures->featureObs(), features->featureObs());
+    const auto readAreas = round_trip_layer<objects::RectangleAreaMapLayer>(read, "rectangle_area");
+    ASSERT_TRUE(readAreas);
+    EXPECT_EQ(readAreas->getId(), "areas-2");
+    EXPECT_EQ(readAreas->areas(), areas->areas());
 }
 
 }  // namespace

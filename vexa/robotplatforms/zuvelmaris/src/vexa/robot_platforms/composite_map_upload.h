@@ -60,8 +60,8 @@ constexpr UploadWaitBounds kUploadWaitBounds{1000, 120000};
 // Each per-layer operation takes the layer only when its object is of the class that its type
 // text names: a layer whose body was not understood keeps its type text in another class.
 template <class Layer>
-boost::shared_ptr<Layer> upload_layer_as(const boost::shared_ptr<objects::MapLayer>& layer,
-                                         const std::string& usage) {
+boost::shared_ptr<Layer> upload_layer_as(
+    const boost::shared_ptr<robot_platforms::objects::MapLayer>& layer, const std::string& usage) {
     const boost::shared_ptr<Layer> typed = boost::dynamic_pointer_cast<Layer>(layer);
     return typed && typed->getUsage() == usage ? typed : nullptr;
 }
@@ -253,7 +253,8 @@ void waitingUntilDone(P* platform) {
 namespace detail {
 
 template <class P>
-bool upload_composite_map(P* platform, const objects::CompositeMap& map, const core::Pose& pose,
+bool upload_composite_map(P* platform, const robot_platforms::objects::CompositeMap& map,
+                          const core::Pose& pose,
                           const std::map<std::string, std::string>& conditions,
                           const UploadWaitBounds& bounds) {
     namespace lp = features::location_provider;
@@ -264,26 +265,27 @@ bool upload_composite_map(P* platform, const objects::CompositeMap& map, const c
     }
     kinds.resize(std::min(kinds.size(), kUploadMaxMapKinds));
 
-    const std::vector<boost::shared_ptr<objects::MapLayer>> layers = map.filterMaps(conditions);
+    const std::vector<boost::shared_ptr<robot_platforms::objects::MapLayer>> layers =
+        map.filterMaps(conditions);
     if (layers.empty()) {
         return false;
     }
-    for (const boost::shared_ptr<objects::MapLayer>& layer : layers) {
+    for (const boost::shared_ptr<robot_platforms::objects::MapLayer>& layer : layers) {
         const std::string& type = layer->getType();
-        if (type == objects::GridMapLayer::Type) {
+        if (type == robot_platforms::objects::GridMapLayer::Type) {
             setGridMap(platform, layer);
-        } else if (type == objects::LineMapLayer::Type) {
+        } else if (type == robot_platforms::objects::LineMapLayer::Type) {
             setLineMap(platform, layer);
-        } else if (type == objects::PoseMapLayer::Type) {
+        } else if (type == robot_platforms::objects::PoseMapLayer::Type) {
             setPoseMapLayer(platform, layer);
-        } else if (type == objects::PointsMapLayer::Type) {
+        } else if (type == robot_platforms::objects::PointsMapLayer::Type) {
             setPointsMap(platform, layer);
-        } else if (type == objects::ImageFeaturesMapLayer::Type) {
+        } else if (type == robot_platforms::objects::ImageFeaturesMapLayer::Type) {
             lp::MapKind filled = lp::MapKindExplorerMap;
             if (setImageFeaturesMap(platform, layer, filled)) {
                 kinds.erase(std::remove(kinds.begin(), kinds.end(), filled), kinds.end());
             }
-        } else if (type == objects::RectangleAreaMapLayer::Type) {
+        } else if (type == robot_platforms::objects::RectangleAreaMapLayer::Type) {
             setRectangleAreaMap(platform, layer);
         }
     }

@@ -7,6 +7,7 @@
 #include "actions/velocity_control_move_action.h"
 #include "message/schedule/neighbor_robot_info.h"
 #include "system/util/log_scope.h"
+#include "vexa/robot_platforms/composite_map_upload.h"
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
 #include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
@@ -790,6 +791,21 @@ detail::objects::UpdateProgress VelmarisCorePlatform::getFirmwareUpdateProgress(
 
 detail::objects::UpdateInfo VelmarisCorePlatform::getUpdateInfo() const {
     return impl_()->getUpdateInfo();
+}
+
+objects::CompositeMap VelmarisCorePlatform::getCompositeMap() const {
+    return impl_()->getCompositeMap();
+}
+
+bool VelmarisCorePlatform::setCompositeMap(const objects::CompositeMap& map,
+                                           const core::Pose& pose) const {
+    return setCompositeMap(map, pose, {});
+}
+
+bool VelmarisCorePlatform::setCompositeMap(
+    const objects::CompositeMap& map, const core::Pose& pose,
+    const std::map<std::string, std::string>& conditions) const {
+    return robot_platforms::setCompositeMap(this, map, pose, conditions);
 }
 
 }  // namespace vexa::robot_platforms

@@ -50,6 +50,10 @@ class VelmarisCorePlatformImpl;
 class VelmarisTcpClient;
 }  // namespace vexa::robot_platforms::detail
 
+namespace vexa::robot_platforms::objects {
+class CompositeMap;
+}
+
 namespace vexa::robot_platforms {
 
 // Every operation but getSDKVersion and disconnect needs a platform that connect() returned: on a
@@ -321,6 +325,15 @@ public:
     bool startFirmwareUpdate() const;
     detail::objects::UpdateProgress getFirmwareUpdateProgress() const;
     detail::objects::UpdateInfo getUpdateInfo() const;
+
+    // Composite maps. The download waits for each layer in turn (at most 30 s each) and throws
+    // OperationFailException "operation fail" should it end without a map. The upload returns
+    // false when the conditions select no layer or the controller refuses the pose, true once the
+    // controller serves the uploaded map (ConnectionTimeOutException after two minutes without).
+    objects::CompositeMap getCompositeMap() const;
+    bool setCompositeMap(const objects::CompositeMap& map, const core::Pose& pose) const;
+    bool setCompositeMap(const objects::CompositeMap& map, const core::Pose& pose,
+                         const std::map<std::string, std::string>& conditions) const;
 
 private:
     boost::shared_ptr<detail::VelmarisCorePlatformImpl> impl_() const;

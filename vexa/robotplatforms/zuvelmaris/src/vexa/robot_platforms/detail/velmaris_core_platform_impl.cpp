@@ -15,6 +15,8 @@
 #include "vexa/robot_platforms/detail/velmaris_sweep_motion_planner_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/objects/composite_map_getter.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {
@@ -117,6 +119,17 @@ objects::UpdateInfo VelmarisCorePlatformImpl::getUpdateInfo() {
 
 std::string VelmarisCorePlatformImpl::getRobotFeaturesInfo() {
     return call(&VelmarisAsyncClient::asyncGetRobotFeaturesInfo);
+}
+
+robot_platforms::objects::CompositeMap VelmarisCorePlatformImpl::getCompositeMap() {
+    using robot_platforms::objects::CompositeMapGetter;
+    CompositeMapGetter getter(CompositeMapGetter::argument_t(client_), nullptr);
+    const boost::shared_ptr<robot_platforms::objects::CompositeMap> map = getter.getCompositeMap();
+    // An incomplete download is a failure, never an empty map that reads as the controller's.
+    if (!map) {
+        throw OperationFailException("operation fail");
+    }
+    return *map;
 }
 
 std::vector<core::DisabledSensorMaskData> VelmarisCorePlatformImpl::getDisabledSensorsMaskData() {

@@ -19,6 +19,10 @@
 #include "vexa/robot_platforms/detail/velmaris_client_calls.h"
 #include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
+namespace vexa::robot_platforms::objects {
+class CompositeMap;
+}
+
 namespace vexa::robot_platforms::detail {
 
 class VelmarisTcpClient;
@@ -65,6 +69,9 @@ public:
     objects::UpdateProgress getFirmwareUpdateProgress();
     objects::UpdateInfo getUpdateInfo();
     std::string getRobotFeaturesInfo();
+    // The controller's composite map, downloaded with the getter's default progress (which never
+    // cancels); see VelmarisCorePlatform::getCompositeMap.
+    robot_platforms::objects::CompositeMap getCompositeMap();
 
     // Operations of the system-resource feature that its handle does not offer.
     std::vector<core::DisabledSensorMaskData> getDisabledSensorsMaskData();

@@ -20,6 +20,7 @@
 #include "features/location_provider/rectangle_area_map.h"
 #include "system/util/async_synchronizer.h"
 #include "system/util/uuid.h"
+#include "vexa/robot_platforms/detail/velmaris_async_client.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
 #include "vexa/robot_platforms/objects/grid_map_layer.h"

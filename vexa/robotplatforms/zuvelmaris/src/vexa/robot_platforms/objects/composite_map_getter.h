@@ -18,7 +18,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "features/artifact_provider/artifact_usage.h"
-#include "vexa/robot_platforms/detail/velmaris_async_client.h"
+#include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
 namespace vexa::system::util {
 template <class T, class H>
@@ -26,8 +26,9 @@ class AsyncSynchronizer;
 }
 
 namespace vexa::robot_platforms::detail {
+class VelmarisAsyncClient;
 class VelmarisErrorHandler;
-}
+}  // namespace vexa::robot_platforms::detail
 
 namespace vexa::robot_platforms::objects {
 
