@@ -11,8 +11,8 @@
 #include <boost/make_shared.hpp>
 
 #include "support/json_values.h"
-#include "support/robot_platforms/diagnosis_channel_script.h"
 #include "support/robot_platforms/fake_async_client.h"
+#include "support/robot_platforms/service_channel_script.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
@@ -20,14 +20,15 @@ namespace vexa::robot_platforms {
 namespace {
 
 using vexa::test::compact;
-using vexa::test::DiagnosisChannelScript;
 using vexa::test::FakeAsyncClient;
 using vexa::test::parse_json;
+using vexa::test::ServiceChannelScript;
 
 class VelmarisDiagnosisProviderTest : public testing::Test {
 protected:
     boost::shared_ptr<FakeAsyncClient> client_ = boost::make_shared<FakeAsyncClient>();
-    DiagnosisChannelScript channel_{*client_};
+    ServiceChannelScript channel_{*client_,
+                                  &FakeAsyncClient::VelmarisAsyncClient::asyncDiagnosisRequest};
     VelmarisDiagnosisProvider provider_{client_};
 };
 
@@ -37,7 +38,7 @@ TEST_F(VelmarisDiagnosisProviderTest, SuccessGivesTheResponseOrNull) {
                    parse_json(R"({"result":"success","response":{"topics":["a"]},"extra":1})"));
     EXPECT_EQ(compact(provider_.diagnosisRequest("topic/list", parse_json(R"({"all":true})"))),
               R"({"topics":["a"]})");
-    channel_.reply("topic/list", DiagnosisChannelScript::success());
+    channel_.reply("topic/list", ServiceChannelScript::success());
     EXPECT_TRUE(provider_.diagnosisRequest("topic/list", Json::Value(), 50).isNull());
     EXPECT_EQ(channel_.take(),
               (std::vector<std::string>{R"(topic/list {"all":true})", "topic/list null"}));
@@ -46,7 +47,7 @@ TEST_F(VelmarisDiagnosisProviderTest, SuccessGivesTheResponseOrNull) {
 // An error envelope with its two texts is the controller's message; every other shape is
 // "parse invalid", an error envelope whose parts are not texts included.
 TEST_F(VelmarisDiagnosisProviderTest, ErrorAndMalformedEnvelopesThrow) {
-    channel_.reply("c", DiagnosisChannelScript::error("not_found", "Not Found"));
+    channel_.reply("c", ServiceChannelScript::error("not_found", "Not Found"));
     try {
         provider_.diagnosisRequest("c", Json::Value());
         ADD_FAILURE() << "no exception";
@@ -98,7 +99,7 @@ TEST(VelmarisDiagnosisProviderConcurrencyTest, HugeWaitStillWaitsForTheReply) {
                [&replier](const std::string&, const Json::Value&,
                           FakeAsyncClient::Completion<Json::Value> done) {
                    replier = std::thread([done] {
-                       done(boost::system::error_code(), DiagnosisChannelScript::success(7));
+                       done(boost::system::error_code(), ServiceChannelScript::success(7));
                    });
                });
     VelmarisDiagnosisProvider provider(client);

@@ -12,8 +12,8 @@
 
 #include "core/diagnosis_info.h"
 #include "support/json_values.h"
-#include "support/robot_platforms/diagnosis_channel_script.h"
 #include "support/robot_platforms/fake_async_client.h"
+#include "support/robot_platforms/service_channel_script.h"
 #include "vexa/robot_platforms/diagnosis/topic_manager.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_diagnosis_provider.h"
@@ -22,9 +22,9 @@
 namespace vexa::robot_platforms::diagnosis {
 namespace {
 
-using vexa::test::DiagnosisChannelScript;
 using vexa::test::FakeAsyncClient;
 using vexa::test::parse_json;
+using vexa::test::ServiceChannelScript;
 
 typedef core::DiagnosisInfoInternalSystemEvent SystemEvent;
 typedef RemoteSubscription<SystemEvent> EventSubscription;
@@ -46,7 +46,8 @@ std::vector<std::pair<std::uint64_t, int>> event_numbers(const EventMessages& me
 class DiagnosisRemoteSubscriptionTest : public testing::Test {
 protected:
     boost::shared_ptr<FakeAsyncClient> client_ = boost::make_shared<FakeAsyncClient>();
-    DiagnosisChannelScript channel_{*client_};
+    ServiceChannelScript channel_{*client_,
+                                  &FakeAsyncClient::VelmarisAsyncClient::asyncDiagnosisRequest};
     boost::shared_ptr<TopicManager> manager_ =
         boost::make_shared<TopicManager>(boost::make_shared<VelmarisDiagnosisProvider>(client_));
     const message::SubscriptionOptions options_{message::exact_once, 30};
@@ -57,7 +58,7 @@ protected:
 TEST_F(DiagnosisRemoteSubscriptionTest, ReadReplacesTheListWithTheQueuedMessages) {
     EventSubscription subscription(manager_, 4, options_, "");
     channel_.reply("subscription/read",
-                   DiagnosisChannelScript::success(parse_json(
+                   ServiceChannelScript::success(parse_json(
                        R"([{"timestamp":4000000000,"payload":{"internalSystemEvent":3}},
                            {"timestamp":5,"payload":{"internalSystemEvent":-1}}])")));
     EventMessages messages{event_message(1, 1)};
@@ -67,7 +68,7 @@ TEST_F(DiagnosisRemoteSubscriptionTest, ReadReplacesTheListWithTheQueuedMessages
     EXPECT_EQ(event_numbers(messages),
               (std::vector<std::pair<std::uint64_t, int>>{{4000000000u, 3}, {5, -1}}));
 
-    channel_.reply("subscription/read", DiagnosisChannelScript::success(parse_json("[]")));
+    channel_.reply("subscription/read", ServiceChannelScript::success(parse_json("[]")));
     subscription.readAll(messages, SubscriptionReadOption());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(
@@ -84,9 +85,9 @@ TEST_F(DiagnosisRemoteSubscriptionTest, FailedReadLeavesTheListAsItWas) {
     EventSubscription subscription(manager_, 4, options_, "");
     const EventMessages before{event_message(1, 1)};
     EventMessages messages = before;
-    channel_.reply("subscription/read", DiagnosisChannelScript::error("not_found", "Not Found"));
+    channel_.reply("subscription/read", ServiceChannelScript::error("not_found", "Not Found"));
     EXPECT_THROW(subscription.readAll(messages, SubscriptionReadOption()), std::runtime_error);
-    channel_.reply("subscription/read", DiagnosisChannelScript::success(parse_json("[[1]]")));
+    channel_.reply("subscription/read", ServiceChannelScript::success(parse_json("[[1]]")));
     EXPECT_THROW(subscription.readAll(messages, SubscriptionReadOption()), std::exception);
     EXPECT_EQ(event_numbers(messages), event_numbers(before));
     EXPECT_TRUE(subscription.isSubscribed());
@@ -109,7 +110,7 @@ TEST_F(DiagnosisRemoteSubscriptionTest, ClosedSubscriptionSendsNothing) {
 TEST_F(DiagnosisRemoteSubscriptionTest, DestructionUnsubscribesOnceAndSwallowsFailure) {
     { EventSubscription subscription(manager_, 4, options_, ""); }
     channel_.reply("subscription/unsubscribe",
-                   DiagnosisChannelScript::error("not_found", "Not Found"));
+                   ServiceChannelScript::error("not_found", "Not Found"));
     EXPECT_NO_THROW({ EventSubscription subscription(manager_, 5, options_, ""); });
     channel_.fail("subscription/unsubscribe", velmaris::make_error_code(velmaris::connection_lost));
     EXPECT_NO_THROW({ EventSubscription subscription(manager_, 6, options_, ""); });
@@ -126,7 +127,7 @@ TEST_F(DiagnosisRemoteSubscriptionTest, FailedCloseKeepsTheIdForTheNextAttempt) 
     {
         EventSubscription subscription(manager_, 8, options_, "");
         channel_.reply("subscription/unsubscribe",
-                       DiagnosisChannelScript::error("not_found", "Not Found"));
+                       ServiceChannelScript::error("not_found", "Not Found"));
         EXPECT_THROW(subscription.unsubscribe(), std::runtime_error);
         EXPECT_TRUE(subscription.isSubscribed());
     }
@@ -153,7 +154,7 @@ TEST_F(DiagnosisRemoteSubscriptionTest, SwapMovesTheOpenSubscription) {
     EXPECT_TRUE(kept.isSubscribed());
     EXPECT_TRUE(channel_.take().empty());
     EventMessages messages;
-    channel_.reply("subscription/read", DiagnosisChannelScript::success(parse_json("[]")));
+    channel_.reply("subscription/read", ServiceChannelScript::success(parse_json("[]")));
     kept.readAll(messages, SubscriptionReadOption());
     EXPECT_EQ(channel_.take(),
               (std::vector<std::string>{

@@ -1,8 +1,9 @@
-// The controller's side of the diagnosis channel for tests over a FakeAsyncClient: answers each
-// diagnosis command from a script and records the commands in call order as
-// "command {compact request}".
+// The controller's side of a command service (the diagnosis channel, the customer-log service)
+// for tests over a FakeAsyncClient: answers each command of the service's operation from a script
+// and records the commands in call order as "command {compact request}". Both services answer
+// with the same envelope.
 //
-//     DiagnosisChannelScript channel(*client);
+//     ServiceChannelScript channel(*client, &VelmarisAsyncClient::asyncDiagnosisRequest);
 //     channel.reply("topic/subscribe", parse_json(R"({"result":"success","response":{...}})"));
 //     channel.fail("subscription/read", velmaris::make_error_code(velmaris::operation_fail));
 //     ... run the code under test ...
@@ -28,18 +29,20 @@
 
 namespace vexa::test {
 
-class DiagnosisChannelScript {
+class ServiceChannelScript {
 public:
-    explicit DiagnosisChannelScript(FakeAsyncClient& client) {
-        client.on(&FakeAsyncClient::VelmarisAsyncClient::asyncDiagnosisRequest,
-                  [this](const std::string& command, const Json::Value& request,
-                         FakeAsyncClient::Completion<Json::Value> done) {
-                      const Step step = next_(command, request);
-                      if (step.stall) {
-                          return;
-                      }
-                      done(step.code, step.reply);
-                  });
+    typedef void (FakeAsyncClient::VelmarisAsyncClient::*Operation)(
+        const std::string&, const Json::Value&, FakeAsyncClient::Completion<Json::Value>);
+
+    ServiceChannelScript(FakeAsyncClient& client, Operation operation) {
+        client.on(operation, [this](const std::string& command, const Json::Value& request,
+                                    FakeAsyncClient::Completion<Json::Value> done) {
+            const Step step = next_(command, request);
+            if (step.stall) {
+                return;
+            }
+            done(step.code, step.reply);
+        });
     }
 
     // The next call of `command` completes with this envelope.
