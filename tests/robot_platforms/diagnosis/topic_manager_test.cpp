@@ -65,6 +65,21 @@ TEST_F(DiagnosisTopicManagerTest, CommandsSendTheirRequestsWithTheirWaits) {
 
     manager_->unsubscribe_(12);
 
+    TopicManager::ResumableSubscribeRequest resume;
+    resume.topic = "device/y";
+    resume.options = {message::resumable_mode, 60};
+    resume.subscriptionId = 5;
+    resume.subscriptionUuidString = "u-5";
+    TopicManager::ResumableSubscribeResponse resumed;
+    provider_->replies = {
+        parse_json(R"({"subscriptionId":5,"subscriptionUuidString":"u-5","isResumeSucceed":true,)"
+                   R"("serverOptions":{"qos":"resumable_mode","timeoutInSeconds":60}})")};
+    manager_->resumableSubscribe_(resume, resumed);
+    EXPECT_EQ(TopicManager::sfGetSubscriptionId_(resumed), 5);
+    EXPECT_EQ(TopicManager::sfGetSubscriptionUuidString_(resumed), "u-5");
+    EXPECT_EQ(TopicManager::sfGetSubscriptionOptions_(resumed), resume.options);
+    EXPECT_TRUE(resumed.isResumeSucceed);
+
     TopicManager::ResumableReadRequest read;
     read.subscriptionId = 3;
     read.ackSeqNum = 9;
@@ -80,6 +95,7 @@ TEST_F(DiagnosisTopicManagerTest, CommandsSendTheirRequestsWithTheirWaits) {
             R"(subscription/read {"readMultipleMessages":false,"subscriptionId":12} 3000)",
             R"(subscription/read {"readMultipleMessages":true,"subscriptionId":12,"timeoutInMs":0} 3000)",
             R"(subscription/unsubscribe {"subscriptionId":12} 1000)",
+            R"(topic/resumableSubscribe {"options":{"qos":"resumable_mode","timeoutInSeconds":60},"subscriptionId":5,"subscriptionUuidString":"u-5","topic":"device/y"} 3000)",
             R"(subscription/resumableRead {"ackSeqNum":"9","maxReadCount":0,"startSeqNum":"-1","subscriptionId":7} 3000)",
             R"(subscription/resumableAck {"ackSeqNum":"-1","subscriptionId":7} 3000)",
         }));
