@@ -1,5 +1,6 @@
 // What the comparison benchmarks share: quantiles of paired samples, their command-line options
-// ("--name=value"), map-like payloads and the interleaved kit-against-peer loop.
+// ("--name=value"), map-like payloads and the paired, interleaved run of the kit against a peer
+// doing the same job.
 #pragma once
 
 #include <algorithm>
@@ -63,7 +64,7 @@ inline void keep(const void* pointer) {
     asm volatile("" : : "r"(pointer) : "memory");
 }
 
-// One row of a comparison: the kit's operation and the peer doing the same job.
+// One row of a comparison table: the kit's call and the peer's call over the same bytes.
 struct Comparison {
     std::string name;
     std::string peerName;
@@ -80,7 +81,10 @@ inline double seconds_of(const std::function<void()>& body, int calls) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Enough back-to-back calls for a sample of at least `seconds`.
+// Enough back-to-back calls for a sample of at least `seconds`, so that timer resolution and one
+// preemption matter little. Back-to-back calls find their buffers in cache, which favours the
+// peer's large copies; a sample time of 0 times single calls, as a program that decodes one
+// payload now and then would see them.
 inline int calls_per_sample(const std::function<void()>& body, double seconds) {
     body();
     int calls = 1;
@@ -90,15 +94,23 @@ inline int calls_per_sample(const std::function<void()>& body, double seconds) {
     return calls;
 }
 
-// Times kit and peer back to back in every repetition (alternating which goes first), so that
-// load from other processes hits both sides of a pair, and prints per row the median of the
-// paired ratios (peer time / kit time: above 1 the kit is faster) with its quartiles.
-inline void run_comparisons(const std::vector<Comparison>& comparisons, int reps,
+// Keeps the rows whose name contains `only`, times each repetition of every row kit and peer
+// back to back (alternating which goes first), so that load from other processes hits both sides
+// of a pair, and prints the median of the paired ratios (peer time / kit time: above 1 the kit is
+// faster) with the lower and upper quartiles.
+inline void run_comparisons(std::vector<Comparison> comparisons, const std::string& only, int reps,
                             double sampleSeconds) {
+    comparisons.erase(
+        std::remove_if(comparisons.begin(), comparisons.end(),
+                       [&](const Comparison& c) { return c.name.find(only) == std::string::npos; }),
+        comparisons.end());
+
     struct Samples {
         int kitCalls;
         int peerCalls;
-        std::vector<double> ratios, kitSeconds, peerSeconds;
+        std::vector<double> ratios;
+        std::vector<double> kitSeconds;
+        std::vector<double> peerSeconds;
     };
     std::vector<Samples> samples;
     for (const Comparison& comparison : comparisons) {
@@ -125,6 +137,7 @@ inline void run_comparisons(const std::vector<Comparison>& comparisons, int reps
             s.peerSeconds.push_back(peer);
         }
     }
+
     std::printf("%-28s %-20s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
                 "kit MB/s", "peer MB/s");
     for (std::size_t i = 0; i < comparisons.size(); ++i) {

@@ -12,7 +12,6 @@
 // Both sides write into buffers allocated and touched before timing, so allocation is measured
 // for neither; the JSON rows run the byte-vector form end to end and include its allocations.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,16 +32,11 @@
 namespace {
 
 using vexa::bench::argument;
-using vexa::bench::quantile;
+using vexa::bench::Comparison;
+using vexa::bench::keep;
 using vexa::bench::text_argument;
 
 using Bytes = std::vector<unsigned char>;
-using Clock = std::chrono::steady_clock;
-
-// Keeps the compiler from dropping work whose result is never read.
-void keep(const void* pointer) {
-    asm volatile("" : : "r"(pointer) : "memory");
-}
 
 // An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,
 // inflated), as a map layer has them.
@@ -95,35 +89,6 @@ void require(bool condition, const char* what) {
         std::fprintf(stderr, "wrong result: %s\n", what);
         std::exit(1);
     }
-}
-
-struct Comparison {
-    std::string name;
-    std::string peerName;
-    std::size_t bytes;  // payload bytes per call, for the throughput columns
-    std::function<void()> kit;
-    std::function<void()> peer;
-};
-
-double secondsOf(const std::function<void()>& body, int calls) {
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i) {
-        body();
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Enough back-to-back calls for a sample of at least `seconds`, so that timer resolution and one
-// preemption matter little. Back-to-back calls find their buffers in cache, which favours the
-// peer's large copies; a sample time of 0 times single calls, as a program that decodes one
-// payload now and then would see them.
-int callsPerSample(const std::function<void()>& body, double seconds) {
-    body();
-    int calls = 1;
-    while (secondsOf(body, calls) < seconds && calls < (1 << 20)) {
-        calls *= 2;
-    }
-    return calls;
 }
 
 }  // namespace
@@ -251,59 +216,11 @@ int main(int argc, char** argv) {
                            },
                            memcpyOf(mapLike)});
 
-    const std::string only = text_argument(argc, argv, "--only=", "");
-    comparisons.erase(
-        std::remove_if(comparisons.begin(), comparisons.end(),
-                       [&](const Comparison& c) { return c.name.find(only) == std::string::npos; }),
-        comparisons.end());
-
-    struct Samples {
-        int kitCalls;
-        int peerCalls;
-        std::vector<double> ratios;
-        std::vector<double> kitSeconds;
-        std::vector<double> peerSeconds;
-    };
-    std::vector<Samples> samples;
-    for (const Comparison& comparison : comparisons) {
-        samples.push_back({callsPerSample(comparison.kit, sampleSeconds),
-                           callsPerSample(comparison.peer, sampleSeconds),
-                           {},
-                           {},
-                           {}});
-    }
-    for (int rep = 0; rep < reps; ++rep) {
-        for (std::size_t i = 0; i < comparisons.size(); ++i) {
-            Samples& s = samples[i];
-            double kit = 0;
-            double peer = 0;
-            if (rep % 2 == 0) {
-                kit = secondsOf(comparisons[i].kit, s.kitCalls) / s.kitCalls;
-                peer = secondsOf(comparisons[i].peer, s.peerCalls) / s.peerCalls;
-            } else {
-                peer = secondsOf(comparisons[i].peer, s.peerCalls) / s.peerCalls;
-                kit = secondsOf(comparisons[i].kit, s.kitCalls) / s.kitCalls;
-            }
-            s.ratios.push_back(peer / kit);
-            s.kitSeconds.push_back(kit);
-            s.peerSeconds.push_back(peer);
-        }
-    }
-
     std::printf(
         "payload %zu bytes, %d interleaved repetitions, samples of at least %.0f ms; map-like "
         "stream %zu bytes\n\n",
         size, reps, sampleSeconds * 1000.0, mapStream.size());
-    std::printf("%-28s %-16s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
-                "kit MB/s", "peer MB/s");
-    for (std::size_t i = 0; i < comparisons.size(); ++i) {
-        const Comparison& c = comparisons[i];
-        const Samples& s = samples[i];
-        const double megabytes = static_cast<double>(c.bytes) / 1e6;
-        std::printf("%-28s %-16s %7.2fx %7.2fx %7.2fx %10.0f %10.0f\n", c.name.c_str(),
-                    c.peerName.c_str(), quantile(s.ratios, 0.5), quantile(s.ratios, 0.25),
-                    quantile(s.ratios, 0.75), megabytes / quantile(s.kitSeconds, 0.5),
-                    megabytes / quantile(s.peerSeconds, 0.5));
-    }
+    vexa::bench::run_comparisons(std::move(comparisons), text_argument(argc, argv, "--only=", ""),
+                                 reps, sampleSeconds);
     return 0;
 }

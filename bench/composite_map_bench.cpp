@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
         "grid %d x %d (%zu cells), %d interleaved repetitions, samples of at least %.0f ms; "
         "stored file %zu bytes, run-length file %zu bytes\n\n",
         side, side, size, reps, sampleSeconds * 1000.0, storedFile.size(), compressedFile.size());
-    vexa::bench::run_comparisons(comparisons, reps, sampleSeconds);
+    vexa::bench::run_comparisons(std::move(comparisons),
+                                 vexa::bench::text_argument(argc, argv, "--only=", ""), reps,
+                                 sampleSeconds);
     return 0;
 }

@@ -113,7 +113,7 @@ TEST_F(FileStreamTest, AppendWritesAfterTheExistingBytes) {
 
 TEST_F(FileStreamTest, FailedOpensKeepThePathAndStayClosed) {
     const std::string existing = fileWith("f", "x");
-    for (int mode : {0, 5}) {
+    for (int mode : {0, 6, int(OpenFileModeCreate)}) {
         FileStream stream;
         EXPECT_FALSE(stream.open(existing, OpenFileMode(mode)));
         EXPECT_EQ(stream.filename(), existing);

@@ -20,7 +20,7 @@ constexpr unsigned char kRleAlternate = 0x7F;
 constexpr std::uint32_t kMaxRleDecodedLength = 256u * 1024u * 1024u;
 
 // A whole run-length stream, header included. Not zero-filled while it is being written.
-using RleStream = std::vector<std::uint8_t, detail::DefaultInitAllocator<std::uint8_t>>;
+using RleStream = std::vector<std::uint8_t, system::detail::DefaultInitAllocator<std::uint8_t>>;
 
 // Encodes `size` bytes with kRleEscape and kRleAlternate. Throws std::length_error when the input
 // or the stream would not have a 32-bit length.

@@ -11,20 +11,31 @@
 #include <emmintrin.h>
 #endif
 
+// The scans below run once per token; a call for each would cost more than many a scan, and
+// with several users the compiler no longer inlines them by itself.
+#if defined(__GNUC__)
+#define VEXA_RLE_SCAN inline __attribute__((always_inline))
+#else
+#define VEXA_RLE_SCAN inline
+#endif
+
 namespace {
 
 constexpr std::uint32_t kHeaderSize = sizeof(RleFileHeader);
 constexpr std::uint32_t kMaxRun = 255;
-// One encoding step writes at most a switch triple and a run triple.
+// One encoding step writes at most a switch triple and a run triple. The whole-stream encoder
+// starts a step only with more room than that, as it always has.
 constexpr std::uint64_t kMaxStepBytes = 6;
+constexpr std::uint64_t kWholeStreamStepRoom = kMaxStepBytes + 1;
 
-bool starts_run_of_three(const unsigned char* input, std::uint32_t at, std::uint32_t length) {
+VEXA_RLE_SCAN bool starts_run_of_three(const unsigned char* input, std::uint32_t at,
+                                       std::uint32_t length) {
     return length - at > 2 && input[at] == input[at + 1] && input[at] == input[at + 2];
 }
 
 // First position in [from, limit) whose byte differs from `value`, or `limit`.
-std::uint32_t run_end(const unsigned char* input, std::uint32_t from, std::uint32_t limit,
-                      unsigned char value) {
+VEXA_RLE_SCAN std::uint32_t run_end(const unsigned char* input, std::uint32_t from,
+                                    std::uint32_t limit, unsigned char value) {
 #if defined(__SSE2__)
     const __m128i repeated = _mm_set1_epi8(static_cast<char>(value));
     while (limit - from >= 16) {
@@ -46,8 +57,8 @@ std::uint32_t run_end(const unsigned char* input, std::uint32_t from, std::uint3
 // First position from `from` on where the encoder has to do more than copy the byte: the escape
 // byte, or the start of three equal bytes (a run token). Before it every byte is written as it
 // is: single bytes and pairs are both literal. Returns `length` when there is none.
-std::uint32_t literal_end(const unsigned char* input, std::uint32_t from, std::uint32_t length,
-                          unsigned char escape) {
+VEXA_RLE_SCAN std::uint32_t literal_end(const unsigned char* input, std::uint32_t from,
+                                        std::uint32_t length, unsigned char escape) {
 #if defined(__SSE2__)
     const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
     // Three overlapping loads compare each byte with its two successors; 18 bytes must remain.
@@ -76,8 +87,8 @@ std::uint32_t literal_end(const unsigned char* input, std::uint32_t from, std::u
 
 // Distance from `in` to the next escape byte, or to `inEnd`: the literal span the decoder copies
 // at once.
-std::size_t literal_span(const unsigned char* in, const unsigned char* inEnd,
-                         unsigned char escape) {
+VEXA_RLE_SCAN std::size_t literal_span(const unsigned char* in, const unsigned char* inEnd,
+                                       unsigned char escape) {
     const unsigned char* at = in;
 #if defined(__SSE2__)
     // Inline and 64 bytes a step: most spans are short enough (a few hundred bytes in data
@@ -115,7 +126,198 @@ void fill_run(unsigned char* out, unsigned char value, std::size_t count) {
     std::memset(out, value, count);
 }
 
+enum class DecodeKind {
+    wholeStream,  // runs are cut at the output's end, a lone escape byte is a literal
+    resumable,    // a token is taken whole or left, a bad switch marker is refused
+};
+
+template <DecodeKind Kind>
+vexa::system::encoding::detail::RleTokensStop decode_tokens(
+    const unsigned char*& inRef, const unsigned char* inEnd, unsigned char*& outRef,
+    unsigned char* outEnd, vexa::system::encoding::detail::RleEscapePair& pair) {
+    using vexa::system::encoding::detail::RleTokensStop;
+    // Locals while decoding, so that stores through the output do not reload the state.
+    const unsigned char* in = inRef;
+    unsigned char* out = outRef;
+    unsigned char escape = pair.escape;
+    unsigned char alternate = pair.alternate;
+    RleTokensStop stop = RleTokensStop::inputUsed;
+    while (in < inEnd) {
+        if (*in != escape) {
+            // Everything up to the next escape byte is literal.
+            const std::size_t room = std::size_t(outEnd - out);
+            if (room == 0) {
+                stop = RleTokensStop::outputFull;
+                break;
+            }
+            const std::size_t span = literal_span(in, inEnd, escape);
+            const std::size_t count = std::min(span, room);
+            std::memcpy(out, in, count);
+            out += count;
+            in += count;
+            continue;
+        }
+        // An escape whose triple is cut off by the end of the input ends the input.
+        if (inEnd - in < 3) {
+            break;
+        }
+        const unsigned char count = in[1];
+        const unsigned char value = in[2];
+        if (count != 0) {
+            const std::size_t room = std::size_t(outEnd - out);
+            if constexpr (Kind == DecodeKind::resumable) {
+                if (count > room) {
+                    stop = RleTokensStop::outputFull;
+                    break;
+                }
+                fill_run(out, value, count);
+                out += count;
+            } else {
+                const std::size_t n = std::min(std::size_t(count), room);
+                fill_run(out, value, n);
+                out += n;
+            }
+            in += 3;
+        } else if (value == alternate) {
+            std::swap(escape, alternate);
+            in += 3;
+        } else if constexpr (Kind == DecodeKind::resumable) {
+            stop = RleTokensStop::badSwitch;
+            break;
+        } else {
+            // A lone escape byte; the byte after the zero starts the next token.
+            if (out == outEnd) {
+                stop = RleTokensStop::outputFull;
+                break;
+            }
+            *out++ = escape;
+            in += 2;
+        }
+        if constexpr (Kind == DecodeKind::wholeStream) {
+            // Tokens beyond the declared length would only produce dropped bytes.
+            if (out == outEnd) {
+                stop = RleTokensStop::outputFull;
+                break;
+            }
+        }
+    }
+    inRef = in;
+    outRef = out;
+    pair = {escape, alternate};
+    return stop;
+}
+
 }  // namespace
+
+namespace vexa::system::encoding::detail {
+
+bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigned char* output,
+                       std::uint64_t capacity, std::uint64_t stepRoom, RleEscapePair& pair,
+                       std::uint32_t& inRef, std::uint32_t& outRef) {
+    // The state lives in locals while encoding: stores through the unsigned char output may
+    // alias the caller's state references, which would otherwise be reloaded after every byte.
+    unsigned char current = pair.escape;
+    unsigned char other = pair.alternate;
+    std::uint32_t in = inRef;
+    std::uint32_t out = outRef;
+    bool done = true;
+    while (in < length) {
+        if (capacity < out + stepRoom) {
+            done = false;
+            break;
+        }
+
+        const unsigned char value = input[in];
+        if (value != current && !starts_run_of_three(input, in, length)) {
+            // Literal bytes are copied as one span, as far as single literal steps would go. The
+            // span may split a literal pair; the next step writes its second byte as a single
+            // literal, the same byte.
+            const std::uint32_t end = literal_end(input, in + 1, length, current);
+            const auto room = static_cast<std::uint32_t>(capacity - out - (stepRoom - 1));
+            const std::uint32_t count = std::min(end - in, room);
+            std::memcpy(output + out, input + in, count);
+            in += count;
+            out += count;
+            continue;
+        }
+
+        ++in;
+        if (value == current) {
+            output[out++] = current;
+            output[out++] = 0;
+            output[out++] = other;
+            std::swap(current, other);
+        }
+
+        const std::uint32_t runStart = in - 1;
+        const std::uint32_t runLimit = length - runStart < kMaxRun ? length : runStart + kMaxRun;
+        in = run_end(input, in, runLimit, value);
+        const std::uint32_t run = in - runStart;
+        if (run <= 2) {
+            output[out++] = value;
+            if (run == 2) {
+                output[out++] = value;
+            }
+        } else {
+            output[out++] = current;
+            output[out++] = static_cast<unsigned char>(run);
+            output[out++] = value;
+        }
+    }
+    inRef = in;
+    outRef = out;
+    pair = {current, other};
+    return done;
+}
+
+std::uint64_t rle_tokens_size(const unsigned char* input, std::size_t length, RleEscapePair pair) {
+    std::uint64_t size = 0;
+    std::size_t at = 0;
+    while (at < length) {
+        const unsigned char value = input[at];
+        if (value == pair.escape) {
+            size += 3;
+            std::swap(pair.escape, pair.alternate);
+        }
+        const std::size_t limit = std::min(length, at + kMaxRun);
+        // run_end counts in 32 bits; a piece never reaches beyond 255 bytes from `at`.
+        const std::size_t piece =
+            run_end(input + at, 1, static_cast<std::uint32_t>(limit - at), value);
+        size += std::min<std::size_t>(piece, 3);
+        at += piece;
+    }
+    return size;
+}
+
+RleTokensStop decode_rle_tokens(const unsigned char*& in, const unsigned char* inEnd,
+                                unsigned char*& out, unsigned char* outEnd, RleEscapePair& pair) {
+    return decode_tokens<DecodeKind::resumable>(in, inEnd, out, outEnd, pair);
+}
+
+std::uint64_t rle_decoded_size(const unsigned char* input, std::size_t length, RleEscapePair pair) {
+    std::uint64_t size = 0;
+    const unsigned char* in = input;
+    const unsigned char* const end = input + length;
+    while (in < end) {
+        if (*in != pair.escape) {
+            const std::size_t span = literal_span(in, end, pair.escape);
+            size += span;
+            in += span;
+            continue;
+        }
+        if (end - in < 2) {
+            break;
+        }
+        if (in[1] == 0) {
+            std::swap(pair.escape, pair.alternate);
+        }
+        size += in[1];
+        in += std::min<std::ptrdiff_t>(3, end - in);
+    }
+    return size;
+}
+
+}  // namespace vexa::system::encoding::detail
 
 int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned char* output,
               std::uint32_t* capacity, unsigned char& escape, unsigned char& alternate,
@@ -131,72 +333,17 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
         vexa::system::detail::write_little_endian(output + 5, inputLength);
         outputPosition = kHeaderSize;
     }
-
-    // The state lives in locals while encoding: stores through the unsigned char output may
-    // alias the caller's state references, which would otherwise be reloaded after every byte.
-    const unsigned char firstEscape = escape;
-    const unsigned char firstAlternate = alternate;
-    unsigned char current = firstEscape;
-    std::uint32_t in = inputPosition;
-    std::uint32_t out = outputPosition;
-    // Widened so that a capacity below one step's size counts as full instead of wrapping.
-    const std::uint64_t fullAt = *capacity;
-    while (in < inputLength) {
-        if (std::uint64_t(out) + kMaxStepBytes >= fullAt) {
-            inputPosition = in;
-            outputPosition = out;
-            // Keep the switched state across the return: the resumed call takes its escape from
-            // the escape argument.
-            if (current == firstAlternate) {
-                escape = firstAlternate;
-                alternate = firstEscape;
-            }
-            return -1;
-        }
-
-        const unsigned char value = input[in];
-        if (value != current && !starts_run_of_three(input, in, inputLength)) {
-            // Literal bytes are copied as one span. The span stops where the room for steps
-            // ends, which may split a literal pair; the resumed call writes the second byte of
-            // the pair as a single literal, the same byte.
-            const std::uint32_t end = literal_end(input, in + 1, inputLength, current);
-            const auto room = static_cast<std::uint32_t>(fullAt - kMaxStepBytes - out);
-            const std::uint32_t count = std::min(end - in, room);
-            std::memcpy(output + out, input + in, count);
-            in += count;
-            out += count;
-            continue;
-        }
-
-        ++in;
-        if (value == current) {
-            const unsigned char other = (current == firstEscape) ? firstAlternate : firstEscape;
-            output[out++] = current;
-            output[out++] = 0;
-            output[out++] = other;
-            current = other;
-        }
-
-        const std::uint32_t runStart = in - 1;
-        const std::uint32_t runLimit =
-            inputLength - runStart < kMaxRun ? inputLength : runStart + kMaxRun;
-        in = run_end(input, in, runLimit, value);
-        const std::uint32_t run = in - runStart;
-        if (run <= 2) {
-            output[out++] = value;
-            if (run == 2) {
-                output[out++] = value;
-            }
-        } else {
-            output[out++] = current;
-            output[out++] = static_cast<unsigned char>(run);
-            output[out++] = value;
-        }
+    vexa::system::encoding::detail::RleEscapePair pair{escape, alternate};
+    if (!vexa::system::encoding::detail::encode_rle_tokens(input, inputLength, output, *capacity,
+                                                           kWholeStreamStepRoom, pair,
+                                                           inputPosition, outputPosition)) {
+        // Keep the switched state across the return: the resumed call takes its escape from
+        // the escape argument.
+        escape = pair.escape;
+        alternate = pair.alternate;
+        return -1;
     }
-
-    inputPosition = in;
-    outputPosition = out;
-    *capacity = out;
+    *capacity = outputPosition;
     return 0;
 }
 
@@ -211,44 +358,13 @@ int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
         return 1;
     }
     *capacity = decodedLength;
-
-    unsigned char escape = input[3];
-    unsigned char alternate = input[4];
-    const unsigned char* in = input + kHeaderSize;
-    const unsigned char* const inEnd = input + inputLength;
-    unsigned char* out = output;
-    unsigned char* const outEnd = output + decodedLength;
-    // Tokens beyond the declared length would only produce dropped bytes (no token can fail), so
-    // decoding ends once the output is full.
-    while (in < inEnd && out < outEnd) {
-        if (*in != escape) {
-            // Everything up to the next escape byte is literal.
-            const std::size_t span = literal_span(in, inEnd, escape);
-            const std::size_t count = std::min(span, std::size_t(outEnd - out));
-            std::memcpy(out, in, count);
-            out += count;
-            in += span;
-            continue;
-        }
-        // An escape whose triple is cut off by the end of the input ends the stream.
-        if (inEnd - in < 3) {
-            break;
-        }
-        const unsigned char count = in[1];
-        const unsigned char value = in[2];
-        if (count != 0) {
-            const auto n = std::min(std::size_t(count), std::size_t(outEnd - out));
-            fill_run(out, value, n);
-            out += n;
-            in += 3;
-        } else if (value == alternate) {
-            std::swap(escape, alternate);
-            in += 3;
-        } else {
-            // A lone escape byte; the byte after the zero starts the next token.
-            *out++ = escape;
-            in += 2;
-        }
+    if (decodedLength == 0) {
+        return 0;
     }
+    vexa::system::encoding::detail::RleEscapePair pair{input[3], input[4]};
+    const unsigned char* in = input + kHeaderSize;
+    unsigned char* out = output;
+    decode_tokens<DecodeKind::wholeStream>(in, input + inputLength, out, output + decodedLength,
+                                           pair);
     return 0;
 }

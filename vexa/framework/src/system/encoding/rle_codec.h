@@ -3,6 +3,7 @@
 // when its output is full and resume from the caller-held state after the buffer has grown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The header that opens every run-length stream; the tokens follow from byte 9.
@@ -31,3 +32,44 @@ int RLEEncode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
 // a run-length stream (shorter than the header or without the "RLE" signature).
 int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned char* output,
               std::uint32_t* capacity);
+
+// The token core under the whole-stream functions above, for the streaming coders that carry the
+// escape pair from call to call and bring no header.
+namespace vexa::system::encoding::detail {
+
+// The escape in effect and the other one; every switch marker swaps them.
+struct RleEscapePair {
+    unsigned char escape;
+    unsigned char alternate;
+};
+
+// Writes the tokens of input[in..length) into output[out..capacity). A step (a literal byte, a
+// run piece of at most 255 bytes, each maybe after a switch marker) starts only while at least
+// `stepRoom` bytes of room are left; stepRoom must be at least 6, the most one step writes.
+// Advances `in` and `out`, leaves the pair in effect in `pair` and returns whether all input was
+// coded. Bytes are coded exactly as in one whole call, wherever a call stops.
+bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigned char* output,
+                       std::uint64_t capacity, std::uint64_t stepRoom, RleEscapePair& pair,
+                       std::uint32_t& in, std::uint32_t& out);
+
+// The bytes encode_rle_tokens writes for the whole input from `pair`, with no stop.
+std::uint64_t rle_tokens_size(const unsigned char* input, std::size_t length, RleEscapePair pair);
+
+enum class RleTokensStop {
+    inputUsed,   // all input decoded, or an incomplete token left at its end
+    outputFull,  // the next token's bytes do not fit
+    badSwitch,   // escape, 0, x with x not the other escape
+};
+
+// Decodes tokens from `in` into `out` and stops before a token that is cut off by the end of the
+// input or whose bytes do not fit (switch markers are taken also with no room). Advances `in` and
+// `out` past what was decoded and keeps `pair` current; on badSwitch `in` stands on that token.
+RleTokensStop decode_rle_tokens(const unsigned char*& in, const unsigned char* inEnd,
+                                unsigned char*& out, unsigned char* outEnd, RleEscapePair& pair);
+
+// The bytes the tokens decode to from `pair`: a run its count, a literal one; a switch marker
+// swaps the pair whatever its last byte. A token cut off at the end adds its count when it has
+// one.
+std::uint64_t rle_decoded_size(const unsigned char* input, std::size_t length, RleEscapePair pair);
+
+}  // namespace vexa::system::encoding::detail

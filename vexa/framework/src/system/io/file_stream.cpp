@@ -23,12 +23,10 @@ struct ModeInfo {
 // Null for a mode outside the table.
 const ModeInfo* mode_info(OpenFileMode mode) {
     static const ModeInfo kModes[] = {
-        {"rb", L"rb", true, false},
-        {"wb", L"wb", false, true},
-        {"rb+", L"rb+", true, true},
-        {"ab", L"ab", false, true},
+        {"rb", L"rb", true, false}, {"wb", L"wb", false, true},   {"rb+", L"rb+", true, true},
+        {"ab", L"ab", false, true}, {"wbx", L"wbx", false, true},
     };
-    if (mode < OpenFileModeRead || mode > OpenFileModeAppend) {
+    if (mode < OpenFileModeRead || mode > OpenFileModeCreate) {
         return nullptr;
     }
     return &kModes[mode - OpenFileModeRead];
@@ -78,6 +76,7 @@ bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
     writable_ = info->writable;
     switch (mode) {
         case OpenFileModeWrite:
+        case OpenFileModeCreate:
             size_ = 0;
             break;
         case OpenFileModeAppend:

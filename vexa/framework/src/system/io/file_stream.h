@@ -15,6 +15,7 @@ enum OpenFileMode : int32_t {
     OpenFileModeWrite = 2,      // "wb"
     OpenFileModeReadWrite = 3,  // "rb+"
     OpenFileModeAppend = 4,     // "ab"
+    OpenFileModeCreate = 5,     // "wbx": a new file only, never one that exists
 };
 
 class FileStream : public IStream {

@@ -69,16 +69,8 @@ void put_pair(char* out, uint32_t twelveBits) {
 
 }  // namespace
 
-void encodeBase64(const unsigned char* data, std::string& out, unsigned int length) {
-    if (data == nullptr || length == 0) {
-        return;
-    }
-    uint64_t encodedSize = (static_cast<uint64_t>(length) + 2) / 3 * 4;
-    if (encodedSize > std::numeric_limits<uint32_t>::max()) {
-        return;
-    }
-    out.resize(static_cast<size_t>(encodedSize));
-    char* o = &out[0];
+void encode_base64_into(const unsigned char* data, size_t length, char* out) {
+    char* o = out;
     size_t i = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // Six bytes at a time from one 8-byte load (two bytes past them must exist).
@@ -110,33 +102,64 @@ void encodeBase64(const unsigned char* data, std::string& out, unsigned int leng
     }
 }
 
-bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& bytes) {
-    if (text == nullptr || length == 0) {
-        bytes.clear();
-        return false;
+void encodeBase64(const unsigned char* data, std::string& out, unsigned int length) {
+    if (data == nullptr || length == 0) {
+        return;
     }
-    size_t fullGroups = length / 4;
-    size_t tailBytes = 0;
+    uint64_t encodedSize = (static_cast<uint64_t>(length) + 2) / 3 * 4;
+    if (encodedSize > std::numeric_limits<uint32_t>::max()) {
+        return;
+    }
+    out.resize(static_cast<size_t>(encodedSize));
+    encode_base64_into(data, length, &out[0]);
+}
+
+namespace {
+
+// Whole groups of four, then the bytes of the last, partial or padded, group.
+struct Base64Shape {
+    size_t fullGroups;
+    size_t tailBytes;
+};
+
+Base64Shape base64_shape(const char* text, size_t length) {
+    Base64Shape shape{length / 4, 0};
     switch (length % 4) {
         case 0:
-            if (text[length - 1] == '=') {
-                --fullGroups;
-                tailBytes = text[length - 2] == '=' ? 1 : 2;
+            if (length > 0 && text[length - 1] == '=') {
+                --shape.fullGroups;
+                shape.tailBytes = text[length - 2] == '=' ? 1 : 2;
             }
             break;
         case 3:
-            tailBytes = 2;
+            shape.tailBytes = 2;
             break;
         case 2:
-            tailBytes = 1;
+            shape.tailBytes = 1;
             break;
         default:
             break;
     }
-    // Every byte is written below, so a vector that already has the size is not filled first.
-    bytes.resize(fullGroups * 3 + tailBytes);
+    return shape;
+}
 
-    unsigned char* o = bytes.data();
+}  // namespace
+
+size_t decoded_base64_size(const char* text, size_t length) {
+    if (text == nullptr) {
+        return 0;
+    }
+    const Base64Shape shape = base64_shape(text, length);
+    return shape.fullGroups * 3 + shape.tailBytes;
+}
+
+size_t decode_base64_into(const char* text, size_t length, unsigned char* out) {
+    if (text == nullptr) {
+        return 0;
+    }
+    const Base64Shape shape = base64_shape(text, length);
+    const size_t fullGroups = shape.fullGroups;
+    unsigned char* o = out;
     const auto* group = reinterpret_cast<const unsigned char*>(text);
     size_t g = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -155,16 +178,27 @@ bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& b
         o[1] = static_cast<unsigned char>(bits >> 8);
         o[2] = static_cast<unsigned char>(bits);
     }
-    if (tailBytes > 0) {
+    if (shape.tailBytes > 0) {
         uint32_t bits = kFirst[group[0]] | kSecond[group[1]];
-        if (tailBytes == 2) {
+        if (shape.tailBytes == 2) {
             bits |= kThird[group[2]];
         }
         o[0] = static_cast<unsigned char>(bits >> 16);
-        if (tailBytes == 2) {
+        if (shape.tailBytes == 2) {
             o[1] = static_cast<unsigned char>(bits >> 8);
         }
     }
+    return fullGroups * 3 + shape.tailBytes;
+}
+
+bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& bytes) {
+    if (text == nullptr || length == 0) {
+        bytes.clear();
+        return false;
+    }
+    // Every byte is written below, so a vector that already has the size is not filled first.
+    bytes.resize(decoded_base64_size(text, length));
+    decode_base64_into(text, length, bytes.data());
     return true;
 }
 

@@ -16,6 +16,16 @@ void encodeBase64(const unsigned char* data, std::string& out, unsigned int leng
 bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& bytes);
 bool decodeBase64(const std::string& text, std::vector<unsigned char>& bytes);
 
+// The pieces under the two codecs above, for coders that write into a caller's buffer.
+// Writes the ((length + 2) / 3) * 4 characters of `length` bytes, "=" padded, to `out`.
+void encode_base64_into(const unsigned char* data, size_t length, char* out);
+// The bytes that `length` characters decode to: padding in the last group of four is counted
+// off, a last group of two or three characters gives one or two bytes, a single one none.
+size_t decoded_base64_size(const char* text, size_t length);
+// Decodes `length` characters into `out`, which holds decoded_base64_size(text, length) bytes;
+// returns that size.
+size_t decode_base64_into(const char* text, size_t length, unsigned char* out);
+
 }  // namespace vexa::system::util
 
 // The codec's original namespace; callers written against it keep compiling.

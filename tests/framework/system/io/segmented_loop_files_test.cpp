@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "system/io/segmented_loop_files_read_stream.h"
+#include "system/io/segmented_loop_files_write_stream.h"
+
+namespace vexa::system::io::loop_files_test {
+
+namespace fs = boost::filesystem;
+using Options = SegmentedLoopFilesStreamBase::Options;
+
+const std::string kImage("\x08\x06\x01\x02\x00\x03\x00\x04\x00\x00\x00\x06\x00\x00\x00", 15);
+
+// The write stream with the scan's results in view.
+class ScannedWriteStream : public SegmentedLoopFilesWriteStream {
+public:
+    using SegmentedLoopFilesStreamBase::fileCount_;
+    using SegmentedLoopFilesStreamBase::fileInfos_;
+    using SegmentedLoopFilesStreamBase::isOverflow_;
+    using SegmentedLoopFilesStreamBase::scanPath_;
+    using SegmentedLoopFilesStreamBase::totalSize_;
+    using SegmentedLoopFilesWriteStream::SegmentedLoopFilesWriteStream;
+};
+
+class SegmentedLoopFilesTest : public ::testing::Test {
+protected:
+    Options options(bool loopSave, uint64_t maxTotalSize, int32_t maxFileCount,
+                    int32_t maxFileSize) const {
+        return Options{loopSave, temp_.path(), "test", maxTotalSize, maxFileCount, maxFileSize};
+    }
+    Options readOptions() const { return options(false, 0, 0, 0); }
+
+    void put(const std::string& name, const std::string& bytes) const {
+        vexa::test::write_file(temp_.path(name), bytes);
+    }
+    std::string part(const std::string& stamp, int number) const {
+        return temp_.path(stamp + ".test.part." + std::to_string(number));
+    }
+    // The parts of a series from 1 on, until the first missing number.
+    std::vector<std::string> seriesContents(const std::string& stamp) const {
+        std::vector<std::string> contents;
+        for (int n = 1; fs::exists(part(stamp, n)); ++n) {
+            contents.push_back(vexa::test::read_file(part(stamp, n)));
+        }
+        return contents;
+    }
+    std::vector<std::string> folderNames() const {
+        std::vector<std::string> names;
+        for (fs::directory_iterator entry(temp_.path()), end; entry != end; ++entry) {
+            names.push_back(entry->path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    vexa::test::TempDir temp_{"loop_files"};
+};
+
+// The runtime_error message of a call that must throw one.
+template <typename Call>
+std::string thrownMessage(Call call) {
+    try {
+        call();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "nothing thrown";
+}
+
+TEST_F(SegmentedLoopFilesTest, ScanGroupsMatchingPartsByStamp) {
+    put("20240131_235959.test.part.1", std::string(10, 'a'));
+    put("20240131_235959.test.part.3", std::string(20, 'b'));
+    put("20240201_000000.test.part.2", std::string(5, 'c'));
+    fs::create_directory(temp_.path("sub"));
+    put("sub/20240201_000000.test.part.7", std::string(1, 'd'));
+    // None of these is a part of the series "test".
+    for (const char* name : {"20240131_235959.other.part.1", "20240131_235959.test.part.x",
+                             "20240131_235959.test.part.1.bak", "2024013_235959.test.part.1",
+                             "20240131_235959.test.part.", "20240131_235959.test.part.99999999999",
+                             "20240131_235959.tesX.part.4"}) {
+        put(name, "ignored");
+    }
+    fs::create_directory(temp_.path("20240131_235959.test.part.9"));
+
+    ScannedWriteStream stream(options(true, 1u << 20, 100, 100));
+    stream.scanPath_();
+    ASSERT_EQ(stream.fileInfos_.size(), 2u);
+    const auto& first = *stream.fileInfos_.begin()->second;
+    const auto& second = *stream.fileInfos_.rbegin()->second;
+    EXPECT_EQ(first.dateStr + "_" + first.timeStr, "20240131_235959");
+    EXPECT_EQ(first.splittedCount, 2);
+    EXPECT_EQ(first.minIndex, 1);
+    EXPECT_EQ(first.totalSize, 30u);
+    EXPECT_EQ(second.dateStr + "_" + second.timeStr, "20240201_000000");
+    EXPECT_EQ(second.splittedCount, 2) << "a part in a sub-folder counts";
+    EXPECT_EQ(second.minIndex, 2);
+    EXPECT_EQ(stream.fileCount_, 4);
+    EXPECT_EQ(stream.totalSize_, 36u);
+
+    // The file name is matched as written, not as a pattern.
+    Options dotted = options(true, 1u << 20, 100, 100);
+    dotted.fileName = "a.b";
+    put("20240131_235959.aXb.part.1", "x");
+    put("20240131_235959.a(b.part.1", "x");
+    ScannedWriteStream literal(dotted);
+    literal.scanPath_();
+    EXPECT_TRUE(literal.fileInfos_.empty());
+}
+
+TEST_F(SegmentedLoopFilesTest, LimitsAreTestedDiskThenSizeThenCount) {
+    put("20240131_235959.test.part.1", std::string(100, 'a'));
+    put("20240131_235959.test.part.2", std::string(100, 'a'));
+    const struct {
+        const char* name;
+        uint64_t maxTotalSize;
+        int32_t maxFileCount;
+        int32_t maxFileSize;
+        bool overflow;
+    } cases[] = {
+        {"within the limits", 1000, 3, 100, false},
+        {"the count reached", 1000, 2, 100, true},
+        {"the total reached with the next part", 300, 3, 100, true},
+        {"a negative part size is more than any disk", 1000, 3, -1, true},
+    };
+    for (const auto& c : cases) {
+        ScannedWriteStream stream(options(true, c.maxTotalSize, c.maxFileCount, c.maxFileSize));
+        EXPECT_EQ(stream.isOverflow_(), c.overflow) << c.name;
+    }
+    ScannedWriteStream full(options(true, 150, 3, 10));
+    full.scanPath_();
+    EXPECT_EQ(full.streamAvailableSize(), 0u);
+    ScannedWriteStream roomy(options(true, 250, 3, 10));
+    roomy.scanPath_();
+    EXPECT_EQ(roomy.streamAvailableSize(), 50u);
+}
+
+TEST_F(SegmentedLoopFilesTest, WritesPartsSplitAfterTheyPassTheSize) {
+    SegmentedLoopFilesWriteStream stream(options(true, 2u << 20, 100, 2048));
+    EXPECT_FALSE(stream.canRead());
+    EXPECT_TRUE(stream.canWrite());
+    EXPECT_FALSE(stream.canSeek());
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_EQ(stream.write(kImage.data(), kImage.size()), -1);
+    stream.markSplit();
+    stream.flush();
+    EXPECT_EQ(stream.fileNamePrefix(), "");
+    EXPECT_TRUE(folderNames().empty()) << "nothing happens before open";
+
+    ASSERT_TRUE(stream.open());
+    EXPECT_TRUE(stream.isOpen());
+    EXPECT_FALSE(stream.open()) << "an open stream is not opened again";
+    for (int i = 0; i < 1024; ++i) {
+        EXPECT_EQ(stream.write(kImage.data(), kImage.size()), 15);
+        stream.flush();
+        stream.markSplit();
+    }
+    stream.close();
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_EQ(stream.write(kImage.data(), kImage.size()), -1);
+
+    const std::vector<std::string> parts = seriesContents(stream.fileNamePrefix());
+    ASSERT_EQ(parts.size(), 8u);
+    std::string all;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].size(), i < 7 ? 2055u : 975u) << "part " << i + 1;
+        all += parts[i];
+    }
+    std::string expected;
+    for (int i = 0; i < 1024; ++i) {
+        expected += kImage;
+    }
+    EXPECT_EQ(all, expected);
+
+    // A later open goes on with the next part of the same series.
+    ASSERT_TRUE(stream.open());
+    stream.write(kImage.data(), kImage.size());
+    stream.close();
+    EXPECT_EQ(seriesContents(stream.fileNamePrefix()).size(), 9u);
+}
+
+TEST_F(SegmentedLoopFilesTest, AtTheCountLimitLoopSaveDeletesTheOldestOwnPart) {
+    const std::string oldPart = "20180101_000000.test.part.1";
+    put(oldPart, "earlier run");
+    for (const bool loopSave : {false, true}) {
+        SCOPED_TRACE(loopSave ? "loop save" : "no loop save");
+        vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesWriteStream"});
+        SegmentedLoopFilesWriteStream stream(options(loopSave, 1u << 20, 3, 10));
+        ASSERT_TRUE(stream.open());
+        // Two parts fill the count with the earlier run's part; the second split meets it.
+        for (int i = 0; i < 2; ++i) {
+            stream.write(kImage.data(), kImage.size());
+            stream.markSplit();
+        }
+        const std::string stamp = stream.fileNamePrefix();
+        const std::vector<std::string> messages = capture.messages();
+        if (loopSave) {
+            EXPECT_TRUE(stream.isOpen());
+            EXPECT_FALSE(fs::exists(part(stamp, 1)));
+            EXPECT_TRUE(fs::exists(part(stamp, 2)));
+            EXPECT_TRUE(fs::exists(part(stamp, 3)));
+            EXPECT_EQ(std::count(messages.begin(), messages.end(), "loop save"), 1);
+            stream.close();
+        } else {
+            EXPECT_FALSE(stream.isOpen());
+            EXPECT_EQ(stream.write(kImage.data(), kImage.size()), -1);
+            EXPECT_TRUE(fs::exists(part(stamp, 1)));
+            EXPECT_TRUE(fs::exists(part(stamp, 2)));
+            EXPECT_FALSE(fs::exists(part(stamp, 3)));
+            EXPECT_NE(std::find(messages.begin(), messages.end(),
+                                "stop save caused by loop save disabled"),
+                      messages.end());
+        }
+        EXPECT_EQ(vexa::test::read_file(temp_.path(oldPart)), "earlier run")
+            << "another series is counted, never deleted";
+        fs::remove(part(stamp, 1));
+        fs::remove(part(stamp, 2));
+        fs::remove(part(stamp, 3));
+    }
+
+    // A folder over a limit already: open neither creates nor deletes anything.
+    SegmentedLoopFilesWriteStream full(options(true, 1u << 20, 1, 10));
+    EXPECT_FALSE(full.open());
+    EXPECT_EQ(folderNames(), std::vector<std::string>({oldPart}));
+}
+
+std::string stampAt(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y%m%d_%H%M%S", &local);
+    return text;
+}
+
+TEST_F(SegmentedLoopFilesTest, NeverOverwritesAnotherSeriesPart) {
+    // Another series holds the names of this second and the next few: the new series takes the
+    // next free stamp.
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> taken;
+    for (int second = -1; second <= 5; ++second) {
+        taken.push_back(stampAt(now + second));
+        put(taken.back() + ".test.part.1", "other series");
+    }
+    SegmentedLoopFilesWriteStream stream(options(true, 1u << 20, 100, 10));
+    ASSERT_TRUE(stream.open());
+    const std::string stamp = stream.fileNamePrefix();
+    EXPECT_GT(stamp, taken.back());
+    for (const std::string& other : taken) {
+        EXPECT_EQ(vexa::test::read_file(part(other, 1)), "other series");
+    }
+
+    // A running series that meets a taken part stops writing instead of truncating it.
+    put(stamp + ".test.part.2", "taken");
+    EXPECT_EQ(stream.write(kImage.data(), kImage.size()), 15);
+    stream.markSplit();
+    EXPECT_EQ(vexa::test::read_file(part(stamp, 2)), "taken");
+    EXPECT_EQ(stream.write(kImage.data(), kImage.size()), -1);
+    stream.flush();
+    EXPECT_EQ(vexa::test::read_file(part(stamp, 1)), kImage);
+}
+
+TEST_F(SegmentedLoopFilesTest, ReadsASeriesAcrossItsParts) {
+    for (int n = 3; n <= 6; ++n) {
+        put("20181203_150302.test.part." + std::to_string(n), kImage);
+    }
+    put("20180723_090500.other.part.1", kImage);
+    put("20180523_080500.test.part.6", kImage);
+
+    SegmentedLoopFilesReadStream stream(readOptions());
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_TRUE(stream.canRead());
+    EXPECT_FALSE(stream.canWrite());
+    EXPECT_FALSE(stream.canSeek());
+    EXPECT_EQ(stream.filePath(), temp_.path());
+    const auto list = stream.getFileList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->dateStr, "20180523");
+    EXPECT_EQ(list[0]->minIndex, 6);
+    EXPECT_EQ(list[1]->timeStr, "150302");
+    EXPECT_EQ(list[1]->minIndex, 3);
+    EXPECT_EQ(list[1]->splittedCount, 4);
+    EXPECT_EQ(list[1]->totalSize, 60u);
+
+    ASSERT_TRUE(stream.open("20181203", "150302"));
+    EXPECT_TRUE(stream.canSeek());
+    EXPECT_EQ(stream.size(), 60u);
+    EXPECT_EQ(stream.write(kImage.data(), kImage.size()), -1);
+    std::string data(61, '\0');
+    EXPECT_EQ(stream.read(&data[0], data.size()), 60);
+    EXPECT_EQ(data.substr(0, 60), kImage + kImage + kImage + kImage);
+    EXPECT_TRUE(stream.endOfStream());
+    EXPECT_EQ(stream.read(&data[0], data.size()), 0);
+
+    // A position at the end of a part is the start of the next one.
+    stream.seekEx(SeekTypeBegin, 15);
+    EXPECT_EQ(stream.tellEx(), 15u);
+    EXPECT_EQ(stream.read(&data[0], 45), 45);
+    stream.seekEx(SeekTypeEnd, -1);
+    EXPECT_EQ(stream.tellEx(), 59u);
+    stream.seekEx(SeekTypeCurrent, -20);
+    EXPECT_EQ(stream.tellEx(), 39u);
+    EXPECT_EQ(stream.read(&data[0], 3), 3);
+    EXPECT_EQ(data.substr(0, 3), kImage.substr(9, 3));
+    // The size itself is the end of the series.
+    stream.seekEx(SeekTypeBegin, 60);
+    EXPECT_EQ(stream.tellEx(), 60u);
+    EXPECT_TRUE(stream.endOfStream());
+    EXPECT_EQ(stream.read(&data[0], 1), 0);
+
+    EXPECT_EQ(thrownMessage([&] { stream.seekEx(SeekTypeBegin, -1); }),
+              "failed to seek cause out of the range of stream");
+    EXPECT_EQ(thrownMessage([&] { stream.seekEx(SeekTypeBegin, 61); }),
+              "failed to seek cause out of the range of stream");
+    EXPECT_EQ(thrownMessage([&] { stream.seekEx(SeekType(3), 0); }),
+              "failed to seek cause wrong parameter");
+
+    stream.close();
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_FALSE(stream.canSeek());
+    EXPECT_EQ(stream.size(), 0u);
+    EXPECT_EQ(stream.read(&data[0], 1), -1);
+    EXPECT_EQ(thrownMessage([&] { stream.tellEx(); }), "Stream can not seek");
+    EXPECT_EQ(thrownMessage([&] { stream.endOfStream(); }), "Stream can not seek");
+    EXPECT_EQ(thrownMessage([&] { stream.seekEx(SeekTypeBegin, 0); }),
+              "failed to seek cause stream can not seek");
+}
+
+TEST_F(SegmentedLoopFilesTest, OpensOnlyContiguousSeriesFoundByTheScan) {
+    put("20240101_000000.test.part.1", "ab");
+    put("20240101_000000.test.part.2", "cd");
+    put("20240101_000000.test.part.4", "ef");
+    put("20240102_000000.test.part.1", "");
+    fs::create_directory(temp_.path("sub"));
+    put("sub/20240103_000000.test.part.1", "gh");
+    SegmentedLoopFilesReadStream stream(readOptions());
+    put("20240104_000000.test.part.1", "later");
+
+    EXPECT_FALSE(stream.open("20240101", "000000")) << "a gap";
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_FALSE(stream.open("20240103", "000000")) << "parts only in a sub-folder";
+    EXPECT_FALSE(stream.open("20240104", "000000")) << "a series after the scan";
+    ASSERT_TRUE(stream.open("20240102", "000000"));
+    char byte = 0;
+    EXPECT_EQ(stream.read(&byte, 1), 0);
+    EXPECT_TRUE(stream.endOfStream());
+
+    // A missing folder is made, and holds nothing.
+    Options missing = readOptions();
+    missing.path = temp_.path("new");
+    SegmentedLoopFilesReadStream fresh(missing);
+    EXPECT_TRUE(fs::is_directory(missing.path));
+    EXPECT_TRUE(fresh.getFileList().empty());
+}
+
+TEST_F(SegmentedLoopFilesTest, AReadGivesTheBytesCopiedBeforeAPartFailed) {
+    put("20240101_000000.test.part.1", "abcde");
+    put("20240101_000000.test.part.2", "fghij");
+    put("20240101_000000.test.part.3", "klmno");
+    SegmentedLoopFilesReadStream stream(readOptions());
+
+    ASSERT_TRUE(stream.open("20240101", "000000"));
+    put("20240101_000000.test.part.2", "fg");
+    std::string data(15, '\0');
+    EXPECT_EQ(stream.read(&data[0], data.size()), 7) << "a part shorter than measured";
+    EXPECT_EQ(data.substr(0, 7), "abcdefg");
+
+    put("20240101_000000.test.part.2", "fghij");
+    ASSERT_TRUE(stream.open("20240101", "000000"));
+    fs::remove(temp_.path("20240101_000000.test.part.2"));
+    EXPECT_EQ(stream.read(&data[0], data.size()), 5) << "a part gone";
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_EQ(stream.read(&data[0], data.size()), -1);
+}
+
+TEST_F(SegmentedLoopFilesTest, ASeriesWrittenIsListedAndReadBack) {
+    const std::string image = kImage + std::string(
+                                           "\x05\x03\x00\x04\x07\x00\x00\x00\x00\x08"
+                                           "\x00\x00\x02\x00\x00\x00\x05",
+                                           17);
+    const Options both = options(true, 2048, 10, 512);
+    SegmentedLoopFilesWriteStream writer(both);
+    ASSERT_TRUE(writer.open());
+    writer.write(image.data(), image.size());
+    writer.flush();
+    writer.markSplit();
+    writer.close();
+
+    SegmentedLoopFilesReadStream reader(both);
+    const auto list = reader.getFileList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->dateStr + "_" + list[0]->timeStr, writer.fileNamePrefix());
+    EXPECT_EQ(list[0]->totalSize, 32u);
+    ASSERT_TRUE(reader.open(list[0]->dateStr, list[0]->timeStr));
+    std::string data(32, '\0');
+    EXPECT_EQ(reader.read(&data[0], data.size()), 32);
+    EXPECT_EQ(data, image);
+}
+
+}  // namespace vexa::system::io::loop_files_test

@@ -1,0 +1,143 @@
+#include "system/diagnosis/message_write_stream.h"
+
+#include <limits>
+#include <set>
+
+#include <json/value.h>
+#include <boost/thread/lock_guard.hpp>
+
+#include "system/diagnosis/serializer.h"
+#include "system/io/memory_write_stream.h"
+#include "system/util/log_scope.h"
+
+static vexa::system::util::LogScope s_logger("vexa.system.diagnosis.MessageWriteStream");
+
+namespace vexa::system::diagnosis {
+
+namespace {
+
+constexpr unsigned int kMaxStreamId = 255;
+
+bool write_header(io::IStream& stream) {
+    const uint8_t header[detail::kMessageStreamHeaderSize] = {
+        'S', 'T', 'M', 'S', detail::kMessageStreamVersion, 0, 0, 0};
+    return stream.write(header, sizeof(header)) == static_cast<int>(sizeof(header));
+}
+
+// The record header and the body, each checked for a whole write.
+bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
+    const auto length = static_cast<uint32_t>(body.size());
+    uint8_t recordHeader[5] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                               static_cast<uint8_t>(length >> 16),
+                               static_cast<uint8_t>(length >> 24), streamId};
+    if (stream.write(recordHeader, sizeof(recordHeader)) !=
+        static_cast<int>(sizeof(recordHeader))) {
+        return false;
+    }
+    return length == 0 || stream.write(body.buffer(), length) == static_cast<int>(length);
+}
+
+}  // namespace
+
+void MessageWriteStream::resume_data_t::toJson(Json::Value& out) const {
+    out["nextStreamId"] = Json::UInt(nextStreamId);
+    Json::Value map(Json::objectValue);
+    for (const auto& entry : typeStreamMap) {
+        map[entry.first] = Json::UInt(entry.second);
+    }
+    out["typeStreamMap"] = map;
+}
+
+void MessageWriteStream::resume_data_t::fromJson(const Json::Value& in) {
+    *this = resume_data_t();
+    if (in.isNull()) {
+        return;
+    }
+    nextStreamId = in["nextStreamId"].asUInt();
+    typeStreamMap.clear();
+    const Json::Value& map = in["typeStreamMap"];
+    if (!map.isObject()) {
+        return;
+    }
+    for (const std::string& topic : map.getMemberNames()) {
+        const Json::UInt id = map[topic].asUInt();
+        typeStreamMap[topic] = static_cast<uint8_t>(id <= kMaxStreamId ? id : 0);
+    }
+}
+
+bool MessageWriteStream::resume_data_t::checkValid() const {
+    if (nextStreamId < 1 || nextStreamId > kMaxStreamId + 1 ||
+        typeStreamMap.size() != nextStreamId - 1) {
+        return false;
+    }
+    std::set<uint8_t> ids;
+    for (const auto& entry : typeStreamMap) {
+        if (entry.first.empty() || entry.second == 0 || entry.second >= nextStreamId ||
+            !ids.insert(entry.second).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> metadataStream,
+                                       boost::shared_ptr<io::IStream> messageStream)
+    : metadataStream_(std::move(metadataStream)), messageStream_(std::move(messageStream)) {
+    if (!write_header(*metadataStream_)) {
+        s_logger.warn_out("failed to write the record stream header");
+    }
+}
+
+MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> stream)
+    : MessageWriteStream(stream, stream) {}
+
+MessageWriteStream::MessageWriteStream(const resume_data_t& resume,
+                                       boost::shared_ptr<io::IStream> stream)
+    : metadataStream_(stream), messageStream_(stream), table_(resume) {}
+
+bool MessageWriteStream::writeMessage(const std::string& topic, const std::type_index& type,
+                                      const io::MemoryWriteStream& body, MessageWriteFlags flags) {
+    if (body.size() > std::numeric_limits<uint32_t>::max()) {
+        s_logger.warn_out("record on %s longer than 4 GiB, not written", topic.c_str());
+        return false;
+    }
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    const uint8_t id = ensureTypeStream(topic, type);
+    if (id == 0) {
+        return false;
+    }
+    io::IStream& target =
+        (flags & MessageWriteFlagMetadata) != 0 ? *metadataStream_ : *messageStream_;
+    return write_record(target, id, body);
+}
+
+uint8_t MessageWriteStream::ensureTypeStream(const std::string& topic,
+                                             const std::type_index& type) {
+    const auto known = table_.typeStreamMap.find(topic);
+    if (known != table_.typeStreamMap.end()) {
+        return known->second;
+    }
+    // Id 0 marks descriptions; wrapping to it would make every later record unreadable.
+    if (table_.nextStreamId < 1 || table_.nextStreamId > kMaxStreamId) {
+        s_logger.warn_out("no stream id left for topic %s", topic.c_str());
+        return 0;
+    }
+    const auto id = static_cast<uint8_t>(table_.nextStreamId);
+    io::MemoryWriteStream description;
+    serialization::Serializer<detail::StreamDescription>::write(
+        description, {id, topic, detail::getTypeName(type)});
+    if (!write_record(*metadataStream_, 0, description)) {
+        s_logger.warn_out("failed to write the description of topic %s", topic.c_str());
+        return 0;
+    }
+    ++table_.nextStreamId;
+    table_.typeStreamMap[topic] = id;
+    return id;
+}
+
+void MessageWriteStream::getResumeData(resume_data_t& out) const {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    out = table_;
+}
+
+}  // namespace vexa::system::diagnosis

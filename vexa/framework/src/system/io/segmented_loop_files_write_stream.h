@@ -1,0 +1,64 @@
+// Writes one byte stream as a series of part files (segmented_loop_files_stream_base.h) that
+// share one stamp and are numbered from 1. The caller writes freely and calls markSplit() where
+// a new part may begin; a part ends at the first such point after it has grown beyond
+// maxFileSize. Before each new part the folder is tested against the limits: with loopSave the
+// stream deletes its own oldest parts until the next one fits, otherwise it stops. Parts are
+// only ever created new: a name that exists belongs to someone else and is never truncated.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "system/io/segmented_loop_files_stream_base.h"
+
+namespace vexa::system::io {
+
+class FileStream;
+
+class SegmentedLoopFilesWriteStream : public SegmentedLoopFilesStreamBase {
+public:
+    // Touches no file.
+    explicit SegmentedLoopFilesWriteStream(const Options& options);
+    ~SegmentedLoopFilesWriteStream() override;
+
+    bool isOpen() override { return isOpen_; }
+    bool canRead() override { return false; }
+    bool canWrite() override { return true; }
+    bool canSeek() override { return false; }
+    // Closes the current part; a later open() goes on with the next number of the series.
+    void close() override;
+    bool endOfStream() override { return false; }
+    int read(void*, size_t) override { return -1; }
+    // To the current part; -1 while closed.
+    int write(const void* data, size_t length) override;
+    uint64_t tell() override { return 0; }
+    void seek(SeekType, int) override {}
+
+    // Creates the folder when missing and the next part. False when the stream is open already,
+    // a limit is already reached or the part cannot be created.
+    virtual bool open();
+    // Starts the next part when the current one holds more than maxFileSize bytes.
+    virtual void markSplit();
+    virtual void flush();
+    // The series' stamp, "" before its first part.
+    virtual std::string fileNamePrefix() const;
+
+private:
+    bool createFile_();
+    std::string genFileName_();
+    void genFilePrefix_();
+    void split_();
+    bool loopSave_();
+    bool removeFile_(const boost::shared_ptr<FileStream>& part);
+
+    // The parts this stream made and has not deleted, oldest first; the last is the current one.
+    std::deque<boost::shared_ptr<FileStream>> files_;
+    int32_t partNumber_ = 1;
+    std::atomic<bool> isOpen_{false};
+    std::string prefix_;
+};
+
+}  // namespace vexa::system::io

@@ -1,0 +1,118 @@
+// One process's mapping of a named shared-memory segment: a 16-byte header (its state word)
+// followed by the managed heap. Objects in it are named by handles, their byte offsets from the
+// start of the segment; a handle read from the segment becomes an address only after it is
+// checked to lie inside the mapping.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include <boost/interprocess/exceptions.hpp>
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+
+#include "system/shared_memory/shm_logger.h"
+#include "system/shared_memory/shm_types.h"
+
+namespace vexa::system::shared_memory::detail {
+
+// Bytes before the heap; the lowest handle of an allocated object.
+constexpr int64_t kShmSegmentHeaderSize = 16;
+
+// Why an existing shared-memory object may not be used by `user`: it belongs to another user or
+// others may open it. Empty when it may be used.
+std::string foreign_object_reason(const struct stat& status, uid_t user);
+
+enum class ShmOpen {
+    // Create exclusively with mode 0600, or adopt an existing object of this user.
+    CreateOrAdopt,
+    OpenExisting,
+};
+
+// Opens a named shared-memory object private to this user; an existing one must pass
+// foreign_object_reason. `created` (may be null) tells whether it was made now. Throws
+// boost::interprocess::interprocess_exception.
+std::unique_ptr<boost::interprocess::shared_memory_object> open_private_object(
+    const std::string& name, ShmOpen how, boost::interprocess::mode_t mode, bool* created);
+
+// The size of an open shared-memory object.
+int64_t object_size(const boost::interprocess::shared_memory_object& object);
+
+class ShmSegment {
+public:
+    // Creates the segment exclusively with `size` bytes or adopts a finished one of this user
+    // (CreateOrAdopt, keeping its size), or opens an existing one, waiting briefly for its
+    // creator to finish it. Throws std::exception-derived errors.
+    // `created` (may be null) tells whether this call made the segment.
+    static std::unique_ptr<ShmSegment> open(const std::string& name, ShmOpen how, int64_t size,
+                                            bool* created = nullptr);
+    ~ShmSegment();
+    ShmSegment(const ShmSegment&) = delete;
+    ShmSegment& operator=(const ShmSegment&) = delete;
+
+    ShmManagedMemory& memory() { return *memory_; }
+    ShmSegmentManager* manager() { return memory_->get_segment_manager(); }
+    ShmVoidAllocator allocator() { return ShmVoidAllocator(manager()); }
+    int64_t size() const { return size_; }
+
+    int64_t handleOf(const void* address) const {
+        return static_cast<const char*>(address) - base_;
+    }
+
+    // The object a handle names, or null (logged) when it does not lie inside the heap.
+    template <typename T>
+    T* objectAt(int64_t handle) const {
+        if (handle < kShmSegmentHeaderSize || handle > size_ - static_cast<int64_t>(sizeof(T)) ||
+            handle % static_cast<int64_t>(alignof(T)) != 0) {
+            shmLogger.error_out("invalid shared memory handle %lld for %s",
+                                static_cast<long long>(handle), typeid(T).name());
+            return nullptr;
+        }
+        return reinterpret_cast<T*>(base_ + handle);
+    }
+
+    // Whether [address, address + bytes) lies inside the heap.
+    bool contains(const void* address, std::size_t bytes) const {
+        const int64_t handle = handleOf(address);
+        return handle >= kShmSegmentHeaderSize && handle <= size_ - static_cast<int64_t>(bytes);
+    }
+
+    // A default-constructed anonymous T and its handle; null when the heap is full (logged).
+    template <typename T>
+    T* createAnonymousObject(int64_t& handle) {
+        try {
+            T* object = manager()->template construct<T>(boost::interprocess::anonymous_instance)();
+            handle = handleOf(object);
+            return object;
+        } catch (const boost::interprocess::bad_alloc& error) {
+            shmLogger.error_out("create anonymous object error:%s, exception: %s", typeid(T).name(),
+                                error.what());
+            return nullptr;
+        }
+    }
+
+    // Destroys and frees an object made in this heap.
+    template <typename T>
+    void destroyObject(T* object) {
+        manager()->destroy_ptr(object);
+    }
+
+private:
+    explicit ShmSegment(std::unique_ptr<boost::interprocess::shared_memory_object> object);
+    void map_();
+    // Sizes a new object, maps it and builds the heap; the state word goes ready last.
+    void build_(int64_t size);
+
+    std::unique_ptr<boost::interprocess::shared_memory_object> object_;
+    boost::interprocess::mapped_region region_;
+    char* base_ = nullptr;
+    int64_t size_ = 0;
+    std::unique_ptr<ShmManagedMemory> memory_;
+};
+
+}  // namespace vexa::system::shared_memory::detail
