@@ -2,6 +2,7 @@
 // that keep state read and write RobotData; the others answer a fixed value of the right shape.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -483,6 +484,23 @@ Json::Value echo_channel(RobotData&, const Json::Value& args) {
     echo["command"] = require_string(require_object(args)["command"]);
     echo["args"] = args["args"];
     return echo;
+}
+
+// The running figures by option: sweep time in ms, odometry in metres, running time in seconds
+// and the local time in seconds since the epoch, each a plain number as the controller sends it.
+Json::Value statistic(const RobotData& robot, int option) {
+    switch (option) {
+        case 0:
+            return Json::Value(0);
+        case 1:
+            return Json::Value(0.0);
+        case 2:
+            return Json::Value(robot.timestamp() / 1000.0);
+        case 3:
+            return Json::Value(static_cast<Json::Int>(std::time(nullptr)));
+        default:
+            throw std::invalid_argument("unknown statistics option");
+    }
 }
 
 Json::Value heartbeat(RobotData& robot, const Json::Value& args) {
@@ -1201,12 +1219,7 @@ const std::vector<CommandRow>& command_rows() {
                 return infos;
             }),
         ROW("getauxiliaryevents", { return Json::Value(Json::arrayValue); }),
-        ROW("getstatistics",
-            {
-                Json::Value statistics(Json::objectValue);
-                statistics["option"] = require_object(args)["option"].asInt();
-                return statistics;
-            }),
+        ROW("getstatistics", { return statistic(robot, require_object(args)["option"].asInt()); }),
         ROW("diagnosis", { return echo_channel(robot, args); }),
         ROW("customer_log", { return echo_channel(robot, args); }),
 

@@ -9,6 +9,10 @@
 #include "actions/move_action.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info.h"
 
+namespace vexa::robot_platforms {
+class VelmarisCorePlatform;
+}
+
 namespace vexa::robot_platforms::detail {
 
 class VelmarisAsyncClient;
@@ -21,6 +25,10 @@ public:
     // type says. Without a name, the type selects (types 5, 6, 9 and 10 sweep, 12 velocity
     // control, 0 and anything above 15 or negative no action) and names the action.
     static actions::MoveAction constructAction(boost::shared_ptr<VelmarisAsyncClient> client,
+                                               const objects::MoveActionInfo& info);
+    // The same over the platform's line-protocol client; ConnectionFailException for a platform
+    // without one.
+    static actions::MoveAction constructAction(VelmarisCorePlatform platform,
                                                const objects::MoveActionInfo& info);
 
     // The record of a handle: id, name and the type its name stands for (16 for names the

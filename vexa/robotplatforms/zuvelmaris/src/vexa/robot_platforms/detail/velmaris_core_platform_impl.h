@@ -1,0 +1,98 @@
+// What a VelmarisCorePlatform holds: the line-protocol client, the seven features built over it,
+// and the operations that the platform carries out itself, each one awaited client call. Built
+// by VelmarisCorePlatform::connect; tests may build it over another client.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "core/robot_platform.h"
+#include "features/artifact_provider/artifact_provider.h"
+#include "features/impact_sensor/impact_sensor.h"
+#include "features/location_provider/location_provider.h"
+#include "features/motion_planner/motion_planner.h"
+#include "features/statistics_provider/statistics_provider.h"
+#include "features/sweep_motion_planner/sweep_motion_planner.h"
+#include "features/system_resource/system_resource.h"
+#include "vexa/robot_platforms/detail/velmaris_client_calls.h"
+#include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
+
+namespace vexa::robot_platforms::detail {
+
+class VelmarisTcpClient;
+
+class VelmarisCorePlatformImpl : public core::detail::RobotPlatformImpl,
+                                 private VelmarisClientCalls {
+public:
+    typedef features::location_provider::RectangleF RectangleF;
+
+    // A line-protocol client, not yet connected, and the features over it; sends nothing.
+    VelmarisCorePlatformImpl();
+    // The features and the platform's own operations over `client`, without a line-protocol
+    // client: connect throws ConnectionFailException, disconnect only finalises the system
+    // resource. For tests over a stand-in client.
+    explicit VelmarisCorePlatformImpl(boost::shared_ptr<VelmarisAsyncClient> client);
+    ~VelmarisCorePlatformImpl() override;
+
+    // Waits up to `timeoutMs` for the connection; see VelmarisCorePlatform::connect.
+    void connect(const std::string& host, int port, int timeoutMs);
+    // Stops the system resource's clock thread and closes the client, which fails every pending
+    // request. The features and the client stay; it may be called again.
+    void disconnect();
+
+    features::ArtifactProvider getArtifactProvider() const { return artifactProvider_; }
+    features::LocationProvider getLocationProvider() const { return locationProvider_; }
+    features::MotionPlanner getMotionPlanner() const { return motionPlanner_; }
+    features::SweepMotionPlanner getSweepMotionPlanner() const { return sweepMotionPlanner_; }
+    features::SystemResource getSystemResource() const { return systemResource_; }
+    features::ImpactSensor getImpactSensor() const { return impactSensor_; }
+    features::StatisticsProvider getStatisticsProvider() const { return statisticsProvider_; }
+    // Empty when built over another client.
+    boost::shared_ptr<VelmarisTcpClient> getTcpClient() const { return tcpClient_; }
+    // The seven features, in the order of the getters above.
+    std::vector<core::Feature> getFeatures() override;
+
+    // One awaited call each (setNeighborRobots waits 5 s, the others 30 s).
+    void recoverLocalizationByManual(
+        const RectangleF& area,
+        const features::motion_planner::RecoverLocalizationOptions& options);
+    void cancelManualReLocalization();
+    core::ActionStatus getManualReLocalizationStatus();
+    void setNeighborRobots(const std::vector<message::schedule::NeighborRobotInfo>& robots);
+    bool startFirmwareUpdate();
+    objects::UpdateProgress getFirmwareUpdateProgress();
+    objects::UpdateInfo getUpdateInfo();
+    std::string getRobotFeaturesInfo();
+
+    // Operations of the system-resource feature that its handle does not offer.
+    std::vector<core::DisabledSensorMaskData> getDisabledSensorsMaskData();
+    bool setSensorMask(const std::vector<core::SensorMaskCtrlData>& masks);
+    std::vector<core::SensorBriefInfo> getSensorsBriefInfo();
+    std::string getBinaryConfig();
+    std::string getRobotConfig();
+    bool updateBinaryConfig(const Json::Value& config);
+    bool updateRobotConfig(const Json::Value& config);
+    void sendInternalEvent(const features::InternalEventMessage& message);
+
+private:
+    explicit VelmarisCorePlatformImpl(const boost::shared_ptr<VelmarisTcpClient>& tcpClient);
+    // `client` carries the requests; `tcpClient` is the same object, or empty.
+    VelmarisCorePlatformImpl(const boost::shared_ptr<VelmarisTcpClient>& tcpClient,
+                             const boost::shared_ptr<VelmarisAsyncClient>& client);
+
+    boost::shared_ptr<features::detail::SystemResourceImpl> systemResourceImpl_() const;
+
+    // The features are built in this order and destroyed in the reverse one.
+    const boost::shared_ptr<VelmarisTcpClient> tcpClient_;
+    const features::ArtifactProvider artifactProvider_;
+    const features::LocationProvider locationProvider_;
+    const features::MotionPlanner motionPlanner_;
+    const features::SweepMotionPlanner sweepMotionPlanner_;
+    const features::SystemResource systemResource_;
+    const features::ImpactSensor impactSensor_;
+    const features::StatisticsProvider statisticsProvider_;
+};
+
+}  // namespace vexa::robot_platforms::detail
