@@ -50,6 +50,10 @@ class VelmarisCorePlatformImpl;
 class VelmarisTcpClient;
 }  // namespace vexa::robot_platforms::detail
 
+namespace vexa::robot_platforms::objects {
+class SystemEventProvider;
+}
+
 namespace vexa::robot_platforms {
 
 // Every operation but getSDKVersion and disconnect needs a platform that connect() returned: on a
@@ -90,6 +94,10 @@ public:
     boost::shared_ptr<detail::VelmarisTcpClient> getTcpClient() const;
     // Artifacts, location, motion, sweeping, system resource, impact sensors, statistics.
     std::vector<core::Feature> getFeatures() const;
+    // A new reader of the controller's system events with its own subscription, which the
+    // controller drops after `timeoutInSeconds` without a read.
+    boost::shared_ptr<objects::SystemEventProvider> createSystemEventProvider(
+        int timeoutInSeconds) const;
 
     // Artifacts (virtual walls are the lines of usage 0).
     std::vector<features::artifact_provider::RectangleArea> getRectangleAreas(
