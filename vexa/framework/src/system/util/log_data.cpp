@@ -149,6 +149,10 @@ void LogData::setTextLog(const char* text) {
     setTextLog(text_of(text));
 }
 
+void LogData::setSource(const std::string& source) {
+    source_ = boost::make_shared<const std::string>(source);
+}
+
 void LogData::setTextLog(const std::string& text) {
     message_ = text;
     isJsonLog_ = false;

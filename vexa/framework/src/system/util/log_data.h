@@ -46,6 +46,8 @@ public:
     // The message of a text record, or the compact text of a JSON record's payload.
     const std::string& getMessage() const { return message_; }
 
+    // Renames the record's source, as a receiver does for records that arrive from elsewhere.
+    void setSource(const std::string& source);
     void setTextLog(const char* text, std::size_t length);
     void setTextLog(const char* text);
     void setTextLog(const std::string& text);

@@ -52,7 +52,8 @@ class VelmarisTcpClient;
 
 namespace vexa::robot_platforms::objects {
 class CompositeMap;
-}
+class SystemEventProvider;
+}  // namespace vexa::robot_platforms::objects
 
 namespace vexa::robot_platforms {
 
@@ -94,6 +95,10 @@ public:
     boost::shared_ptr<detail::VelmarisTcpClient> getTcpClient() const;
     // Artifacts, location, motion, sweeping, system resource, impact sensors, statistics.
     std::vector<core::Feature> getFeatures() const;
+    // A new reader of the controller's system events with its own subscription, which the
+    // controller drops after `timeoutInSeconds` without a read.
+    boost::shared_ptr<objects::SystemEventProvider> createSystemEventProvider(
+        int timeoutInSeconds) const;
 
     // Artifacts (virtual walls are the lines of usage 0).
     std::vector<features::artifact_provider::RectangleArea> getRectangleAreas(

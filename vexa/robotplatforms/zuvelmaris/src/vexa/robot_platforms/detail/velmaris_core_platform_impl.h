@@ -19,9 +19,18 @@
 #include "vexa/robot_platforms/detail/velmaris_client_calls.h"
 #include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
-namespace vexa::robot_platforms::objects {
+namespace vexa::features {
+class DiagnosisProvider;
+class MovementController;
+}  // namespace vexa::features
+
+namespace vexa::robot_platforms {
+class CustomerLogReceiver;
+namespace objects {
 class CompositeMap;
-}
+class SystemEventProvider;
+}  // namespace objects
+}  // namespace vexa::robot_platforms
 
 namespace vexa::robot_platforms::detail {
 
@@ -57,6 +66,15 @@ public:
     boost::shared_ptr<VelmarisTcpClient> getTcpClient() const { return tcpClient_; }
     // The seven features, in the order of the getters above.
     std::vector<core::Feature> getFeatures() override;
+
+    // New side services over the client, each keeping it alive
+    // (velmaris_core_platform_side_services.cpp).
+    boost::shared_ptr<features::DiagnosisProvider> createDiagnosisProvider();
+    boost::shared_ptr<features::MovementController> createMovementController();
+    boost::shared_ptr<CustomerLogReceiver> createCustomerLogReceiver();
+    // Over a new diagnosis provider, with its own subscription; sends nothing yet.
+    boost::shared_ptr<robot_platforms::objects::SystemEventProvider> createSystemEventProvider(
+        int timeoutInSeconds);
 
     // One awaited call each (setNeighborRobots waits 5 s, the others 30 s).
     void recoverLocalizationByManual(
