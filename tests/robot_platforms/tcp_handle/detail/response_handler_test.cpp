@@ -17,6 +17,7 @@
 #include "core/pose_json.h"
 #include "features/impact_sensor/impact_sensor_info_json.h"
 #include "features/location_provider/map_json.h"
+#include "support/robot_platforms/decoded_json.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info_json.h"
@@ -27,6 +28,7 @@ namespace {
 using robot_platforms::detail::VelmarisTcpRequest;
 using robot_platforms::detail::VelmarisTcpResponse;
 namespace json = system::serialization::json;
+using robot_platforms::test::decoded_json;
 
 constexpr int kParseInvalid = velmaris::parse_invalid;
 
@@ -35,59 +37,6 @@ Json::Value parse(const std::string& text) {
     EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
         << text;
     return value;
-}
-
-// The decoded value written out, so that one text describes it whatever its type.
-template <class T>
-Json::Value as_json(const T& value);
-
-template <class T>
-Json::Value as_json(const std::vector<T>& list) {
-    Json::Value array(Json::arrayValue);
-    for (const T& element : list) {
-        array.append(as_json(element));
-    }
-    return array;
-}
-
-template <class T>
-Json::Value as_json(const boost::optional<T>& value) {
-    return value ? as_json(*value) : Json::Value("none");
-}
-
-template <class K, class V>
-Json::Value as_json(const std::map<K, V>& map) {
-    Json::Value object(Json::objectValue);
-    for (const auto& entry : map) {
-        object[as_json(entry.first).asString()] = as_json(entry.second);
-    }
-    return object;
-}
-
-template <class T>
-Json::Value as_json(const T& value) {
-    if constexpr (std::is_same<T, Json::Value>::value) {
-        return value;
-    } else if constexpr (std::is_enum<T>::value) {
-        return Json::Value(static_cast<int>(value));
-    } else if constexpr (std::is_same<T, std::string>::value || std::is_same<T, bool>::value ||
-                         std::is_same<T, int>::value || std::is_same<T, unsigned int>::value) {
-        return Json::Value(value);
-    } else if constexpr (std::is_same<T, float>::value) {
-        return Json::Value(static_cast<double>(value));
-    } else if constexpr (std::is_same<T, std::uint8_t>::value) {
-        return Json::Value(static_cast<int>(value));
-    } else {
-        return json::Serializer<T>::serialize(value);
-    }
-}
-
-template <class K, class V>
-Json::Value as_json(const std::pair<K, V>& pair) {
-    Json::Value array(Json::arrayValue);
-    array.append(as_json(pair.first));
-    array.append(as_json(pair.second));
-    return array;
 }
 
 template <class T>
@@ -131,15 +80,15 @@ void expect_decoding(const std::vector<Row>& rows) {
         if (row.code != 0) {
             EXPECT_EQ(outcome.error.category(), velmaris::error_category());
         }
-        EXPECT_EQ(system::util::to_compact_json_text(as_json(outcome.value)), row.expected)
+        EXPECT_EQ(system::util::to_compact_json_text(decoded_json(outcome.value)), row.expected)
             << row.body;
 
         const boost::system::error_code refused =
             velmaris::make_error_code(velmaris::unauthorized_request);
         const Outcome<T> failed = handle<T>(parse(row.body), refused);
         EXPECT_EQ(failed.error, refused) << row.body;
-        EXPECT_EQ(system::util::to_compact_json_text(as_json(failed.value)),
-                  system::util::to_compact_json_text(as_json(T())))
+        EXPECT_EQ(system::util::to_compact_json_text(decoded_json(failed.value)),
+                  system::util::to_compact_json_text(decoded_json(T())))
             << row.body;
     }
 }

@@ -310,6 +310,21 @@ T read_json_record(const Json::Value& json, bool keepAbsent = false) {
     return value;
 }
 
+// The same two directions over a field list given as a function `fields(record, field)`: for a
+// second wire form of a type that already has its own (a transport's form of a framework type).
+template <typename T, typename Fields>
+Json::Value write_json_fields(const T& value, Fields fields) {
+    detail::JsonRecordWriter writer;
+    fields(value, writer);
+    return std::move(writer.result());
+}
+
+template <typename T, typename Fields>
+void read_json_fields(const Json::Value& json, T& value, Fields fields) {
+    detail::JsonRecordReader reader(json, false);
+    fields(value, reader);
+}
+
 // Defines Serializer<Type> from the field list that follows as the macro's body; inside it,
 // `record` names the value and `field(key, member[, Form()])` lists one member. Use it in a
 // source file inside namespace vexa::system::serialization::json. A type with commas in its

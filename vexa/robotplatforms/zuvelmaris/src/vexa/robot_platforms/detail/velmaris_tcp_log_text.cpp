@@ -166,9 +166,9 @@ std::size_t skip_blanks(const char* data, std::size_t size, std::size_t i) {
     return i;
 }
 
-void cut(std::string& text) {
-    if (text.size() > kMaxLoggedFrameBytes) {
-        text.resize(kMaxLoggedFrameBytes);
+void cut(std::string& text, std::size_t maxBytes) {
+    if (text.size() > maxBytes) {
+        text.resize(maxBytes);
         text += kCutMark;
     }
 }
@@ -188,14 +188,14 @@ bool is_frame_debug_wanted() {
 std::string loggable_json_text(const Json::Value& value) {
     std::string text;
     append_json(text, value);
-    cut(text);
+    cut(text, kMaxLoggedFrameBytes);
     return text;
 }
 
-std::string loggable_frame_text(const char* data, std::size_t size) {
+std::string loggable_frame_text(const char* data, std::size_t size, std::size_t maxBytes) {
     std::string text;
     std::size_t i = 0;
-    while (i < size && text.size() <= kMaxLoggedFrameBytes) {
+    while (i < size && text.size() <= maxBytes) {
         if (data[i] != '"') {
             append_byte(text, static_cast<unsigned char>(data[i]));
             ++i;
@@ -216,7 +216,7 @@ std::string loggable_frame_text(const char* data, std::size_t size) {
             i = end;
         }
     }
-    cut(text);
+    cut(text, maxBytes);
     return text;
 }
 

@@ -26,7 +26,9 @@ constexpr std::size_t kMaxLoggedFrameBytes = 1024;
 std::string loggable_json_text(const Json::Value& value);
 
 // The raw bytes of a frame that is not valid JSON, masked by the same key rule as far as the text
-// can be read, with bytes outside printable ASCII written as \xNN.
-std::string loggable_frame_text(const char* data, std::size_t size);
+// can be read, with bytes outside printable ASCII written as \xNN; cut after maxBytes (the cut
+// marked by "...").
+std::string loggable_frame_text(const char* data, std::size_t size,
+                                std::size_t maxBytes = kMaxLoggedFrameBytes);
 
 }  // namespace vexa::robot_platforms::detail
