@@ -236,6 +236,30 @@ TEST(TopicTest, SubscriptionsEndDetachedWhenTheirTopicGoes) {
     EXPECT_EQ(lock.topic(), nullptr);
 }
 
+// A subscription reads by itself what a read under its lock gives, and nothing once detached.
+TEST(TopicTest, ASubscriptionReadsOneMessageByItsQualityOfService) {
+    auto topic = std::make_unique<IntTopic>("reader");
+    IntSubscription inOrder = topic->subscribe({at_least_once, 30});
+    IntSubscription newest = topic->subscribe({at_most_once, 30});
+    topic->publish(Message<int>(7, 1));
+    topic->publish(Message<int>(8, 2));
+    Message<int> message;
+    ASSERT_TRUE(inOrder.read(message));
+    EXPECT_EQ(message.payload(), 1);
+    EXPECT_EQ(message.timestamp(), 7u);
+    ASSERT_TRUE(newest.read(message));
+    EXPECT_EQ(message.payload(), 2);
+    EXPECT_FALSE(newest.read(message));
+    ASSERT_TRUE(inOrder.read(message));
+    EXPECT_EQ(message.payload(), 2);
+    EXPECT_FALSE(inOrder.read(message));
+
+    topic->publish(Message<int>(9, 3));
+    topic.reset();
+    EXPECT_FALSE(inOrder.read(message));
+    EXPECT_EQ(message.payload(), 2);
+}
+
 TEST(TopicManagerTest, OneManagerPerNameAndOneTopicPerNameAndType) {
     EXPECT_EQ(TopicManager::managerFor("topic_manager_test"),
               TopicManager::managerFor("topic_manager_test"));

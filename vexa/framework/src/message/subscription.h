@@ -13,6 +13,7 @@
 #include <boost/thread/locks.hpp>
 #include <boost/thread/mutex.hpp>
 
+#include "message/message.h"
 #include "message/subscription_options.h"
 #include "system/util/time_utils.h"
 #include "system/util/uuid.h"
@@ -79,6 +80,10 @@ public:
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
     Subscription& operator=(Subscription&&) = delete;
+
+    // One message by the subscription's quality of service (see Topic<T>::read_); false when
+    // there is none or the subscription is detached.
+    bool read(Message<T>& message);
 
     // The topic this subscription is attached to, read under its own mutex; null when detached.
     Topic<T>* attachedTopic() const {
@@ -210,5 +215,11 @@ private:
     boost::unique_lock<boost::mutex> subscriptionLock_;
     boost::unique_lock<boost::mutex> topicLock_;
 };
+
+template <typename T>
+bool Subscription<T>::read(Message<T>& message) {
+    SubscriptionLock<T> lock(*this);
+    return lock.topic() != nullptr && lock.topic()->read_(this, message);
+}
 
 }  // namespace vexa::message
