@@ -1,0 +1,280 @@
+// The REST front of the simulated controller over real loopback TLS, checked with libcurl's easy
+// interface trusting the authority each test generates.
+#include "sim/rest_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+#include <json/value.h>
+
+#include "raw_client.h"
+#include "sim/controller_sim.h"
+#include "sim/detail/wire_forms.h"
+#include "support/temp_dir.h"
+
+namespace vexa::test::sim {
+namespace {
+
+struct RestCallResult {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string body;
+};
+
+std::size_t rest_collect(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+struct RestCurlFree {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct RestListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// One request with a fresh handle; `body` is sent whatever the method when it is not empty.
+RestCallResult rest_call(const std::string& method, const std::string& url, const std::string& body,
+                         const std::string& caFile,
+                         long timeoutMs = static_cast<long>(kWait.count())) {
+    std::unique_ptr<CURL, RestCurlFree> handle(curl_easy_init());
+    std::unique_ptr<curl_slist, RestListFree> headers(
+        curl_slist_append(nullptr, "Accept: application/json"));
+    RestCallResult result;
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
+    if (!body.empty()) {
+        curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    }
+    curl_easy_setopt(handle.get(), CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, rest_collect);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &result.body);
+    result.code = curl_easy_perform(handle.get());
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    return result;
+}
+
+Json::Value rest_json(const std::string& text) {
+    Json::Value value;
+    EXPECT_TRUE(detail::parse_json(text, value)) << text;
+    return value;
+}
+
+class RestSimTest : public ::testing::Test {
+protected:
+    RestSimTest() : certificates_(make_test_certificates(folder_.path())), rest_(sim_.state()) {
+        sim_.start();
+        rest_.start(certificates_);
+    }
+
+    std::string url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(rest_.port()) + "/api/core/" + path;
+    }
+    RestCallResult call(const std::string& method, const std::string& path,
+                        const std::string& body = "") {
+        return rest_call(method, url(path), body, certificates_.caFile);
+    }
+    // The line-protocol front's answer to one command.
+    Json::Value lineAnswer(const std::string& command, const Json::Value& args) {
+        RawClient client(sim_.port());
+        client.request(command, args, 7);
+        return client.readReply()["result"];
+    }
+
+    TempDir folder_{"rest_sim"};
+    TestCertificates certificates_;
+    ControllerSim sim_;
+    RestSim rest_;
+};
+
+TEST_F(RestSimTest, ReadsTheRobotTheLineProtocolSees) {
+    sim_.state().setPose({1.5, -2.0, 0.0, 0.25, 0.0, 0.0});
+    const RestCallResult pose = call("GET", "slam/v1/localization/pose");
+    ASSERT_EQ(pose.code, CURLE_OK) << curl_easy_strerror(pose.code);
+    EXPECT_EQ(pose.status, 200);
+    EXPECT_EQ(rest_json(pose.body), lineAnswer("getpose", Json::Value()));
+    EXPECT_DOUBLE_EQ(rest_json(pose.body)["x"].asDouble(), 1.5);
+
+    ASSERT_TRUE(rest_.waitForRequests(1, kWait));
+    const RestRequest request = rest_.requests()[0];
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/api/core/slam/v1/localization/pose");
+    EXPECT_EQ(request.accept, "application/json");
+    EXPECT_EQ(request.body, "");
+}
+
+// Each change made over REST is read back through the line protocol: one robot, two fronts.
+TEST_F(RestSimTest, ChangesMadeOverRestShowOnTheLineProtocol) {
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+        const char* reply;  // the REST reply body
+        const char* command;
+        const char* args;
+        const char* lineResult;
+    };
+    const Case cases[] = {
+        {"PUT", "locationprovider/maplocalization", "false\n", "true", "getlocalization", "null",
+         "false"},
+        {"PUT", "locationprovider/mapupdate", "{\"kind\":10,\"value\":true}\n", "true", "getupdate",
+         "{\"kind\":10}", "true"},
+        {"PUT", "locationprovider/sethomepose", "{\"x\":3,\"y\":4,\"yaw\":1}\n", "true",
+         "gethomepose", "null",
+         "{\"optional\":true,\"pitch\":0.0,\"roll\":0.0,\"x\":3.0,\"y\":4.0,\"yaw\":1.0,\"z\":0."
+         "0}"},
+        {"POST", "locationprovider/pose", "{\"x\":-1,\"y\":2}\n", "true", "getlocation", "null",
+         "{\"x\":-1.0,\"y\":2.0,\"z\":0.0}"},
+        {"POST", "locationprovider/homedocks", "{\"name\":\"dock 1\",\"x\":1}\n",
+         "{\"name\":\"dock 1\",\"x\":1}", "gethomedocks", "null",
+         "[{\"name\":\"dock 1\",\"x\":1}]"},
+        {"DELETE", "locationprovider/homedocks/dock%201", "", "true", "gethomedocks", "null", "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        const RestCallResult reply = call(c.method, c.path, c.body);
+        ASSERT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, c.reply);
+        EXPECT_EQ(detail::compact_json(lineAnswer(c.command, rest_json(c.args))), c.lineResult);
+    }
+    // A GET that carries its body: the map kind whose update switch it reads.
+    const RestCallResult update = call("GET", "locationprovider/mapupdate", "10\n");
+    EXPECT_EQ(update.status, 200);
+    EXPECT_EQ(rest_json(update.body), Json::Value(true));
+}
+
+TEST_F(RestSimTest, StartsActionsThatTheLineProtocolPolls) {
+    const RestCallResult started =
+        call("POST", "motionplanner/movetoaction", "{\"points\":[[2,3]],\"options\":{}}\n");
+    ASSERT_EQ(started.status, 200);
+    const Json::Value record = rest_json(started.body);
+    EXPECT_EQ(record["action_name"], "MoveAction");
+    Json::Value id(Json::objectValue);
+    id["id"] = record["id"];
+    EXPECT_EQ(lineAnswer("getcurrentaction", Json::Value())["id"], record["id"]);
+
+    const RestCallResult cancelled = call("PUT", "action/cancellation", detail::compact_json(id));
+    EXPECT_EQ(cancelled.status, 200);
+    EXPECT_EQ(cancelled.body, "");
+    EXPECT_EQ(lineAnswer("actionstatus", id)["code"], kActionStopped);
+}
+
+TEST_F(RestSimTest, AnswersFailuresWithHttpStatuses) {
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+        long status;
+    };
+    const Case cases[] = {
+        {"GET", "no/such/resource", "", 404},
+        {"PATCH", "slam/v1/localization/pose", "", 404},
+        {"POST", "locationprovider/pose", "{not json", 400},
+        {"GET", "action/status", "{\"id\":999}", 400},  // no such action
+        {"DELETE", "locationprovider/map", "\"ten\"", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        const RestCallResult reply = call(c.method, c.path, c.body);
+        ASSERT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
+        EXPECT_EQ(reply.status, c.status);
+    }
+    const RestCallResult outside =
+        rest_call("GET", "https://127.0.0.1:" + std::to_string(rest_.port()) + "/other/pose", "",
+                  certificates_.caFile);
+    EXPECT_EQ(outside.status, 404);
+}
+
+TEST_F(RestSimTest, ScriptedStatusesAndBodiesApplyToTheirRouteOnly) {
+    rest_.setBehaviour("GET /api/core/slam/v1/localization/pose",
+                       Behaviour::httpStatus(503, Json::Value("busy")).times(1));
+    rest_.setBehaviour("GET /api/core/locationprovider/location",
+                       Behaviour::normal().withHttpStatus(401));
+
+    const RestCallResult failed = call("GET", "slam/v1/localization/pose");
+    EXPECT_EQ(failed.status, 503);
+    EXPECT_EQ(failed.body, "\"busy\"");
+    EXPECT_EQ(call("GET", "slam/v1/localization/pose").status, 200);  // only once
+
+    const RestCallResult location = call("GET", "locationprovider/location");
+    EXPECT_EQ(location.status, 401);
+    EXPECT_EQ(rest_json(location.body), lineAnswer("getlocation", Json::Value()));
+    EXPECT_EQ(call("GET", "locationprovider/mapkinds").status, 200);
+}
+
+TEST_F(RestSimTest, DropsSlowsOrHoldsTheConnectionWhenTold) {
+    const std::string route = "GET /api/core/slam/v1/localization/pose";
+    rest_.setBehaviour(route, Behaviour::close().times(1));
+    EXPECT_EQ(call("GET", "slam/v1/localization/pose").code, CURLE_GOT_NOTHING);
+
+    rest_.setBehaviour(route, Behaviour::reset().times(1));
+    const CURLcode reset = call("GET", "slam/v1/localization/pose").code;
+    EXPECT_TRUE(reset == CURLE_RECV_ERROR || reset == CURLE_GOT_NOTHING) << reset;
+
+    rest_.setBehaviour(route, Behaviour::raw("HTTP/1.1 nonsense\r\n\r\n").times(1));
+    EXPECT_NE(call("GET", "slam/v1/localization/pose").code, CURLE_OK);
+
+    // A reply far later than the client waits, and one that never comes.
+    rest_.setBehaviour(route, Behaviour::delay(std::chrono::seconds(60)).times(1));
+    EXPECT_EQ(
+        rest_call("GET", url("slam/v1/localization/pose"), "", certificates_.caFile, 200).code,
+        CURLE_OPERATION_TIMEDOUT);
+    rest_.setBehaviour(route, Behaviour::silence().times(1));
+    EXPECT_EQ(
+        rest_call("GET", url("slam/v1/localization/pose"), "", certificates_.caFile, 200).code,
+        CURLE_OPERATION_TIMEDOUT);
+
+    EXPECT_EQ(call("GET", "slam/v1/localization/pose").status, 200);
+    rest_.stop();  // drops the held connection and the delayed reply at once
+    EXPECT_EQ(rest_.openConnectionCount(), 0u);
+}
+
+TEST_F(RestSimTest, TrustsOnlyTheGeneratedAuthority) {
+    TempDir otherFolder("rest_sim_other");
+    const TestCertificates other = make_test_certificates(otherFolder.path());
+    const RestCallResult refused =
+        rest_call("GET", url("slam/v1/localization/pose"), "", other.caFile);
+    EXPECT_EQ(refused.code, CURLE_PEER_FAILED_VERIFICATION) << curl_easy_strerror(refused.code);
+    EXPECT_TRUE(rest_.requests().empty());
+
+    const RestCallResult byName = rest_call(
+        "GET",
+        "https://localhost:" + std::to_string(rest_.port()) + "/api/core/getpaintedsweeppath", "",
+        certificates_.caFile);
+    // "localhost" may resolve to ::1 first; the listener is on 127.0.0.1 only.
+    if (byName.code != CURLE_COULDNT_CONNECT) {
+        EXPECT_EQ(byName.code, CURLE_OK) << curl_easy_strerror(byName.code);
+    }
+}
+
+TEST_F(RestSimTest, CubeListenerRecordsTheUploadedBody) {
+    const std::string body = "{\"base\":{\"user\":{\"a\":1}},\"velmarisd\":[1,2]}\n";
+    const std::string cubeUrl =
+        "http://127.0.0.1:" + std::to_string(rest_.cubePort()) + "/service/system/cube/config";
+    const RestCallResult uploaded = rest_call("PUT", cubeUrl, body, certificates_.caFile);
+    ASSERT_EQ(uploaded.code, CURLE_OK) << curl_easy_strerror(uploaded.code);
+    EXPECT_EQ(uploaded.status, 200);
+    ASSERT_TRUE(rest_.waitForCubeUploads(1, kWait));
+    EXPECT_EQ(rest_.cubeUploads()[0].method, "PUT");
+    EXPECT_EQ(rest_.cubeUploads()[0].target, "/service/system/cube/config");
+    EXPECT_EQ(rest_.cubeUploads()[0].body, body);
+    EXPECT_TRUE(rest_.requests().empty());
+
+    rest_.setBehaviour("PUT /service/system/cube/config", Behaviour::httpStatus(500).times(1));
+    EXPECT_EQ(rest_call("PUT", cubeUrl, body, certificates_.caFile).status, 500);
+    rest_.setBehaviour("PUT /service/system/cube/config", Behaviour::close().times(1));
+    EXPECT_EQ(rest_call("PUT", cubeUrl, body, certificates_.caFile).code, CURLE_GOT_NOTHING);
+    EXPECT_EQ(rest_.cubeUploads().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vexa::test::sim
