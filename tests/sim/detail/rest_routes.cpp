@@ -1,6 +1,7 @@
 #include "sim/detail/rest_routes.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "sim/detail/wire_forms.h"
 
@@ -126,29 +127,392 @@ const RestRoute kRestRoutes[] = {
     {"GET", "motionplanner/getsweepingregions", "getsweepingregions", kBody, kDoc},
     {"GET", "getpaintedsweeppath", "getpaintedsweeppath", kBody, kDoc},
     {"GET", "getpaintedsweeppaths", "getpaintedsweeppaths", kBody, kDoc},
+
+    // Monitor areas and points of interest.
+    {"GET", "artifactprovider/getmapdiscrepancymonitorareas", "getmapdiscrepancymonitorareas",
+     kBody, kDoc},
+    {"POST", "artifactprovider/addmapdiscrepancymonitorarea", "addmapdiscrepancymonitorarea", kBody,
+     kTruth},
+    {"POST", "artifactprovider/addmapdiscrepancymonitorareas", "addmapdiscrepancymonitorareas",
+     RestArgs::array, kTruth},
+    {"POST", "artifactprovider/removemapdiscrepancymonitorareas",
+     "removemapdiscrepancymonitorareas", RestArgs::array, kTruth},
+    {"POST", "artifactprovider/clearmapdiscrepancymonitorareas", "clearmapdiscrepancymonitorareas",
+     kBody, kTruth},
+    {"GET", "locationprovider/pois", "getpois", kBody, kDoc},
+    {"PUT", "locationprovider/pois", "setpois", kBody, kTruth},
+    {"POST", "artifactprovider/poi", "addpoi", kBody, kTruth},
+    {"POST", "artifactprovider/addpoioncurrentpose", "addpoioncurrentpose", kBody, kDoc},
+    {"PUT", "artifactprovider/poi", "editpoi", kBody, kTruth},
+    {"POST", "artifactprovider/querypoi", "querypoi", kBody, kDoc},
+    {"POST", "artifactprovider/queryclosestpoi", "queryclosestpoi", kBody, kDoc},
+    {"DELETE", "artifactprovider/poi", "erasepoi", kBody, kTruth},
+    {"POST", "artifactprovider/clearpois", "clearpois", kBody, kTruth},
+    {"POST", "artifactprovider/adjustpois", "adjustpois", kBody, kTruth},
+
+    // System resources.
+    {"GET", "systemresource/powerstatus", "getpowerstatus", kBody, kDoc},
+    {"POST", "systemresource/wakeup", "wakeup", kBody, kNone},
+    {"POST", "systemresource/hibernate", "hibernate", kBody, kNone},
+    {"GET", "systemresource/tvqversion", "gettvqversion", kBody, kDoc},
+    {"GET", "systemresource/laserscan", "getlaserscan", kBody, kDoc},
+    {"GET", "systemresource/deviceinfo", "getdeviceinfo", kBody, kDoc},
+    {"GET", "systemresource/imuthreshtestdata", "getimuthreshtesth", kBody, kDoc},
+    {"GET", "systemresource/getimurawdata", "getimurawdata", kBody, kDoc},
+    {"POST", "systemresource/restartmodule", "restartmodule", kBody, kTruth},
+    {"POST", "systemresource/systemparameter", "setsystemparameter", kBody, kTruth},
+    {"GET", "systemresource/systemparameter", "getsystemparameter", kBody, kDoc},
+    {"GET", "systemresource/getrobothealth", "getrobothealth", kBody, kDoc},
+    {"POST", "systemresource/clearrobothealth", "clearrobothealth", kBody, kNone},
+    {"POST", "systemresource/confignetwork", "confignetwork", kBody, kTruth},
+    {"GET", "systemresource/getnetworkstatus", "getnetworkstatus", kBody, kDoc},
+    {"GET", "systemresource/getbinaryconfig", "getbinaryconfig", kBody, kDoc},
+    {"GET", "systemresource/getrobotconfig", "getrobotconfig", kBody, kDoc},
+    {"POST", "systemresource/updatebinaryconfig", "updatebinaryconfig", kBody, kTruth},
+    {"POST", "systemresource/updaterobotconfig", "updaterobotconfig", kBody, kTruth},
+    {"PUT", "systemresource/privateconfig", "setprivateconfig", kBody, kTruth},
+    {"GET", "systemresource/privateconfig", "getprivateconfig", kBody, kDoc},
+    {"GET", "info/getrobotfeaturesinfo", "getrobotfeaturesinfo", kBody, kDoc},
+    {"GET", "system/v1/auditlogs", "getoperationauditlogs", kBody, kDoc},
+    {"GET", "systemresource/sendandrecvuserdefinedcbusmessage", "sendandrecvuserdefinedcbusmessage",
+     kBody, kDoc},
+    {"GET", "systemresource/voicerespond", "voicerespond", kBody, kNone},
+    {"POST", "ostrivan/shutdownostrivan", "shutdownostrivan", kBody, kTruth},
+    {"GET", "systemresource/dynamicobstacledistance", "getdynamicobstacledistance", kBody, kDoc},
+
+    // Sensors, lidar, depth cameras, impact sensors and statistics.
+    {"GET", "impactsensor/sensors", "getsensors", kBody, kDoc},
+    {"GET", "impactsensor/sensorvalue", "getsensorvalue", kBody, kDoc},
+    {"POST", "statisticsprovider/getstatistics", "getstatistics", kBody, kDoc},
+    {"POST", "sensor/data/", "publishsensordata", kBody, kNone},
+    {"GET", "sensor/getdisabledsensorsmaskdata", "getdisabledsensorsmaskdata", kBody, kDoc},
+    {"POST", "sensor/setsensorsmaskctrldata", "setsensorsmaskctrldata", kBody, kTruth},
+    {"GET", "sensor/getsensorsbriefinfo", "getsensorsbriefinfo", kBody, kDoc},
+    {"POST", "lidar/auto_tweak", "beginlidarautotweak", kBody, kDoc},
+    {"GET", "lidar/auto_tweak/status", "getlidarautotweakstatus", kBody, kDoc},
+    {"PUT", "lidar/auto_tweak:accept", "acceptlidartweakresult", kBody, kTruth},
+    {"PUT", "lidar/auto_tweak:reset", "resetlidartweakresult", kBody, kNone},
+    {"DELETE", "lidar/auto_tweak", "cancellidartweak", kBody, kNone},
+    {"GET", "sensor/getcameraimage", "getcameraimage", kBody, kDoc},
+    {"GET", "depthcamera/getdepthcamerafeatures", "getdepthcamerafeatures", kBody, kDoc},
+    {"GET", "depthcamera/getdepthcamerainfos", "getdepthcamerainfos", kBody, kDoc},
+    {"PUT", "depthcamera/setdepthcameraextrinsics", "setdepthcameraextrinsics", kBody, kTruth},
+
+    // Auxiliary localization and manual relocalization.
+    {"GET", "dbowrelocalization/mapping_status", "getmappingstatus", kBody, kDoc},
+    {"PUT", "dbowrelocalization/mapping_status", "setmappingstatus", kBody, kTruth},
+    {"POST", "dbowrelocalization/observation", "makeobservation", kBody, kNone},
+    {"POST", "dbowrelocalization/key_frame_observation", "makekeyframeobservation", kBody, kNone},
+    {"PUT", "dbowrelocalization/pose_update", "updatepose", kBody, kTruth},
+    {"PUT", "dbowrelocalization/key_frame_pose_update", "updatekeyframepose", kBody, kTruth},
+    {"GET", "dbowrelocalization/query_result", "querylocalization", kBody, kDoc},
+    {"GET", "dbowrelocalization/locationinfo", "getauxiliarylocationinfo", kBody, kDoc},
+    {"GET", "dbowrelocalization/events", "getauxiliaryevents", kBody, kDoc},
+    {"POST", "relocalizaiton/manual", "recoverlocalizationbymanual", kBody, kNone},
+    {"GET", "relocalizaiton/manual/status", "getmanualrelocalizaitonstatus", kBody, kDoc},
+    {"DELETE", "relocalizaiton/manual", "abortmanualrelocalizaiton", kBody, kNone},
+
+    // Device services.
+    {"GET", "api/device/0000/firmware/info", "getfirmwareinfo", kBody, kDoc},
+    {"PUT", "api/device/0000/firmware/start-update", "startfirmwareupdate", kBody, kTruth},
+    {"GET", "api/device/0000/firmware/progress", "getfirmwareprogress", kBody, kDoc},
+    {"GET", "logs/customer_log", "customer_log", kBody, kDoc},
 };
 
-bool rest_is_prefix_row(const RestRoute& route) {
-    const std::size_t size = std::strlen(route.path);
-    return size > 0 && route.path[size - 1] == '/';
+// Artifact resources carry the usage in their path; the line protocol names it in the arguments
+// and keeps virtual walls under commands of their own.
+struct RestUsagePath {
+    const char* text;  // in the path
+    const char* name;  // in the arguments
+};
+const RestUsagePath kRestUsagePaths[] = {
+    {"walls", "virtual_wall"},
+    {"tracks", "virtual_track"},
+    {"maintenance_area", "maintenance_area"},
+    {"forbidden_area", "forbidden_area"},
+    {"elevator_area", "elevator_area"},
+    {"dangerous_area", "dangerous_area"},
+    {"restricted_area", "restricted_area"},
+};
+
+using RestUsageCall = Json::Value (*)(RobotState&, const RestUsagePath&, const Json::Value& body,
+                                      const std::string& tail);
+
+// "{usage}" in the path stands for the usage's path text.
+struct RestUsageRoute {
+    const char* method;
+    const char* path;
+    RestUsageCall call;
+    RestReply reply;
+};
+
+Json::Value rest_usage_args(const RestUsagePath& usage) {
+    Json::Value args(Json::objectValue);
+    args["usage"] = usage.name;
+    return args;
 }
 
-// The row for method and path, and the segment a prefix row takes; exact rows win.
-const RestRoute* rest_find(const std::string& method, const std::string& path, std::string& tail) {
-    for (const RestRoute& route : kRestRoutes) {
-        if (method == route.method && path == route.path && !rest_is_prefix_row(route)) {
-            return &route;
+bool rest_is_walls(const RestUsagePath& usage) {
+    return std::strcmp(usage.text, "walls") == 0;
+}
+
+// The line form of this front, {"id", "startp": {"x", "y"}, "endp": {"x", "y"}}.
+Json::Value rest_line_json(const SimLine& line) {
+    Json::Value json(Json::objectValue);
+    json["id"] = line.id;
+    json["startp"]["x"] = line.startX;
+    json["startp"]["y"] = line.startY;
+    json["endp"]["x"] = line.endX;
+    json["endp"]["y"] = line.endY;
+    return json;
+}
+
+SimLine rest_line_from_json(const Json::Value& json) {
+    if (!json.isObject() || !json["startp"].isObject() || !json["endp"].isObject()) {
+        throw std::invalid_argument("not a line");
+    }
+    SimLine line;
+    line.id = json["id"].asInt();
+    line.startX = json["startp"]["x"].asFloat();
+    line.startY = json["startp"]["y"].asFloat();
+    line.endX = json["endp"]["x"].asFloat();
+    line.endY = json["endp"]["y"].asFloat();
+    return line;
+}
+
+// One line object or an array of them, as the line protocol's packed records.
+std::string rest_line_records(const Json::Value& body) {
+    std::vector<SimLine> lines;
+    if (body.isArray()) {
+        for (const Json::Value& line : body) {
+            lines.push_back(rest_line_from_json(line));
+        }
+    } else {
+        lines.push_back(rest_line_from_json(body));
+    }
+    return encode_bytes(line_records(lines));
+}
+
+Json::Value rest_get_lines(RobotState& robot, const RestUsagePath& usage, const Json::Value&,
+                           const std::string&) {
+    const Json::Value answer = rest_is_walls(usage)
+                                   ? robot.answer("getwalls", Json::Value())
+                                   : robot.answer("getlines", rest_usage_args(usage));
+    if (!answer["lines"].isString()) {
+        return answer;
+    }
+    Json::Value lines(Json::arrayValue);
+    for (const SimLine& line : lines_from_records(decode_bytes(answer["lines"].asString()))) {
+        lines.append(rest_line_json(line));
+    }
+    return lines;
+}
+
+Json::Value rest_add_line(RobotState& robot, const RestUsagePath& usage, const Json::Value& body,
+                          const std::string&) {
+    Json::Value args = rest_usage_args(usage);
+    try {
+        args["line"] = rest_line_records(body);
+    } catch (const std::exception&) {
+        return status_json("invalid_arguments");
+    }
+    return robot.answer(rest_is_walls(usage) ? "addwall" : "addline", args);
+}
+
+Json::Value rest_remove_line(RobotState& robot, const RestUsagePath& usage, const Json::Value&,
+                             const std::string& tail) {
+    Json::Value args = rest_usage_args(usage);
+    try {
+        args["id"] = static_cast<Json::UInt>(std::stoul(tail));
+    } catch (const std::exception&) {
+        return status_json("invalid_arguments");
+    }
+    return robot.answer(rest_is_walls(usage) ? "clearwallbyid" : "removelinebyid", args);
+}
+
+Json::Value rest_clear_lines(RobotState& robot, const RestUsagePath& usage, const Json::Value&,
+                             const std::string&) {
+    return rest_is_walls(usage) ? robot.answer("clearwalls", Json::Value())
+                                : robot.answer("clearlines", rest_usage_args(usage));
+}
+
+Json::Value rest_move_lines(RobotState& robot, const RestUsagePath& usage, const Json::Value& body,
+                            const std::string&) {
+    Json::Value args = rest_usage_args(usage);
+    const char* key = body.isArray() ? "lines" : "line";
+    try {
+        args[key] = rest_line_records(body);
+    } catch (const std::exception&) {
+        return status_json("invalid_arguments");
+    }
+    return robot.answer(body.isArray() ? "movelines" : "moveline", args);
+}
+
+Json::Value rest_get_areas(RobotState& robot, const RestUsagePath& usage, const Json::Value&,
+                           const std::string&) {
+    return robot.answer("getrectangleareas", rest_usage_args(usage));
+}
+
+// One area object adds one area, an array adds each.
+Json::Value rest_add_areas(RobotState& robot, const RestUsagePath& usage, const Json::Value& body,
+                           const std::string&) {
+    Json::Value args = rest_usage_args(usage);
+    args[body.isArray() ? "areas" : "area"] = body;
+    return robot.answer(body.isArray() ? "addrectangleareas" : "addrectanglearea", args);
+}
+
+Json::Value rest_edit_area(RobotState& robot, const RestUsagePath& usage, const Json::Value& body,
+                           const std::string&) {
+    Json::Value args = rest_usage_args(usage);
+    args["area"] = body;
+    return robot.answer("editrectanglearea", args);
+}
+
+Json::Value rest_clear_areas(RobotState& robot, const RestUsagePath& usage, const Json::Value&,
+                             const std::string&) {
+    return robot.answer("clearrectangleareas", rest_usage_args(usage));
+}
+
+const RestUsageRoute kRestUsageRoutes[] = {
+    {"GET", "artifact/v1/rectangle-areas/{usage}", rest_get_areas, kDoc},
+    {"POST", "artifact/v1/rectangle-areas/{usage}", rest_add_areas, kTruth},
+    {"PUT", "artifact/v1/rectangle-areas/{usage}", rest_edit_area, kTruth},
+    {"DELETE", "artifact/v1/rectangle-areas/{usage}", rest_clear_areas, kTruth},
+    {"GET", "artifact/v1/lines/{usage}", rest_get_lines, kDoc},
+    {"POST", "artifact/v1/lines/{usage}", rest_add_line, kTruth},
+    {"DELETE", "artifact/v1/lines/{usage}/", rest_remove_line, kTruth},
+    {"DELETE", "artifactprovider/{usage}", rest_clear_lines, kTruth},
+    {"PUT", "artifactprovider/move{usage}", rest_move_lines, kTruth},
+};
+
+std::string rest_usage_path(const RestUsageRoute& route, const RestUsagePath& usage) {
+    std::string path = route.path;
+    const std::size_t at = path.find("{usage}");
+    return path.replace(at, std::strlen("{usage}"), usage.text);
+}
+
+// Resources whose logic is more than one command with the body as its arguments.
+using RestCall = Json::Value (*)(RobotState&, const Json::Value& body, const std::string& tail);
+
+struct RestCallRoute {
+    const char* method;
+    const char* path;
+    RestCall call;
+    RestReply reply;
+};
+
+// The line protocol reads the power figures in one record; this front has a resource for each.
+Json::Value rest_power_member(RobotState& robot, const char* member) {
+    const Json::Value power = robot.answer("getpowerstatus", Json::Value());
+    return power.isMember(member) ? power[member] : power;
+}
+
+// Both ask the same resource: without a body for every sensor, with "sensors" for some.
+Json::Value rest_sensor_values(RobotState& robot, const Json::Value& body, const std::string&) {
+    return body.isNull() ? robot.answer("getsensorvalues", Json::Value())
+                         : robot.answer("getsensorvaluesbyid", body);
+}
+
+Json::Value rest_corridor_boundaries(RobotState& robot, const Json::Value& body,
+                                     const std::string&) {
+    const Json::Value answer = robot.answer("getcorridorboundaries", body);
+    if (!answer["lines"].isString()) {
+        return answer;
+    }
+    Json::Value lines(Json::arrayValue);
+    for (const SimLine& line : lines_from_records(decode_bytes(answer["lines"].asString()))) {
+        lines.append(rest_line_json(line));
+    }
+    return lines;
+}
+
+// The command travels in the path, its arguments are the whole body.
+Json::Value rest_diagnosis(RobotState& robot, const Json::Value& body, const std::string& tail) {
+    Json::Value args(Json::objectValue);
+    args["command"] = tail;
+    args["args"] = body;
+    return robot.answer("diagnosis", args);
+}
+
+const RestCallRoute kRestCallRoutes[] = {
+    {"GET", "systemresource/batterypercentage",
+     [](RobotState& robot, const Json::Value&, const std::string&) {
+         return rest_power_member(robot, "batteryPercentage");
+     },
+     kDoc},
+    {"GET", "systemresource/charging",
+     [](RobotState& robot, const Json::Value&, const std::string&) {
+         return rest_power_member(robot, "isCharging");
+     },
+     kTruth},
+    {"GET", "systemresource/dc",
+     [](RobotState& robot, const Json::Value&, const std::string&) {
+         return rest_power_member(robot, "isDCConnected");
+     },
+     kTruth},
+    {"GET", "systemresource/boardtemperature",
+     [](RobotState&, const Json::Value&, const std::string&) { return Json::Value(36); }, kDoc},
+    {"GET", "impactsensor/sensorvalues", rest_sensor_values, kDoc},
+    {"POST", "systemresource/:search_boundaries", rest_corridor_boundaries, kDoc},
+    {"POST", "api/device/0000/diagnosis/", rest_diagnosis, kDoc},
+};
+
+bool rest_is_prefix(const std::string& pattern) {
+    return !pattern.empty() && pattern.back() == '/';
+}
+
+// Exact patterns match in the first pass, patterns that take one more segment in the second.
+bool rest_path_matches(const std::string& pattern, const std::string& path, bool segmentPass,
+                       std::string& tail) {
+    if (!segmentPass) {
+        return !rest_is_prefix(pattern) && path == pattern;
+    }
+    if (!rest_is_prefix(pattern) || path.size() <= pattern.size() ||
+        path.compare(0, pattern.size(), pattern) != 0 ||
+        path.find('/', pattern.size()) != std::string::npos) {
+        return false;
+    }
+    tail = percent_decode(path.substr(pattern.size()));
+    return true;
+}
+
+struct RestMatch {
+    const RestRoute* route = nullptr;
+    const RestUsageRoute* usageRoute = nullptr;
+    const RestUsagePath* usage = nullptr;
+    const RestCallRoute* callRoute = nullptr;
+    std::string tail;
+};
+
+RestMatch rest_lookup(const std::string& method, const std::string& path) {
+    RestMatch match;
+    for (const bool segmentPass : {false, true}) {
+        for (const RestRoute& route : kRestRoutes) {
+            if (method == route.method &&
+                rest_path_matches(route.path, path, segmentPass, match.tail)) {
+                match.route = &route;
+                return match;
+            }
+        }
+        for (const RestCallRoute& route : kRestCallRoutes) {
+            if (method == route.method &&
+                rest_path_matches(route.path, path, segmentPass, match.tail)) {
+                match.callRoute = &route;
+                return match;
+            }
+        }
+        for (const RestUsageRoute& route : kRestUsageRoutes) {
+            for (const RestUsagePath& usage : kRestUsagePaths) {
+                if (method == route.method && rest_path_matches(rest_usage_path(route, usage), path,
+                                                                segmentPass, match.tail)) {
+                    match.usageRoute = &route;
+                    match.usage = &usage;
+                    return match;
+                }
+            }
         }
     }
-    for (const RestRoute& route : kRestRoutes) {
-        const std::size_t size = std::strlen(route.path);
-        if (method == route.method && rest_is_prefix_row(route) && path.size() > size &&
-            path.compare(0, size, route.path) == 0 && path.find('/', size) == std::string::npos) {
-            tail = percent_decode(path.substr(size));
-            return &route;
-        }
-    }
-    return nullptr;
+    return match;
 }
 
 Json::Value rest_args(RestArgs kind, const Json::Value& body, const std::string& tail) {
@@ -185,6 +549,22 @@ unsigned rest_failure_status(const Json::Value& answer) {
     return codestr == "unsupported_command" ? 404 : 500;
 }
 
+// The robot's answer by the matched row; `mode` says how it becomes the reply.
+Json::Value rest_call_robot(RobotState& robot, const RestMatch& match, const Json::Value& document,
+                            RestReply& mode) {
+    if (match.route != nullptr) {
+        mode = match.route->reply;
+        return robot.answer(match.route->command,
+                            rest_args(match.route->args, document, match.tail));
+    }
+    if (match.callRoute != nullptr) {
+        mode = match.callRoute->reply;
+        return match.callRoute->call(robot, document, match.tail);
+    }
+    mode = match.usageRoute->reply;
+    return match.usageRoute->call(robot, *match.usage, document, match.tail);
+}
+
 }  // namespace
 
 std::string percent_decode(const std::string& text) {
@@ -213,9 +593,8 @@ std::string percent_decode(const std::string& text) {
 RestAnswer rest_answer(RobotState& robot, const std::string& method, const std::string& path,
                        const std::string& body) {
     RestAnswer reply;
-    std::string tail;
-    const RestRoute* route = rest_find(method, path, tail);
-    if (route == nullptr) {
+    const RestMatch match = rest_lookup(method, path);
+    if (match.route == nullptr && match.usageRoute == nullptr && match.callRoute == nullptr) {
         reply.status = 404;
         return reply;
     }
@@ -224,20 +603,28 @@ RestAnswer rest_answer(RobotState& robot, const std::string& method, const std::
         reply.status = 400;
         return reply;
     }
-    const Json::Value answer = robot.answer(route->command, rest_args(route->args, document, tail));
+    Json::Value answer;
+    RestReply mode = RestReply::document;
+    try {
+        answer = rest_call_robot(robot, match, document, mode);
+    } catch (const std::exception&) {
+        answer = status_json("invalid_arguments");
+    }
     reply.status = rest_failure_status(answer);
     if (reply.status != 0) {
         reply.body = answer;
         return reply;
     }
     reply.status = 200;
-    const bool isStatus = answer.isObject() && answer["codestr"].isString();
-    switch (route->reply) {
+    // Read through a constant: the other operator[] would add the member it looks for.
+    const Json::Value& result = answer;
+    const bool isStatus = result.isObject() && result["codestr"].isString();
+    switch (mode) {
         case RestReply::document:
             reply.body = answer;
             break;
         case RestReply::truth:
-            reply.body = isStatus ? Json::Value(answer["code"].asInt() != 0) : answer;
+            reply.body = isStatus ? Json::Value(result["code"].asInt() != 0) : answer;
             break;
         case RestReply::none:
             break;
@@ -249,6 +636,14 @@ std::vector<std::string> rest_route_names() {
     std::vector<std::string> names;
     for (const RestRoute& route : kRestRoutes) {
         names.push_back(std::string(route.method) + " " + route.path);
+    }
+    for (const RestCallRoute& route : kRestCallRoutes) {
+        names.push_back(std::string(route.method) + " " + route.path);
+    }
+    for (const RestUsageRoute& route : kRestUsageRoutes) {
+        for (const RestUsagePath& usage : kRestUsagePaths) {
+            names.push_back(std::string(route.method) + " " + rest_usage_path(route, usage));
+        }
     }
     return names;
 }

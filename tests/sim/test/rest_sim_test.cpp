@@ -168,6 +168,42 @@ TEST_F(RestSimTest, StartsActionsThatTheLineProtocolPolls) {
     EXPECT_EQ(lineAnswer("actionstatus", id)["code"], kActionStopped);
 }
 
+// Every row reaches logic the robot has: a misspelt command would answer 404 like an unknown
+// resource. Arguments are missing, so a row may refuse them with 400.
+TEST_F(RestSimTest, EveryRouteReachesTheRobot) {
+    const std::vector<std::string> routes = RestSim::routes();
+    EXPECT_GE(routes.size(), 170u);
+    for (const std::string& route : routes) {
+        SCOPED_TRACE(route);
+        const std::string method = route.substr(0, route.find(' '));
+        std::string path = route.substr(route.find(' ') + 1);
+        if (path.back() == '/') {
+            path += "1";
+        }
+        const RestCallResult reply = call(method, path);
+        ASSERT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
+        EXPECT_TRUE(reply.status == 200 || reply.status == 400) << reply.status << reply.body;
+    }
+}
+
+// Lines travel as {"id", "startp", "endp"} here and as packed records on the line protocol.
+TEST_F(RestSimTest, KeepsArtifactLinesByTheUsageInThePath) {
+    const std::string line =
+        "{\"endp\":{\"x\":1.5,\"y\":2.0},\"id\":0,\"startp\":{\"x\":0.0,\"y\":-1.0}}";
+    EXPECT_EQ(call("POST", "artifact/v1/lines/tracks", line + "\n").body, "true");
+    const RestCallResult tracks = call("GET", "artifact/v1/lines/tracks");
+    EXPECT_EQ(tracks.body,
+              "[{\"endp\":{\"x\":1.5,\"y\":2.0},\"id\":1,\"startp\":{\"x\":0.0,\"y\":-1.0}}]");
+    EXPECT_EQ(call("GET", "artifact/v1/lines/walls").body, "[]");
+    ASSERT_EQ(sim_.state().lines(1).size(), 1u);
+    EXPECT_EQ(sim_.state().lines(1)[0], (SimLine{0.0f, -1.0f, 1.5f, 2.0f, 1}));
+
+    EXPECT_EQ(call("DELETE", "artifact/v1/lines/tracks/2").body, "false");
+    EXPECT_EQ(call("DELETE", "artifact/v1/lines/tracks/1").body, "true");
+    EXPECT_TRUE(sim_.state().lines(1).empty());
+    EXPECT_EQ(call("POST", "artifact/v1/lines/walls", "{\"id\":4}").status, 400);
+}
+
 TEST_F(RestSimTest, AnswersFailuresWithHttpStatuses) {
     struct Case {
         const char* method;
