@@ -1,8 +1,10 @@
 #include "sim/detail/rest_routes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/detail/robot_data.h"
 #include "sim/detail/wire_forms.h"
 
 namespace vexa::test::sim::detail {
@@ -434,7 +436,90 @@ Json::Value rest_diagnosis(RobotState& robot, const Json::Value& body, const std
     return robot.answer("diagnosis", args);
 }
 
+// Scheduled tasks live only behind this front; a task that is not there is a missing resource.
+Json::Value rest_not_found() {
+    return status_json("not_found");
+}
+
+int rest_task_id(const std::string& tail) {
+    std::size_t used = 0;
+    const int id = std::stoi(tail, &used);
+    if (used != tail.size()) {
+        throw std::invalid_argument("not an id");
+    }
+    return id;
+}
+
+std::vector<Json::Value>::iterator rest_find_task(RobotData& robot, int id) {
+    return std::find_if(robot.scheduledTasks.begin(), robot.scheduledTasks.end(),
+                        [id](const Json::Value& task) { return task["id"].asInt() == id; });
+}
+
+Json::Value rest_list_tasks(RobotState& robot, const Json::Value&, const std::string&) {
+    return robot.withData([](RobotData& data) {
+        Json::Value tasks(Json::arrayValue);
+        for (const Json::Value& task : data.scheduledTasks) {
+            tasks.append(task);
+        }
+        return tasks;
+    });
+}
+
+Json::Value rest_add_task(RobotState& robot, const Json::Value& body, const std::string&) {
+    if (!body.isObject() || !body["id"].isIntegral()) {
+        return status_json("invalid_arguments");
+    }
+    return robot.withData([&body](RobotData& data) {
+        if (rest_find_task(data, body["id"].asInt()) != data.scheduledTasks.end()) {
+            return Json::Value(false);  // the id is taken
+        }
+        data.scheduledTasks.push_back(body);
+        return Json::Value(true);
+    });
+}
+
+Json::Value rest_get_task(RobotState& robot, const Json::Value&, const std::string& tail) {
+    const int id = rest_task_id(tail);
+    return robot.withData([id](RobotData& data) {
+        const auto found = rest_find_task(data, id);
+        return found == data.scheduledTasks.end() ? rest_not_found() : *found;
+    });
+}
+
+// The task in the path takes the body; the body's own id is the client's affair.
+Json::Value rest_update_task(RobotState& robot, const Json::Value& body, const std::string& tail) {
+    const int id = rest_task_id(tail);
+    if (!body.isObject()) {
+        return status_json("invalid_arguments");
+    }
+    return robot.withData([id, &body](RobotData& data) {
+        const auto found = rest_find_task(data, id);
+        if (found == data.scheduledTasks.end()) {
+            return rest_not_found();
+        }
+        *found = body;
+        return body;
+    });
+}
+
+Json::Value rest_delete_task(RobotState& robot, const Json::Value&, const std::string& tail) {
+    const int id = rest_task_id(tail);
+    return robot.withData([id](RobotData& data) {
+        const auto found = rest_find_task(data, id);
+        if (found == data.scheduledTasks.end()) {
+            return Json::Value(false);
+        }
+        data.scheduledTasks.erase(found);
+        return Json::Value(true);
+    });
+}
+
 const RestCallRoute kRestCallRoutes[] = {
+    {"GET", "api/device/0000/scheduled-tasks", rest_list_tasks, kDoc},
+    {"POST", "api/device/0000/scheduled-tasks", rest_add_task, kTruth},
+    {"GET", "api/device/0000/scheduled-tasks/", rest_get_task, kDoc},
+    {"PUT", "api/device/0000/scheduled-tasks/", rest_update_task, kDoc},
+    {"DELETE", "api/device/0000/scheduled-tasks/", rest_delete_task, kTruth},
     {"GET", "systemresource/batterypercentage",
      [](RobotState& robot, const Json::Value&, const std::string&) {
          return rest_power_member(robot, "batteryPercentage");
@@ -546,7 +631,7 @@ unsigned rest_failure_status(const Json::Value& answer) {
     if (codestr == "invalid_arguments") {
         return 400;
     }
-    return codestr == "unsupported_command" ? 404 : 500;
+    return codestr == "unsupported_command" || codestr == "not_found" ? 404 : 500;
 }
 
 // The robot's answer by the matched row; `mode` says how it becomes the reply.

@@ -173,6 +173,7 @@ TEST_F(RestSimTest, StartsActionsThatTheLineProtocolPolls) {
 TEST_F(RestSimTest, EveryRouteReachesTheRobot) {
     const std::vector<std::string> routes = RestSim::routes();
     EXPECT_GE(routes.size(), 170u);
+    ASSERT_EQ(call("POST", "api/device/0000/scheduled-tasks", "{\"id\":1}").body, "true");
     for (const std::string& route : routes) {
         SCOPED_TRACE(route);
         const std::string method = route.substr(0, route.find(' '));
@@ -202,6 +203,26 @@ TEST_F(RestSimTest, KeepsArtifactLinesByTheUsageInThePath) {
     EXPECT_EQ(call("DELETE", "artifact/v1/lines/tracks/1").body, "true");
     EXPECT_TRUE(sim_.state().lines(1).empty());
     EXPECT_EQ(call("POST", "artifact/v1/lines/walls", "{\"id\":4}").status, 400);
+}
+
+TEST_F(RestSimTest, KeepsScheduledTasksByIdInThePath) {
+    const std::string collection = "api/device/0000/scheduled-tasks";
+    const std::string task = "{\"enabled\":true,\"id\":-3,\"task\":\"sweep\"}";
+    EXPECT_EQ(call("POST", collection, task + "\n").body, "true");
+    EXPECT_EQ(call("POST", collection, task + "\n").body, "false");  // the id is taken
+    EXPECT_EQ(call("GET", collection + "/-3").body, task);
+
+    const std::string changed = "{\"enabled\":false,\"id\":-3,\"task\":\"sweep\"}";
+    EXPECT_EQ(call("PUT", collection + "/-3", changed).body, changed);
+    EXPECT_EQ(call("GET", collection).body, "[" + changed + "]");
+    ASSERT_EQ(sim_.state().scheduledTasks().size(), 1u);
+
+    EXPECT_EQ(call("DELETE", collection + "/-3").body, "true");
+    EXPECT_EQ(call("DELETE", collection + "/-3").body, "false");
+    EXPECT_EQ(call("GET", collection + "/-3").status, 404);
+    EXPECT_EQ(call("PUT", collection + "/-3", changed).status, 404);
+    EXPECT_EQ(call("GET", collection + "/x").status, 400);
+    EXPECT_EQ(call("GET", collection).body, "[]");
 }
 
 TEST_F(RestSimTest, AnswersFailuresWithHttpStatuses) {
