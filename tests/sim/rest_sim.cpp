@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::uint64_t kRestBodyLimit = 64u << 20;
 const char kRestPrefix[] = "/api/core/";
+const char kRestPackagePrefix[] = "/velmaris/";
 
 // What one listener's sessions need of the simulator, so that the session code does not depend
 // on which front it serves.
@@ -224,7 +225,10 @@ private:
         response_.version(request_.version());
         response_.result(answer.status);
         response_.keep_alive(request_.keep_alive());
-        if (!answer.body.isNull()) {
+        if (answer.binary) {
+            response_.set(http::field::content_type, "application/octet-stream");
+            response_.body() = answer.bytes;
+        } else if (!answer.body.isNull()) {
             response_.set(http::field::content_type, "application/json");
             response_.body() = detail::compact_json(answer.body);
         }
@@ -310,6 +314,11 @@ void RestSim::Impl::track(const std::shared_ptr<RestSessionBase>& session) {
 
 detail::RestAnswer RestSim::Impl::answer(const RestRequest& request) {
     const std::string target = request.target.substr(0, request.target.find('?'));
+    const std::size_t packagePrefix = sizeof(kRestPackagePrefix) - 1;
+    if (target.compare(0, packagePrefix, kRestPackagePrefix) == 0) {
+        return detail::rest_map_package_answer(robot_, request.method, target.substr(packagePrefix),
+                                               request.body);
+    }
     const std::size_t prefix = sizeof(kRestPrefix) - 1;
     if (target.compare(0, prefix, kRestPrefix) != 0) {
         detail::RestAnswer missing;

@@ -12,6 +12,8 @@
 // Behaviours are chosen by "<method> <target>" (the request line's method and target without
 // its query), for example "PUT /service/system/cube/config" for the upload listener; what each
 // kind means for this front is told in behaviour.h. Request bodies above 64 MiB are refused.
+// Maps travel in the binary package form both ways: read with "GET /api/core/locationprovider/map"
+// and stored with "POST /velmaris/locationprovider/map" (bitmap maps only).
 // One I/O thread serves both listeners; every public member function is thread-safe, but none
 // may be called from a Behaviour::compute function.
 #pragma once

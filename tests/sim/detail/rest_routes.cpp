@@ -1,6 +1,7 @@
 #include "sim/detail/rest_routes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -634,6 +635,82 @@ unsigned rest_failure_status(const Json::Value& answer) {
     return codestr == "unsupported_command" || codestr == "not_found" ? 404 : 500;
 }
 
+// The map package's binary form: two flag bytes, type and kind, then the bitmap, little-endian.
+void rest_put_u32(std::string& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes += static_cast<char>((value >> shift) & 0xffu);
+    }
+}
+void rest_put_f32(std::string& bytes, float value) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    rest_put_u32(bytes, word);
+}
+
+class RestPackageReader {
+public:
+    explicit RestPackageReader(const std::string& bytes) : bytes_(bytes) {}
+    std::uint8_t byte() {
+        need(1);
+        return static_cast<std::uint8_t>(bytes_[at_++]);
+    }
+    std::uint32_t u32() {
+        need(4);
+        std::uint32_t value = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[at_++])) << shift;
+        }
+        return value;
+    }
+    float f32() {
+        const std::uint32_t word = u32();
+        float value = 0.0f;
+        std::memcpy(&value, &word, sizeof value);
+        return value;
+    }
+    std::vector<std::uint8_t> bytes(std::uint32_t count) {
+        need(count);
+        std::vector<std::uint8_t> read(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+                                       bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + count));
+        at_ += count;
+        return read;
+    }
+    bool atEnd() const { return at_ == bytes_.size(); }
+
+private:
+    void need(std::size_t count) const {
+        if (bytes_.size() - at_ < count) {
+            throw std::invalid_argument("the package is cut short");
+        }
+    }
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+// GET on the map answers the stored bitmap of the kind the JSON package asks for.
+RestAnswer rest_get_map(RobotState& robot, const Json::Value& package) {
+    RestAnswer reply;
+    if (!package.isObject() || !package["kind"].isIntegral() || package["type"].asInt() != 0) {
+        reply.status = 400;
+        return reply;
+    }
+    const int kind = package["kind"].asInt();
+    const SimBitmap bitmap = robot.bitmap(kind).value_or(SimBitmap());
+    reply.binary = true;
+    reply.bytes += '\x01';  // has a map
+    reply.bytes += '\x00';  // not partial
+    rest_put_u32(reply.bytes, 0);
+    rest_put_u32(reply.bytes, static_cast<std::uint32_t>(kind));
+    rest_put_f32(reply.bytes, bitmap.realX);
+    rest_put_f32(reply.bytes, bitmap.realY);
+    rest_put_u32(reply.bytes, static_cast<std::uint32_t>(bitmap.width));
+    rest_put_u32(reply.bytes, static_cast<std::uint32_t>(bitmap.height));
+    rest_put_f32(reply.bytes, bitmap.resolution);
+    rest_put_u32(reply.bytes, static_cast<std::uint32_t>(bitmap.cells.size()));
+    reply.bytes.append(bitmap.cells.begin(), bitmap.cells.end());
+    return reply;
+}
+
 // The robot's answer by the matched row; `mode` says how it becomes the reply.
 Json::Value rest_call_robot(RobotState& robot, const RestMatch& match, const Json::Value& document,
                             RestReply& mode) {
@@ -675,9 +752,54 @@ std::string percent_decode(const std::string& text) {
     return decoded;
 }
 
+RestAnswer rest_map_package_answer(RobotState& robot, const std::string& method,
+                                   const std::string& path, const std::string& body) {
+    RestAnswer reply;
+    if (method != "POST" || path != "locationprovider/map") {
+        reply.status = 404;
+        return reply;
+    }
+    try {
+        RestPackageReader reader(body);
+        const bool hasMap = reader.byte() != 0;
+        reader.byte();  // partial: the simulator replaces the whole map either way
+        const std::uint32_t type = reader.u32();
+        const auto kind = static_cast<int>(reader.u32());
+        if (!hasMap || type != 0) {
+            throw std::invalid_argument("only bitmap packages are kept");
+        }
+        SimBitmap bitmap;
+        bitmap.realX = reader.f32();
+        bitmap.realY = reader.f32();
+        bitmap.width = static_cast<std::int32_t>(reader.u32());
+        bitmap.height = static_cast<std::int32_t>(reader.u32());
+        bitmap.resolution = reader.f32();
+        bitmap.cells = reader.bytes(reader.u32());
+        if (!reader.atEnd() || bitmap.width < 0 || bitmap.height < 0 ||
+            bitmap.cells.size() !=
+                static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
+            throw std::invalid_argument("the bitmap does not add up");
+        }
+        robot.setBitmap(kind, bitmap);
+    } catch (const std::exception&) {
+        reply.status = 400;
+        return reply;
+    }
+    reply.body = true;
+    return reply;
+}
+
 RestAnswer rest_answer(RobotState& robot, const std::string& method, const std::string& path,
                        const std::string& body) {
     RestAnswer reply;
+    if (method == "GET" && path == "locationprovider/map") {
+        Json::Value package;
+        if (!parse_json(body, package)) {
+            reply.status = 400;
+            return reply;
+        }
+        return rest_get_map(robot, package);
+    }
     const RestMatch match = rest_lookup(method, path);
     if (match.route == nullptr && match.usageRoute == nullptr && match.callRoute == nullptr) {
         reply.status = 404;
@@ -718,7 +840,7 @@ RestAnswer rest_answer(RobotState& robot, const std::string& method, const std::
 }
 
 std::vector<std::string> rest_route_names() {
-    std::vector<std::string> names;
+    std::vector<std::string> names{"GET locationprovider/map"};
     for (const RestRoute& route : kRestRoutes) {
         names.push_back(std::string(route.method) + " " + route.path);
     }

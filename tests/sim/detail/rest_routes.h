@@ -15,6 +15,9 @@ namespace vexa::test::sim::detail {
 struct RestAnswer {
     unsigned status = 200;
     Json::Value body;  // null: no body
+    // Bytes sent instead of the JSON body when `binary` is set (the map package form).
+    bool binary = false;
+    std::string bytes;
 };
 
 // The answer to `method` on `path` (the resource after "/api/core/", without query) with the
@@ -22,6 +25,11 @@ struct RestAnswer {
 // robot that refuses the arguments 400; a command it does not know 404; other failures 500.
 RestAnswer rest_answer(RobotState& robot, const std::string& method, const std::string& path,
                        const std::string& body);
+
+// The map upload under "/velmaris/": `path` follows that prefix and `body` is the binary map
+// package. Bitmap packages only; others answer 400.
+RestAnswer rest_map_package_answer(RobotState& robot, const std::string& method,
+                                   const std::string& path, const std::string& body);
 
 // "<method> <path>" of every row, in table order.
 std::vector<std::string> rest_route_names();

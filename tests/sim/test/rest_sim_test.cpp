@@ -181,7 +181,8 @@ TEST_F(RestSimTest, EveryRouteReachesTheRobot) {
         if (path.back() == '/') {
             path += "1";
         }
-        const RestCallResult reply = call(method, path);
+        const char* body = path == "locationprovider/map" && method == "GET" ? "{\"kind\":0}" : "";
+        const RestCallResult reply = call(method, path, body);
         ASSERT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
         EXPECT_TRUE(reply.status == 200 || reply.status == 400) << reply.status << reply.body;
     }
@@ -203,6 +204,36 @@ TEST_F(RestSimTest, KeepsArtifactLinesByTheUsageInThePath) {
     EXPECT_EQ(call("DELETE", "artifact/v1/lines/tracks/1").body, "true");
     EXPECT_TRUE(sim_.state().lines(1).empty());
     EXPECT_EQ(call("POST", "artifact/v1/lines/walls", "{\"id\":4}").status, 400);
+}
+
+// Bitmaps travel as binary map packages: flags, type and kind, then the bitmap, little-endian.
+TEST_F(RestSimTest, StoresAndReadsBitmapPackages) {
+    const std::string package = std::string("\x01\x00", 2) +  // has a map, not partial
+                                std::string("\x00\x00\x00\x00\x0a\x00\x00\x00", 8) +
+                                std::string("\x00\x00\x80\x3f\x00\x00\x00\xc0", 8) +
+                                std::string("\x02\x00\x00\x00\x01\x00\x00\x00", 8) +
+                                std::string("\xcd\xcc\x4c\x3d\x02\x00\x00\x00\x7f\xff", 10);
+    const std::string uploadUrl =
+        "https://127.0.0.1:" + std::to_string(rest_.port()) + "/velmaris/locationprovider/map";
+    const RestCallResult stored = rest_call("POST", uploadUrl, package, certificates_.caFile);
+    EXPECT_EQ(stored.status, 200);
+    EXPECT_EQ(stored.body, "true");
+    const boost::optional<SimBitmap> bitmap = sim_.state().bitmap(10);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->realX, 1.0f);
+    EXPECT_EQ(bitmap->realY, -2.0f);
+    EXPECT_EQ(bitmap->cells, (std::vector<std::uint8_t>{0x7f, 0xff}));
+
+    const RestCallResult read =
+        call("GET", "locationprovider/map", "{\"kind\":10,\"partially\":false,\"type\":0}\n");
+    EXPECT_EQ(read.status, 200);
+    EXPECT_EQ(read.body, package);
+
+    EXPECT_EQ(
+        rest_call("POST", uploadUrl, package.substr(0, package.size() - 1), certificates_.caFile)
+            .status,
+        400);
+    EXPECT_EQ(call("GET", "locationprovider/map", "{\"kind\":10,\"type\":1}").status, 400);
 }
 
 TEST_F(RestSimTest, KeepsScheduledTasksByIdInThePath) {
