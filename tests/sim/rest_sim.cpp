@@ -149,8 +149,10 @@ private:
         recorded.accept = std::string(request_[http::field::accept]);
         recorded.contentType = std::string(request_[http::field::content_type]);
         recorded.body = request_.body();
-        recorded.headerCount =
-            static_cast<std::size_t>(std::distance(request_.base().begin(), request_.base().end()));
+        for (const auto& field : request_.base()) {
+            recorded.headers.emplace_back(std::string(field.name_string()),
+                                          std::string(field.value()));
+        }
         recorded.connection = connection_;
         const Behaviour behaviour = sim_.record(recorded, !kTls);
         switch (behaviour.kind()) {

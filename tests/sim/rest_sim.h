@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/behaviour.h"
@@ -37,7 +38,8 @@ struct RestRequest {
     std::string accept;  // the "Accept" header; "" when absent
     std::string contentType;
     std::string body;
-    std::size_t headerCount = 0;
+    // Every header line as it came, name and value, in arrival order.
+    std::vector<std::pair<std::string, std::string>> headers;
     // Which accepted connection of its listener carried it, counting from 1.
     std::size_t connection = 0;
 };

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <curl/curl.h>
@@ -109,6 +111,7 @@ TEST_F(RestSimTest, ReadsTheRobotTheLineProtocolSees) {
     EXPECT_EQ(request.target, "/api/core/slam/v1/localization/pose");
     EXPECT_EQ(request.accept, "application/json");
     EXPECT_EQ(request.body, "");
+    EXPECT_EQ(request.headers.size(), 2u);  // "Host" and "Accept"
 }
 
 // Each change made over REST is read back through the line protocol: one robot, two fronts.
@@ -362,6 +365,67 @@ TEST_F(RestSimTest, CubeListenerRecordsTheUploadedBody) {
     rest_.setBehaviour("PUT /service/system/cube/config", Behaviour::close().times(1));
     EXPECT_EQ(rest_call("PUT", cubeUrl, body, certificates_.caFile).code, CURLE_GOT_NOTHING);
     EXPECT_EQ(rest_.cubeUploads().size(), 3u);
+}
+
+TEST(RestSimConcurrencyTest, ClientsOnSeveralThreadsAreAllAnsweredWhileBothFrontsChange) {
+    TempDir folder("rest_sim_threads");
+    const TestCertificates certificates = make_test_certificates(folder.path());
+    ControllerSim sim;
+    RestSim rest(sim.state());
+    sim.start();
+    rest.start(certificates);
+    const std::string url = "https://127.0.0.1:" + std::to_string(rest.port()) + "/api/core/";
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5;
+    std::vector<std::thread> threads;
+    std::atomic<int> answered{0};
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string pose = "{\"x\":" + std::to_string(thread) + "}";
+                if (rest_call("POST", url + "locationprovider/pose", pose, certificates.caFile)
+                            .status == 200 &&
+                    rest_call("GET", url + "slam/v1/localization/pose", "", certificates.caFile)
+                            .status == 200) {
+                    answered += 2;
+                }
+                sim.state().setPose({1.0, 2.0});  // the test's own changes meet the fronts'
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(answered.load(), 2 * kThreads * kRounds);
+    EXPECT_EQ(rest.requests().size(), static_cast<std::size_t>(2 * kThreads * kRounds));
+}
+
+TEST(RestSimConcurrencyTest, StopWhileRequestsAreHeldEndsThem) {
+    TempDir folder("rest_sim_stop");
+    const TestCertificates certificates = make_test_certificates(folder.path());
+    ControllerSim sim;
+    RestSim rest(sim.state());
+    rest.start(certificates);
+    rest.setDefaultBehaviour(Behaviour::silence());
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(rest.port()) + "/api/core/slam/v1/localization/pose";
+    RestCallResult held;
+    std::thread client([&] { held = rest_call("GET", url, "", certificates.caFile); });
+    ASSERT_TRUE(rest.waitForRequests(1, kWait));
+    rest.stop();
+    client.join();
+    EXPECT_EQ(held.code, CURLE_GOT_NOTHING) << curl_easy_strerror(held.code);
+    EXPECT_FALSE(rest.running());
+    EXPECT_EQ(rest.port(), 0u);
+
+    rest.clearBehaviours();
+    rest.start(certificates);  // and it serves again
+    EXPECT_EQ(rest_call("GET",
+                        "https://127.0.0.1:" + std::to_string(rest.port()) +
+                            "/api/core/slam/v1/localization/pose",
+                        "", certificates.caFile)
+                  .status,
+              200);
 }
 
 }  // namespace
