@@ -157,7 +157,6 @@ const RestRoute kRestRoutes[] = {
     {"GET", "systemresource/powerstatus", "getpowerstatus", kBody, kDoc},
     {"POST", "systemresource/wakeup", "wakeup", kBody, kNone},
     {"POST", "systemresource/hibernate", "hibernate", kBody, kNone},
-    {"GET", "systemresource/tvqversion", "gettvqversion", kBody, kDoc},
     {"GET", "systemresource/laserscan", "getlaserscan", kBody, kDoc},
     {"GET", "systemresource/deviceinfo", "getdeviceinfo", kBody, kDoc},
     {"GET", "systemresource/imuthreshtestdata", "getimuthreshtesth", kBody, kDoc},
@@ -185,7 +184,6 @@ const RestRoute kRestRoutes[] = {
 
     // Sensors, lidar, depth cameras, impact sensors and statistics.
     {"GET", "impactsensor/sensors", "getsensors", kBody, kDoc},
-    {"GET", "impactsensor/sensorvalue", "getsensorvalue", kBody, kDoc},
     {"POST", "statisticsprovider/getstatistics", "getstatistics", kBody, kDoc},
     {"POST", "sensor/data/", "publishsensordata", kBody, kNone},
     {"GET", "sensor/getdisabledsensorsmaskdata", "getdisabledsensorsmaskdata", kBody, kDoc},
@@ -410,10 +408,36 @@ Json::Value rest_power_member(RobotState& robot, const char* member) {
     return power.isMember(member) ? power[member] : power;
 }
 
-// Both ask the same resource: without a body for every sensor, with "sensors" for some.
+// One reading travels here as its bare value, not as the line protocol's {"time", "value"}.
+Json::Value rest_reading(const Json::Value& reading) {
+    return reading.isObject() && reading.isMember("value") ? reading["value"] : reading;
+}
+
+Json::Value rest_sensor_value(RobotState& robot, const Json::Value& body, const std::string&) {
+    return rest_reading(robot.answer("getsensorvalue", body));
+}
+
+// Both ask the same resource: without a body every sensor's value by its id, with "sensors"
+// the list of the ones asked for.
 Json::Value rest_sensor_values(RobotState& robot, const Json::Value& body, const std::string&) {
-    return body.isNull() ? robot.answer("getsensorvalues", Json::Value())
-                         : robot.answer("getsensorvaluesbyid", body);
+    if (!body.isNull()) {
+        return robot.answer("getsensorvaluesbyid", body);
+    }
+    const Json::Value values = robot.answer("getsensorvalues", Json::Value());
+    if (!values.isObject() || values.isMember("codestr")) {
+        return values;
+    }
+    Json::Value readings(Json::objectValue);
+    for (const std::string& id : values.getMemberNames()) {
+        readings[id] = rest_reading(values[id]);
+    }
+    return readings;
+}
+
+// The version travels here as its bare text.
+Json::Value rest_tvq_version(RobotState& robot, const Json::Value&, const std::string&) {
+    const Json::Value version = robot.answer("gettvqversion", Json::Value());
+    return version.isMember("tvq_version") ? version["tvq_version"] : version;
 }
 
 Json::Value rest_corridor_boundaries(RobotState& robot, const Json::Value& body,
@@ -539,6 +563,8 @@ const RestCallRoute kRestCallRoutes[] = {
     {"GET", "systemresource/boardtemperature",
      [](RobotState&, const Json::Value&, const std::string&) { return Json::Value(36); }, kDoc},
     {"GET", "impactsensor/sensorvalues", rest_sensor_values, kDoc},
+    {"GET", "impactsensor/sensorvalue", rest_sensor_value, kDoc},
+    {"GET", "systemresource/tvqversion", rest_tvq_version, kDoc},
     {"POST", "systemresource/:search_boundaries", rest_corridor_boundaries, kDoc},
     {"POST", "api/device/0000/diagnosis/", rest_diagnosis, kDoc},
 };

@@ -259,6 +259,32 @@ TEST_F(RestSimTest, KeepsScheduledTasksByIdInThePath) {
     EXPECT_EQ(call("GET", collection).body, "[]");
 }
 
+// Where this front's form differs from the line protocol's, the reply takes this front's form.
+TEST_F(RestSimTest, AnswersInTheFormsOfThisFront) {
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"GET", "impactsensor/sensorvalue", "{\"sensorId\":3}", "0.0"},
+        {"GET", "impactsensor/sensorvalues", "", "{}"},
+        {"GET", "systemresource/tvqversion", "", "\"1.0.0-sim\""},
+        {"GET", "systemresource/batterypercentage", "", "87"},
+        {"GET", "systemresource/charging", "", "false"},
+        {"GET", "action/robottrack", "{\"count\":1}", "{\"path_points\":[[0.0,0.0]]}"},
+        {"POST", "systemresource/:search_boundaries", "{\"max_distance\":1,\"min_length\":1}",
+         "[]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        const RestCallResult reply = call(c.method, c.path, c.body);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, c.reply);
+    }
+}
+
 TEST_F(RestSimTest, AnswersFailuresWithHttpStatuses) {
     struct Case {
         const char* method;
