@@ -60,6 +60,10 @@ Behaviour Behaviour::unknownId() {
     return normal().withUnknownId();
 }
 
+Behaviour Behaviour::httpStatus(unsigned status, const Json::Value& body) {
+    return result(body).withHttpStatus(status);
+}
+
 Behaviour Behaviour::after(std::chrono::milliseconds delay) const {
     Behaviour behaviour = *this;
     behaviour.delay_ = delay;
@@ -101,6 +105,12 @@ Behaviour Behaviour::duplicated() const {
 Behaviour Behaviour::times(std::size_t count) const {
     Behaviour behaviour = *this;
     behaviour.times_ = count;
+    return behaviour;
+}
+
+Behaviour Behaviour::withHttpStatus(unsigned status) const {
+    Behaviour behaviour = *this;
+    behaviour.httpStatus_ = status;
     return behaviour;
 }
 

@@ -4,6 +4,9 @@
 // (late, under another id, cut into several writes, gathered with other replies into one write).
 // Values are built from a factory and refined with the chained modifiers, for example
 //     Behaviour::result(Json::Value(42)).after(std::chrono::milliseconds(50)).times(1)
+// The REST front (RestSim) reads the same values: a result is the reply's JSON body, raw bytes
+// replace the whole HTTP response, close and reset drop the connection, silence and stall hold
+// it, and withHttpStatus() sets the reply's status line (the line protocol ignores it).
 #pragma once
 
 #include <chrono>
@@ -62,6 +65,9 @@ public:
     // The robot's answer under a request id that no request carries; shorthand for
     // normal().withUnknownId().
     static Behaviour unknownId();
+    // REST front: replies with this HTTP status and `body` as its JSON body (null: no body);
+    // shorthand for result(body).withHttpStatus(status).
+    static Behaviour httpStatus(unsigned status, const Json::Value& body = Json::Value());
 
     // The answer (or the close) happens `delay` after the request arrived. Other requests are
     // answered meanwhile, so replies overtake each other.
@@ -83,6 +89,8 @@ public:
     // Applies to the next `count` requests of the command only; later ones fall back to the
     // default behaviour. A count of 0 means no limit, as without times().
     Behaviour times(std::size_t count) const;
+    // REST front: the reply's HTTP status (200 unless set).
+    Behaviour withHttpStatus(unsigned status) const;
 
     Kind kind() const { return kind_; }
     const Json::Value& fixedResult() const { return result_; }
@@ -97,6 +105,8 @@ public:
     bool isDuplicated() const { return duplicated_; }
     // 0 means unlimited.
     std::size_t remainingTimes() const { return times_; }
+    // 0 when not set: the front's own status.
+    unsigned httpStatusCode() const { return httpStatus_; }
 
 private:
     explicit Behaviour(Kind kind) : kind_(kind) {}
@@ -113,6 +123,7 @@ private:
     std::size_t batchCount_ = 0;
     bool duplicated_ = false;
     std::size_t times_ = 0;
+    unsigned httpStatus_ = 0;
 };
 
 }  // namespace vexa::test::sim

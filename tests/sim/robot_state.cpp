@@ -169,6 +169,16 @@ void RobotState::setActionStatus(std::uint32_t id, std::int32_t status) {
     }
 }
 
+Json::Value RobotState::withData(const std::function<Json::Value(detail::RobotData&)>& use) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return use(*data_);
+}
+
+std::vector<Json::Value> RobotState::scheduledTasks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return data_->scheduledTasks;
+}
+
 Json::Value RobotState::answer(const std::string& command, const Json::Value& args) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -113,6 +114,12 @@ public:
     // The normal answer to one request: the "result" of its reply. Unknown commands answer the
     // "unsupported_command" status, malformed arguments "invalid_arguments".
     Json::Value answer(const std::string& command, const Json::Value& args);
+    // Runs `use` on the robot's data under the state's lock, for the resources that only the
+    // REST front serves; `use` must not call back into this object.
+    Json::Value withData(const std::function<Json::Value(detail::RobotData&)>& use);
+
+    // The scheduled tasks as the client stored them (objects with an integer "id").
+    std::vector<Json::Value> scheduledTasks() const;
 
 private:
     mutable std::mutex mutex_;

@@ -50,6 +50,8 @@ struct RobotData {
 
     std::uint32_t nextHeartbeatToken = 1;
 
+    std::vector<Json::Value> scheduledTasks;  // REST front only, in the order they were added
+
     // Milliseconds since the robot started, as the 32-bit timestamps of the records carry them.
     std::uint32_t timestamp() const;
 };

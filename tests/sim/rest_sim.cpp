@@ -1,0 +1,505 @@
+#include "sim/rest_sim.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
+#include <boost/beast/http.hpp>
+
+#include "sim/controller_sim.h"
+#include "sim/detail/rest_routes.h"
+#include "sim/detail/wire_forms.h"
+
+namespace vexa::test::sim {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+constexpr std::uint64_t kRestBodyLimit = 64u << 20;
+const char kRestPrefix[] = "/api/core/";
+const char kRestPackagePrefix[] = "/velmaris/";
+
+// What one listener's sessions need of the simulator, so that the session code does not depend
+// on which front it serves.
+class RestSessionBase {
+public:
+    virtual ~RestSessionBase() = default;
+    // Closes the socket at once: pending operations end with an error and the session ends.
+    virtual void closeNow() = 0;
+};
+
+}  // namespace
+
+class RestSim::Impl {
+public:
+    explicit Impl(RobotState& robot) : robot_(robot) {}
+
+    // Called on the I/O thread by the sessions.
+    Behaviour record(const RestRequest& request, bool upload);
+    void opened(bool upload);
+    void closed(bool upload);
+    void hold(std::shared_ptr<RestSessionBase> session);
+    void track(const std::shared_ptr<RestSessionBase>& session);
+    detail::RestAnswer answer(const RestRequest& request);
+
+    void accept(bool tls);
+
+    RobotState& robot_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::map<std::string, Behaviour> behaviours_;
+    Behaviour defaultBehaviour_ = Behaviour::normal();
+    std::vector<RestRequest> requests_;
+    std::vector<RestRequest> uploads_;
+    std::size_t connections_ = 0;
+    std::size_t open_ = 0;
+    std::size_t uploadConnections_ = 0;
+    unsigned short port_ = 0;
+    unsigned short cubePort_ = 0;
+    bool running_ = false;
+
+    // Owned by the thread that starts and stops; used by the I/O thread while it runs.
+    std::unique_ptr<asio::io_context> io_;
+    std::unique_ptr<asio::ssl::context> tls_;
+    std::unique_ptr<tcp::acceptor> acceptor_;
+    std::unique_ptr<tcp::acceptor> cubeAcceptor_;
+    std::thread thread_;
+    // I/O thread only.
+    std::vector<std::weak_ptr<RestSessionBase>> sessions_;
+    std::vector<std::shared_ptr<RestSessionBase>> held_;
+};
+
+namespace {
+
+// One connection of either listener: reads requests one after the other and answers each as its
+// behaviour says. Stream is the TLS stream or the plain socket.
+template <class Stream>
+class RestSession : public RestSessionBase,
+                    public std::enable_shared_from_this<RestSession<Stream>> {
+public:
+    static constexpr bool kTls = !std::is_same<Stream, tcp::socket>::value;
+
+    template <class... StreamArgs>
+    RestSession(RestSim::Impl& sim, std::size_t connection, StreamArgs&&... streamArgs)
+        : sim_(sim),
+          stream_(std::forward<StreamArgs>(streamArgs)...),
+          timer_(stream_.get_executor()),
+          connection_(connection) {}
+
+    ~RestSession() override { sim_.closed(!kTls); }
+
+    void run() {
+        if constexpr (kTls) {
+            stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code error) {
+                                        if (error) {
+                                            self->closeNow();
+                                        } else {
+                                            self->read();
+                                        }
+                                    });
+        } else {
+            read();
+        }
+    }
+
+    void closeNow() override {
+        timer_.cancel();
+        beast::error_code ignored;
+        socket().close(ignored);
+    }
+
+private:
+    tcp::socket& socket() { return beast::get_lowest_layer(stream_); }
+
+    void read() {
+        parser_.emplace();
+        parser_->body_limit(kRestBodyLimit);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                             if (error) {
+                                 self->closeNow();
+                             } else {
+                                 self->onRequest();
+                             }
+                         });
+    }
+
+    void onRequest() {
+        request_ = parser_->release();
+        RestRequest recorded;
+        recorded.method = std::string(request_.method_string());
+        recorded.target = std::string(request_.target());
+        recorded.accept = std::string(request_[http::field::accept]);
+        recorded.contentType = std::string(request_[http::field::content_type]);
+        recorded.body = request_.body();
+        for (const auto& field : request_.base()) {
+            recorded.headers.emplace_back(std::string(field.name_string()),
+                                          std::string(field.value()));
+        }
+        recorded.connection = connection_;
+        const Behaviour behaviour = sim_.record(recorded, !kTls);
+        switch (behaviour.kind()) {
+            case Behaviour::Kind::silence:
+            case Behaviour::Kind::stall:
+                sim_.hold(this->shared_from_this());
+                return;
+            default:
+                break;
+        }
+        if (behaviour.delay().count() > 0) {
+            timer_.expires_after(behaviour.delay());
+            timer_.async_wait(
+                [self = this->shared_from_this(), behaviour, recorded](beast::error_code error) {
+                    if (!error) {
+                        self->act(behaviour, recorded);
+                    }
+                });
+        } else {
+            act(behaviour, recorded);
+        }
+    }
+
+    void act(const Behaviour& behaviour, const RestRequest& recorded) {
+        detail::RestAnswer answer;
+        switch (behaviour.kind()) {
+            case Behaviour::Kind::close:
+                closeNow();
+                return;
+            case Behaviour::Kind::reset: {
+                beast::error_code ignored;
+                socket().set_option(asio::socket_base::linger(true, 0), ignored);
+                closeNow();
+                return;
+            }
+            case Behaviour::Kind::raw:
+                raw_ = behaviour.rawBytes();
+                asio::async_write(stream_, asio::buffer(raw_),
+                                  [self = this->shared_from_this()](
+                                      beast::error_code, std::size_t) { self->closeNow(); });
+                return;
+            case Behaviour::Kind::result:
+                answer.body = behaviour.fixedResult();
+                break;
+            case Behaviour::Kind::compute: {
+                RecordedRequest line;
+                line.command = recorded.method + " " + recorded.target;
+                detail::parse_json(recorded.body, line.args);
+                line.frame = recorded.body;
+                line.wellFormed = true;
+                line.connection = connection_;
+                answer.body = behaviour.function()(line);
+                break;
+            }
+            case Behaviour::Kind::normal:
+                if (kTls) {
+                    answer = sim_.answer(recorded);
+                }
+                break;
+            case Behaviour::Kind::silence:
+            case Behaviour::Kind::stall:
+                return;
+        }
+        if (behaviour.httpStatusCode() != 0) {
+            answer.status = behaviour.httpStatusCode();
+        }
+        respond(answer);
+    }
+
+    void respond(const detail::RestAnswer& answer) {
+        response_ = {};
+        response_.version(request_.version());
+        response_.result(answer.status);
+        response_.keep_alive(request_.keep_alive());
+        if (answer.binary) {
+            response_.set(http::field::content_type, "application/octet-stream");
+            response_.body() = answer.bytes;
+        } else if (!answer.body.isNull()) {
+            response_.set(http::field::content_type, "application/json");
+            response_.body() = detail::compact_json(answer.body);
+        }
+        response_.prepare_payload();
+        http::async_write(stream_, response_,
+                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error || !self->response_.keep_alive()) {
+                                  self->closeNow();
+                              } else {
+                                  self->read();
+                              }
+                          });
+    }
+
+    RestSim::Impl& sim_;
+    Stream stream_;
+    asio::steady_timer timer_;
+    std::size_t connection_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::request<http::string_body> request_;
+    http::response<http::string_body> response_;
+    std::string raw_;
+};
+
+using RestTlsSession = RestSession<asio::ssl::stream<tcp::socket>>;
+using RestPlainSession = RestSession<tcp::socket>;
+
+std::string rest_route_key(const RestRequest& request) {
+    return request.method + " " + request.target.substr(0, request.target.find('?'));
+}
+
+}  // namespace
+
+Behaviour RestSim::Impl::record(const RestRequest& request, bool upload) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    (upload ? uploads_ : requests_).push_back(request);
+    changed_.notify_all();
+    const auto found = behaviours_.find(rest_route_key(request));
+    Behaviour& source = found == behaviours_.end() ? defaultBehaviour_ : found->second;
+    const Behaviour chosen = source;
+    const std::size_t left = source.remainingTimes();
+    if (left == 1) {
+        if (found == behaviours_.end()) {
+            defaultBehaviour_ = Behaviour::normal();
+        } else {
+            behaviours_.erase(found);
+        }
+    } else if (left > 1) {
+        source = source.times(left - 1);
+    }
+    return chosen;
+}
+
+void RestSim::Impl::opened(bool upload) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!upload) {
+        ++connections_;
+        ++open_;
+    }
+    changed_.notify_all();
+}
+
+void RestSim::Impl::closed(bool upload) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!upload) {
+        --open_;
+    }
+    changed_.notify_all();
+}
+
+void RestSim::Impl::hold(std::shared_ptr<RestSessionBase> session) {
+    held_.push_back(std::move(session));
+}
+
+void RestSim::Impl::track(const std::shared_ptr<RestSessionBase>& session) {
+    sessions_.erase(
+        std::remove_if(sessions_.begin(), sessions_.end(),
+                       [](const std::weak_ptr<RestSessionBase>& kept) { return kept.expired(); }),
+        sessions_.end());
+    sessions_.push_back(session);
+}
+
+detail::RestAnswer RestSim::Impl::answer(const RestRequest& request) {
+    const std::string target = request.target.substr(0, request.target.find('?'));
+    const std::size_t packagePrefix = sizeof(kRestPackagePrefix) - 1;
+    if (target.compare(0, packagePrefix, kRestPackagePrefix) == 0) {
+        return detail::rest_map_package_answer(robot_, request.method, target.substr(packagePrefix),
+                                               request.body);
+    }
+    const std::size_t prefix = sizeof(kRestPrefix) - 1;
+    if (target.compare(0, prefix, kRestPrefix) != 0) {
+        detail::RestAnswer missing;
+        missing.status = 404;
+        return missing;
+    }
+    return detail::rest_answer(robot_, request.method, target.substr(prefix), request.body);
+}
+
+void RestSim::Impl::accept(bool tls) {
+    tcp::acceptor& acceptor = tls ? *acceptor_ : *cubeAcceptor_;
+    acceptor.async_accept([this, tls](beast::error_code error, tcp::socket socket) {
+        if (error) {
+            return;  // the listener was closed
+        }
+        std::shared_ptr<RestSessionBase> session;
+        opened(!tls);
+        std::size_t number = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            number = tls ? connections_ : ++uploadConnections_;
+        }
+        if (tls) {
+            auto tlsSession =
+                std::make_shared<RestTlsSession>(*this, number, std::move(socket), *tls_);
+            session = tlsSession;
+            tlsSession->run();
+        } else {
+            auto plainSession =
+                std::make_shared<RestPlainSession>(*this, number, std::move(socket));
+            session = plainSession;
+            plainSession->run();
+        }
+        track(session);
+        accept(tls);
+    });
+}
+
+RestSim::RestSim(RobotState& robot) : impl_(std::make_unique<Impl>(robot)) {}
+
+RestSim::~RestSim() {
+    stop();
+}
+
+void RestSim::start(const TestCertificates& certificates, unsigned short port,
+                    unsigned short cubePort) {
+    if (running()) {
+        throw std::logic_error("the REST simulator runs already");
+    }
+    auto io = std::make_unique<asio::io_context>(1);
+    auto tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                     asio::ssl::context::no_tlsv1_1);
+    tls->use_certificate_chain_file(certificates.certFile);
+    tls->use_private_key_file(certificates.keyFile, asio::ssl::context::pem);
+    const auto loopback = asio::ip::make_address_v4("127.0.0.1");
+    auto acceptor = std::make_unique<tcp::acceptor>(*io, tcp::endpoint(loopback, port));
+    auto cubeAcceptor = std::make_unique<tcp::acceptor>(*io, tcp::endpoint(loopback, cubePort));
+
+    Impl& impl = *impl_;
+    impl.io_ = std::move(io);
+    impl.tls_ = std::move(tls);
+    impl.acceptor_ = std::move(acceptor);
+    impl.cubeAcceptor_ = std::move(cubeAcceptor);
+    {
+        std::lock_guard<std::mutex> lock(impl.mutex_);
+        impl.port_ = impl.acceptor_->local_endpoint().port();
+        impl.cubePort_ = impl.cubeAcceptor_->local_endpoint().port();
+        impl.running_ = true;
+    }
+    impl.accept(true);
+    impl.accept(false);
+    impl.thread_ = std::thread([&impl] { impl.io_->run(); });
+}
+
+void RestSim::stop() {
+    Impl& impl = *impl_;
+    if (!impl.io_) {
+        return;
+    }
+    asio::post(*impl.io_, [&impl] {
+        beast::error_code ignored;
+        impl.acceptor_->close(ignored);
+        impl.cubeAcceptor_->close(ignored);
+        for (const auto& kept : impl.sessions_) {
+            if (const auto session = kept.lock()) {
+                session->closeNow();
+            }
+        }
+        impl.sessions_.clear();
+        impl.held_.clear();
+    });
+    impl.thread_.join();
+    impl.acceptor_.reset();
+    impl.cubeAcceptor_.reset();
+    impl.io_.reset();  // drops whatever handler was left, and the sessions it kept
+    impl.tls_.reset();
+    std::lock_guard<std::mutex> lock(impl.mutex_);
+    impl.port_ = 0;
+    impl.cubePort_ = 0;
+    impl.running_ = false;
+}
+
+bool RestSim::running() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->running_;
+}
+
+unsigned short RestSim::port() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->port_;
+}
+
+unsigned short RestSim::cubePort() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->cubePort_;
+}
+
+void RestSim::setBehaviour(const std::string& route, const Behaviour& behaviour) {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    impl_->behaviours_.insert_or_assign(route, behaviour);
+}
+
+void RestSim::setDefaultBehaviour(const Behaviour& behaviour) {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    impl_->defaultBehaviour_ = behaviour;
+}
+
+void RestSim::clearBehaviours() {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    impl_->behaviours_.clear();
+    impl_->defaultBehaviour_ = Behaviour::normal();
+}
+
+std::vector<RestRequest> RestSim::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->requests_;
+}
+
+std::vector<RestRequest> RestSim::cubeUploads() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->uploads_;
+}
+
+bool RestSim::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex_);
+    return impl_->changed_.wait_for(lock, timeout,
+                                    [&] { return impl_->requests_.size() >= count; });
+}
+
+bool RestSim::waitForCubeUploads(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex_);
+    return impl_->changed_.wait_for(lock, timeout, [&] { return impl_->uploads_.size() >= count; });
+}
+
+void RestSim::clearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    impl_->requests_.clear();
+    impl_->uploads_.clear();
+}
+
+std::size_t RestSim::connectionCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->connections_;
+}
+
+std::size_t RestSim::openConnectionCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->open_;
+}
+
+bool RestSim::waitForOpenConnections(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex_);
+    return impl_->changed_.wait_for(lock, timeout, [&] { return impl_->open_ == count; });
+}
+
+std::vector<std::string> RestSim::routes() {
+    return detail::rest_route_names();
+}
+
+}  // namespace vexa::test::sim

@@ -1,0 +1,98 @@
+// The REST front of the simulated controller: an HTTPS server on 127.0.0.1 answering the
+// resources under "/api/core/" from the same robot state as the line-protocol front (one robot,
+// two fronts), and a plain HTTP listener that takes the cube configuration upload and records it.
+// Typical use:
+//     TempDir folder;
+//     const TestCertificates certificates = make_test_certificates(folder.path());
+//     ControllerSim sim;
+//     RestSim rest(sim.state());
+//     rest.start(certificates);                   // both listeners on free ports
+//     rest.setBehaviour("GET /api/core/slam/v1/localization/pose", Behaviour::httpStatus(503));
+//     ... send requests to https://127.0.0.1:<rest.port()> trusting certificates.caFile ...
+// Behaviours are chosen by "<method> <target>" (the request line's method and target without
+// its query), for example "PUT /service/system/cube/config" for the upload listener; what each
+// kind means for this front is told in behaviour.h. Request bodies above 64 MiB are refused.
+// Maps travel in the binary package form both ways: read with "GET /api/core/locationprovider/map"
+// and stored with "POST /velmaris/locationprovider/map" (bitmap maps only).
+// One I/O thread serves both listeners; every public member function is thread-safe, but none
+// may be called from a Behaviour::compute function.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/behaviour.h"
+#include "sim/certificates.h"
+#include "sim/robot_state.h"
+
+namespace vexa::test::sim {
+
+// One HTTP request as a listener received it, in arrival order.
+struct RestRequest {
+    std::string method;
+    std::string target;  // the request line's target, query included
+    std::string accept;  // the "Accept" header; "" when absent
+    std::string contentType;
+    std::string body;
+    // Every header line as it came, name and value, in arrival order.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Which accepted connection of its listener carried it, counting from 1.
+    std::size_t connection = 0;
+};
+
+class RestSim {
+public:
+    // Answers from `robot`, which must outlive this object (ControllerSim::state() shares it).
+    explicit RestSim(RobotState& robot);
+    // Stops both listeners.
+    ~RestSim();
+    RestSim(const RestSim&) = delete;
+    RestSim& operator=(const RestSim&) = delete;
+
+    // Listens with HTTPS on 127.0.0.1:`port` with the server certificate and key of
+    // `certificates`, and with plain HTTP for the cube upload on 127.0.0.1:`cubePort` (0 picks a
+    // free port for either), and starts the I/O thread. Throws boost::system::system_error when
+    // a port cannot be bound or the certificate not read, std::logic_error when running already.
+    void start(const TestCertificates& certificates, unsigned short port = 0,
+               unsigned short cubePort = 0);
+    // Closes the listeners and every connection, drops replies still delayed and joins the I/O
+    // thread. Does nothing when not running. A stopped simulator may start again.
+    void stop();
+    bool running() const;
+    // The HTTPS port and the upload port; 0 when not running.
+    unsigned short port() const;
+    unsigned short cubePort() const;
+
+    // Behaviour of one "<method> <target>", replacing what was set for it before.
+    void setBehaviour(const std::string& route, const Behaviour& behaviour);
+    // Behaviour of every route that has none of its own (initially Behaviour::normal()).
+    void setDefaultBehaviour(const Behaviour& behaviour);
+    void clearBehaviours();
+
+    // Requests of the HTTPS front, and uploads taken by the plain listener, in arrival order.
+    std::vector<RestRequest> requests() const;
+    std::vector<RestRequest> cubeUploads() const;
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    bool waitForCubeUploads(std::size_t count, std::chrono::milliseconds timeout) const;
+    void clearRequests();
+
+    // HTTPS connections accepted since the start (TLS handshake done or not), and those open.
+    std::size_t connectionCount() const;
+    std::size_t openConnectionCount() const;
+    bool waitForOpenConnections(std::size_t count, std::chrono::milliseconds timeout) const;
+
+    // The resources the front answers, one "<method> <path>" per row, the path after
+    // "/api/core/"; a path ending in "/" takes one more segment (an id or a name).
+    static std::vector<std::string> routes();
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vexa::test::sim
