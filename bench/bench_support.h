@@ -59,6 +59,16 @@ inline std::vector<std::uint8_t> map_like_bytes(std::size_t size) {
     return bytes;
 }
 
+// Bytes without structure, with a fixed seed.
+inline std::vector<std::uint8_t> random_bytes(std::size_t size) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t& byte : bytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
+}
+
 // Keeps the compiler from dropping work whose result is never read.
 inline void keep(const void* pointer) {
     asm volatile("" : : "r"(pointer) : "memory");

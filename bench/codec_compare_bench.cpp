@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,33 +35,10 @@ using vexa::bench::Comparison;
 using vexa::bench::keep;
 using vexa::bench::text_argument;
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::vector<std::uint8_t>;
 
 // An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,
 // inflated), as a map layer has them.
-Bytes mapLikeBytes(std::size_t size) {
-    const unsigned char cellValues[] = {0x00, 0x7F, 0xFF, 0x64};
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> runLength(1, 400);
-    std::uniform_int_distribution<int> cellValue(0, 3);
-    Bytes bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        const std::size_t run = std::min<std::size_t>(runLength(random), size - bytes.size());
-        bytes.insert(bytes.end(), run, cellValues[cellValue(random)]);
-    }
-    return bytes;
-}
-
-Bytes randomBytes(std::size_t size) {
-    std::mt19937 random(7);
-    Bytes bytes(size);
-    for (unsigned char& byte : bytes) {
-        byte = static_cast<unsigned char>(random());
-    }
-    return bytes;
-}
-
 // One call with room for any input (a byte costs at most four), so the encoder never stops.
 std::uint32_t rleEncodeInto(const Bytes& input, Bytes& output) {
     auto capacity = static_cast<std::uint32_t>(output.size());
@@ -106,8 +82,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const Bytes mapLike = mapLikeBytes(size);
-    const Bytes random = randomBytes(size);
+    const Bytes mapLike = vexa::bench::map_like_bytes(size);
+    const Bytes random = vexa::bench::random_bytes(size);
     const Bytes mapStream = rleStream(mapLike);
     const Bytes randomStream = rleStream(random);
     std::string base64Text;

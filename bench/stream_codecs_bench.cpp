@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -82,29 +81,6 @@ private:
 };
 
 // An occupancy grid: runs of 1 to 400 cells of a few cell values, as a map layer has them.
-Bytes mapLikeBytes(std::size_t size) {
-    const unsigned char cellValues[] = {0x00, 0x7F, 0xFF, 0x64};
-    std::mt19937 random(12345);
-    std::uniform_int_distribution<int> runLength(1, 400);
-    std::uniform_int_distribution<int> cellValue(0, 3);
-    Bytes bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        const std::size_t run = std::min<std::size_t>(runLength(random), size - bytes.size());
-        bytes.insert(bytes.end(), run, cellValues[cellValue(random)]);
-    }
-    return bytes;
-}
-
-Bytes randomBytes(std::size_t size) {
-    std::mt19937 random(7);
-    Bytes bytes(size);
-    for (unsigned char& byte : bytes) {
-        byte = static_cast<unsigned char>(random());
-    }
-    return bytes;
-}
-
 void require(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "wrong result: %s\n", what);
@@ -180,7 +156,7 @@ int main(int argc, char** argv) {
 
     // Records: one topic, bodies of a timestamp and a byte vector, 1 KiB each.
     const std::size_t recordBytes = records * kRecordSize;
-    Bytes recordValues = randomBytes(kRecordValueSize);
+    Bytes recordValues = vexa::bench::random_bytes(kRecordValueSize);
     io::MemoryWriteStream body(kRecordSize);
     diagnosis::serialization::Serializer<std::uint64_t>::write(body, 0x1234);
     diagnosis::serialization::Serializer<Bytes>::write(body, recordValues);
@@ -222,7 +198,7 @@ int main(int argc, char** argv) {
     readRecords();
     require(message.payload() == recordValues && topic == "bench/records", "records read back");
 
-    const Bytes recordSource = randomBytes(recordBytes);
+    const Bytes recordSource = vexa::bench::random_bytes(recordBytes);
     Bytes recordTarget(recordBytes, 1);
     const auto memcpyRecords = [&] {
         std::memcpy(recordTarget.data(), recordSource.data(), recordBytes);
@@ -230,8 +206,8 @@ int main(int argc, char** argv) {
     };
 
     // Coders: the same bytes through the encoding stream and through the one-shot codec.
-    const Bytes mapLike = mapLikeBytes(size);
-    const Bytes random = randomBytes(size);
+    const Bytes mapLike = vexa::bench::map_like_bytes(size);
+    const Bytes random = vexa::bench::random_bytes(size);
     Bytes coded(size * 4 + 64, 1);
     encoding::RleEncoder rleEncoder(encoding::kRleEscape, encoding::kRleAlternate);
     encoding::RleDecoder rleDecoder(encoding::kRleEscape, encoding::kRleAlternate);

@@ -114,4 +114,22 @@ Behaviour Behaviour::withHttpStatus(unsigned status) const {
     return behaviour;
 }
 
+Behaviour take_behaviour(std::map<std::string, Behaviour>& behaviours, Behaviour& defaultBehaviour,
+                         const std::string& key) {
+    const auto found = behaviours.find(key);
+    Behaviour& source = found == behaviours.end() ? defaultBehaviour : found->second;
+    const Behaviour chosen = source;
+    const std::size_t left = source.remainingTimes();
+    if (left == 1) {
+        if (found == behaviours.end()) {
+            defaultBehaviour = Behaviour::normal();
+        } else {
+            behaviours.erase(found);
+        }
+    } else if (left > 1) {
+        source = source.times(left - 1);
+    }
+    return chosen;
+}
+
 }  // namespace vexa::test::sim

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,5 +126,10 @@ private:
     std::size_t times_ = 0;
     unsigned httpStatus_ = 0;
 };
+
+// The behaviour a front applies to one request: the one set for `key`, else the default. Uses are
+// counted down; a behaviour whose last use this is goes (the default returns to normal).
+Behaviour take_behaviour(std::map<std::string, Behaviour>& behaviours, Behaviour& defaultBehaviour,
+                         const std::string& key);
 
 }  // namespace vexa::test::sim

@@ -521,20 +521,7 @@ Behaviour ControllerSim::Impl::record_(const RecordedRequest& request) {
     if (!request.wellFormed) {
         return Behaviour::silence();
     }
-    const auto found = behaviours_.find(request.command);
-    Behaviour& source = found == behaviours_.end() ? defaultBehaviour_ : found->second;
-    const Behaviour chosen = source;
-    const std::size_t left = source.remainingTimes();
-    if (left == 1) {
-        if (found == behaviours_.end()) {
-            defaultBehaviour_ = Behaviour::normal();
-        } else {
-            behaviours_.erase(found);
-        }
-    } else if (left > 1) {
-        source = source.times(left - 1);
-    }
-    return chosen;
+    return take_behaviour(behaviours_, defaultBehaviour_, request.command);
 }
 
 Reply ControllerSim::Impl::reply_(const RecordedRequest& request, const Behaviour& behaviour) {

@@ -269,20 +269,7 @@ Behaviour RestSim::Impl::record(const RestRequest& request, bool upload) {
     std::lock_guard<std::mutex> lock(mutex_);
     (upload ? uploads_ : requests_).push_back(request);
     changed_.notify_all();
-    const auto found = behaviours_.find(rest_route_key(request));
-    Behaviour& source = found == behaviours_.end() ? defaultBehaviour_ : found->second;
-    const Behaviour chosen = source;
-    const std::size_t left = source.remainingTimes();
-    if (left == 1) {
-        if (found == behaviours_.end()) {
-            defaultBehaviour_ = Behaviour::normal();
-        } else {
-            behaviours_.erase(found);
-        }
-    } else if (left > 1) {
-        source = source.times(left - 1);
-    }
-    return chosen;
+    return take_behaviour(behaviours_, defaultBehaviour_, rest_route_key(request));
 }
 
 void RestSim::Impl::opened(bool upload) {
