@@ -662,7 +662,7 @@ TEST_F(VelmarisSystemResourceClockConcurrencyTest, LoopbackControllerEndsTheThre
 
 // Only the exact text counts; any other host, also one not yet set, is queried.
 TEST_F(VelmarisSystemResourceClockConcurrencyTest, OtherSpellingsOfTheLocalHostAreQueried) {
-    for (const std::string host : {"localhost", "127.0.0.1 ", "", "10.0.0.7"}) {
+    for (const std::string host : {"localhost", "127.0.0.1 ", "", "robot.invalid"}) {
         SCOPED_TRACE("'" + host + "'");
         auto feature = start(host);
         const auto query = client_->nextQuery();
@@ -676,7 +676,7 @@ TEST_F(VelmarisSystemResourceClockConcurrencyTest, OtherSpellingsOfTheLocalHostA
 // second finalize and the destruction have nothing left to wait for, and the estimate stays.
 TEST_F(VelmarisSystemResourceClockConcurrencyTest, GoodPassSetsTheOffsetAndFinalizeEndsTheWait) {
     const std::uint64_t ahead = 1000000000000ull;  // the controller's clock runs 1000 s ahead
-    auto feature = start("10.0.0.7");
+    auto feature = start("robot.invalid");
     for (int query = 0; query < 2; ++query) {
         const auto done = client_->nextQuery();
         ASSERT_TRUE(done);
@@ -704,7 +704,7 @@ TEST_F(VelmarisSystemResourceClockConcurrencyTest, FailedReadingLeavesOffsetZero
         [](const auto& done) { done(boost::system::error_code(), Json::Value(12)); },
     };
     for (const auto& fail : failures) {
-        auto feature = start("10.0.0.7");
+        auto feature = start("robot.invalid");
         const auto first = client_->nextQuery();
         ASSERT_TRUE(first);
         answerClock(first, localNowNs() + 1000000000000ull);
@@ -719,7 +719,7 @@ TEST_F(VelmarisSystemResourceClockConcurrencyTest, FailedReadingLeavesOffsetZero
 
 // Destruction while a clock query is under way waits for the query before members go.
 TEST_F(VelmarisSystemResourceClockConcurrencyTest, DestructionWaitsForTheQueryUnderWay) {
-    auto feature = start("10.0.0.7");
+    auto feature = start("robot.invalid");
     const auto query = client_->nextQuery();
     ASSERT_TRUE(query);
     auto destroyed = std::async(std::launch::async, [&] { feature.reset(); });
