@@ -1,0 +1,35 @@
+#include "vexa/robot_platforms/detail/velmaris_https_path.h"
+
+#include <stdexcept>
+
+namespace vexa::robot_platforms::detail {
+
+namespace {
+
+bool is_unreserved_path_byte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::string encoded_path_segment(const std::string& text) {
+    if (text.empty() || text == "." || text == "..") {
+        throw std::invalid_argument("path segment \"" + text + "\"");
+    }
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (is_unreserved_path_byte(c)) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+}  // namespace vexa::robot_platforms::detail
