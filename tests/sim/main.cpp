@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vexa::test::sim::ControllerSim sim;
+    // The kit's programs follow an action by asking for its status once a second: motions end
+    // by the first status request, so that a run is not made of waits.
+    sim.state().setActionPollsUntilDone(0);
     try {
         port = sim.start(port);
     } catch (const boost::system::system_error& error) {
