@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vexa::test::sim::ControllerSim sim;
+    // The programs that check a controller expect it to refuse parameters it does not have.
+    sim.state().setFixedSystemParameters(true);
     // The kit's programs follow an action by asking for its status once a second: motions end
     // by the first status request, so that a run is not made of waits.
     sim.state().setActionPollsUntilDone(0);
