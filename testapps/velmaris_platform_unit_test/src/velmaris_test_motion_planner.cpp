@@ -23,6 +23,10 @@
 #include "test_utils.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 
+// The cases share one program, and one translation unit, with the other case files: the names
+// they use are brought in here only.
+namespace velmaris_motion_cases {
+
 using std::abs;
 using vexa::actions::MoveAction;
 using vexa::core::Action;
@@ -645,3 +649,5 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_28_8) {
     }
     expectArrival(action, targetLocation, false);
 }
+
+}  // namespace velmaris_motion_cases
