@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/detail/path_search.h"
 #include "sim/detail/robot_data.h"
 #include "sim/detail/system_resource_answers.h"
 #include "sim/detail/wire_forms.h"
@@ -323,6 +324,37 @@ bool is_final(std::int32_t status) {
     return status == kActionFinished || status == kActionStopped || status == kActionError;
 }
 
+// Headings as the robot reports them, in (-pi, pi].
+double normalized_yaw(double yaw) {
+    const double pi = std::acos(-1.0);
+    yaw = std::remainder(yaw, 2 * pi);
+    return yaw <= -pi ? yaw + 2 * pi : yaw;
+}
+
+// One step of "moveby": 0.2 m straight ahead or back, or a turn of 0.5 rad on the spot.
+void step(RobotData& robot, int direction) {
+    constexpr double kStepLength = 0.2;
+    constexpr double kStepTurn = 0.5;
+    switch (direction) {
+        case 0:  // forward
+        case 1:  // backward
+        {
+            const double length = direction == 0 ? kStepLength : -kStepLength;
+            robot.pose.x += length * std::cos(robot.pose.yaw);
+            robot.pose.y += length * std::sin(robot.pose.yaw);
+            break;
+        }
+        case 2:  // turn right
+            robot.pose.yaw = normalized_yaw(robot.pose.yaw - kStepTurn);
+            break;
+        case 3:  // turn left
+            robot.pose.yaw = normalized_yaw(robot.pose.yaw + kStepTurn);
+            break;
+        default:
+            break;
+    }
+}
+
 // Where a finished motion leaves the robot.
 void arrive(RobotData& robot, const SimAction& action) {
     if (action.command == "moveto") {
@@ -334,12 +366,15 @@ void arrive(RobotData& robot, const SimAction& action) {
         if (action.args.isMember("yaw")) {
             robot.pose.yaw = action.args["yaw"].asDouble();
         }
+    } else if (action.command == "moveby" && action.args["direction"].isIntegral()) {
+        step(robot, action.args["direction"].asInt());
     } else if (action.command == "rotateto") {
-        robot.pose.yaw = action.args["angle"].asDouble();
+        robot.pose.yaw = normalized_yaw(action.args["angle"].asDouble());
     } else if (action.command == "rotate") {
-        robot.pose.yaw += action.args["angle"].asDouble();
-    } else if (action.command == "backhome" && robot.homePose) {
-        robot.pose = *robot.homePose;
+        robot.pose.yaw = normalized_yaw(robot.pose.yaw + action.args["angle"].asDouble());
+    } else if (action.command == "backhome") {
+        // Without a home pose of its own the robot's home is the map's origin.
+        robot.pose = robot.homePose ? *robot.homePose : SimPose();
     }
 }
 
@@ -353,7 +388,28 @@ void end_action(RobotData& robot, SimAction& action, std::int32_t status) {
     }
 }
 
+bool has_appending_flag(const Json::Value& args) {
+    const Json::Value& flags = args["options"]["flags"];
+    if (!flags.isArray()) {
+        return false;
+    }
+    return std::any_of(flags.begin(), flags.end(),
+                       [](const Json::Value& name) { return name == "appending"; });
+}
+
+// A move through no points starts nothing: appended to the current action it leaves that action
+// as it is and answers with it; otherwise it answers with no action.
+Json::Value move_nowhere(RobotData& robot, const Json::Value& args) {
+    const auto current = robot.actions.find(robot.currentAction);
+    const bool joined = has_appending_flag(args) && current != robot.actions.end();
+    return action_record(robot, joined ? &current->second : nullptr);
+}
+
 Json::Value start_action(RobotData& robot, const MotionRow& row, const Json::Value& args) {
+    if (std::string(row.command) == "moveto" &&
+        location_list_from_json(require_object(args)["points"]).empty()) {
+        return move_nowhere(robot, args);
+    }
     const auto current = robot.actions.find(robot.currentAction);
     if (current != robot.actions.end()) {  // a new motion replaces the one under way
         current->second.reason = "replaced";
@@ -970,7 +1026,8 @@ const std::vector<CommandRow>& command_rows() {
         // Paths and elevators.
         ROW("searchpath",
             {
-                return path_json({robot.pose, location_from_json(require_object(args)["target"])});
+                const SimPose target = location_from_json(require_object(args)["target"]);
+                return path_json(search_path(robot.pose, target, robot.lines[0]));
             }),
         ROW("getrobottrack",
             {

@@ -6,7 +6,7 @@ namespace vexa::core {
 class Location {
 public:
     Location();
-    Location(double x, double y, double z);
+    Location(double x, double y, double z = 0.0);
 
     double x() const { return x_; }
     double& x() { return x_; }

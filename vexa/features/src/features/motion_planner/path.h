@@ -44,6 +44,8 @@ public:
     ~Path();
 
     const std::vector<core::Location>& getPoints() const;
+    // True when the handle holds a path, which may have no points.
+    explicit operator bool() const { return static_cast<bool>(getImpl()); }
     // Shortens the shared list to its first `count` points and returns a Path sharing it.
     Path truncate(unsigned count) const;
 };

@@ -237,7 +237,8 @@ public:
         const features::motion_planner::RecoverLocalizationOptions& options) const;
     actions::MoveAction recoverLocalizationByDock() const;
     actions::MoveAction getCurrentAction() const;
-    features::motion_planner::Path searchPath(const core::Location& target, int timeout) const;
+    features::motion_planner::Path searchPath(const core::Location& target,
+                                              int timeout = 10000) const;
     actions::MoveAction goHome() const;
     // UnauthorizedRequestException "Unauthorized request" when the platform has no motion
     // planner.
@@ -250,7 +251,8 @@ public:
                                                    std::vector<core::Location> passPoints,
                                                    boost::optional<core::Location>& endPoint) const;
     actions::VelocityControlMoveAction velocityControl(
-        features::motion_planner::VelocityControlFlag flag) const;
+        features::motion_planner::VelocityControlFlag flag =
+            features::motion_planner::VelocityControlFlagMonitoredByLocalizationQuality) const;
 
     // Sweeping.
     actions::SweepMoveAction startSweep() const;
