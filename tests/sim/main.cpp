@@ -10,6 +10,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "sim/controller_sim.h"
+#include "sim/program_robot.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vexa::test::sim::ControllerSim sim;
+    vexa::test::sim::furnish_program_robot(sim.state());
     try {
         port = sim.start(port);
     } catch (const boost::system::system_error& error) {
