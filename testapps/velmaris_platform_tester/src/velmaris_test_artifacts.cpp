@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
