@@ -842,11 +842,10 @@ const std::vector<CommandRow>& command_rows() {
         ROW("addline", { return add_lines_command(robot, args, false, "line"); }),
         ROW("addwalls", { return add_lines_command(robot, args, true, "lines"); }),
         ROW("addlines", { return add_lines_command(robot, args, false, "lines"); }),
-        // Removing a wall confirms that no wall has the id afterwards, whether or not one had it.
         ROW("clearwallbyid",
             {
-                remove_line_command(robot, args, true);
-                return true;
+                const Json::Value removed = remove_line_command(robot, args, true);
+                return robot.confirmsEveryWallRemoval ? Json::Value(true) : removed;
             }),
         ROW("removelinebyid", { return remove_line_command(robot, args, false); }),
         ROW("clearwalls",

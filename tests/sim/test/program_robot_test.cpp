@@ -62,7 +62,7 @@ TEST(ImpactSensorSimTest, ReadsByIdListSkipUnknownIds) {
     }
 }
 
-TEST(ProgramRobotTest, HoldsADockAPointOfInterestATrackAndAnchorPoints) {
+TEST(ProgramRobotTest, HoldsADockAPointOfInterestATrackAndAnchorPointsAndConfirmsWallRemovals) {
     RobotState robot;
     furnish_program_robot(robot);
 
@@ -76,6 +76,9 @@ TEST(ProgramRobotTest, HoldsADockAPointOfInterestATrackAndAnchorPoints) {
     EXPECT_EQ(robot.lines(1).size(), 1u);
     // Walls are left to the programs: they add and clear their own.
     EXPECT_TRUE(robot.lines(0).empty());
+    EXPECT_TRUE(
+        robot.answer("clearwallbyid", program_robot_json(R"({"usage":"virtual_wall","id":9})"))
+            .asBool());
 }
 
 }  // namespace

@@ -429,8 +429,8 @@ TEST(RobotStateTest, WallsAndLinesKeepTheirIdsPerUsage) {
     EXPECT_EQ(robot.lines(1), (std::vector<SimLine>{{5, 5, 6, 6, 3}}));
 
     EXPECT_TRUE(robot.answer("clearwallbyid", json(R"({"usage":"virtual_wall","id":9})")).asBool());
-    // Removing a wall that is not there changes nothing and is confirmed all the same.
-    EXPECT_TRUE(robot.answer("clearwallbyid", json(R"({"usage":"virtual_wall","id":9})")).asBool());
+    EXPECT_FALSE(
+        robot.answer("clearwallbyid", json(R"({"usage":"virtual_wall","id":9})")).asBool());
     EXPECT_TRUE(
         robot.answer("moveline", line_args("virtual_wall", "line", {{7, 7, 8, 8, 10}})).asBool());
     EXPECT_FALSE(
