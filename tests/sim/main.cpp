@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
 
     vexa::test::sim::ControllerSim sim;
     vexa::test::sim::furnish_program_robot(sim.state());
+    // The programs that check a controller expect it to refuse parameters it does not have.
+    sim.state().setFixedSystemParameters(true);
     try {
         port = sim.start(port);
     } catch (const boost::system::system_error& error) {

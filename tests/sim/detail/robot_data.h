@@ -38,6 +38,8 @@ struct RobotData {
     std::map<int, Json::Value> otherMaps;  // map forms of the other map types, by map kind
 
     std::map<std::string, std::string> systemParameters;
+    bool fixedSystemParameters = false;  // true: names the robot lacks are refused
+    Json::Value healthErrors = Json::Value(Json::arrayValue);  // BaseError forms
     std::map<int, Json::Value> privateConfigs;
     std::string robotConfig = "{}";
     std::string binaryConfig = "{}";
