@@ -10,6 +10,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "sim/controller_sim.h"
+#include "sim/program_robot.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vexa::test::sim::ControllerSim sim;
+    vexa::test::sim::furnish_program_robot(sim.state());
     // The programs that check a controller expect it to refuse parameters it does not have.
     sim.state().setFixedSystemParameters(true);
     // The kit's programs follow an action by asking for its status once a second: motions end

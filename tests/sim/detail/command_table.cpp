@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/detail/impact_sensors.h"
 #include "sim/detail/path_search.h"
 #include "sim/detail/robot_data.h"
 #include "sim/detail/system_resource_answers.h"
@@ -898,7 +899,11 @@ const std::vector<CommandRow>& command_rows() {
         ROW("addline", { return add_lines_command(robot, args, false, "line"); }),
         ROW("addwalls", { return add_lines_command(robot, args, true, "lines"); }),
         ROW("addlines", { return add_lines_command(robot, args, false, "lines"); }),
-        ROW("clearwallbyid", { return remove_line_command(robot, args, true); }),
+        ROW("clearwallbyid",
+            {
+                const Json::Value removed = remove_line_command(robot, args, true);
+                return robot.confirmsEveryWallRemoval ? Json::Value(true) : removed;
+            }),
         ROW("removelinebyid", { return remove_line_command(robot, args, false); }),
         ROW("clearwalls",
             {
@@ -1248,26 +1253,14 @@ const std::vector<CommandRow>& command_rows() {
         ROW("customer_log", { return echo_channel(robot, args); }),
 
         // Impact sensors and sensor masks.
-        ROW("getsensors", { return Json::Value(Json::arrayValue); }),
-        ROW("getsensorvalues", { return Json::Value(Json::objectValue); }),
+        ROW("getsensors", { return impact_sensors_json(); }),
+        ROW("getsensorvalues", { return impact_sensor_values_json(robot); }),
         ROW("getsensorvalue",
-            {
-                Json::Value value(Json::objectValue);
-                value["time"] = (require_object(args), robot.timestamp());
-                value["value"] = 0.0;
-                return value;
-            }),
+            { return impact_sensor_value_json(robot, require_object(args)["sensorId"]); }),
         ROW("getsensorvaluesbyid",
             {
-                Json::Value values(Json::arrayValue);
-                for (std::size_t i = 0; i < require_array(require_object(args)["sensors"]).size();
-                     ++i) {
-                    Json::Value value(Json::objectValue);
-                    value["time"] = robot.timestamp();
-                    value["value"] = 0.0;
-                    values.append(value);
-                }
-                return values;
+                return impact_sensor_values_by_id_json(
+                    robot, require_array(require_object(args)["sensors"]));
             }),
         ROW("setsensorsmaskctrldata",
             {

@@ -31,6 +31,8 @@ struct RobotData {
     std::map<std::string, Json::Value> pois;  // pose-entry forms by key
     std::vector<Json::Value> regions;
     Json::Value sensorMask = Json::Value(Json::arrayValue);
+    // "clearwallbyid" answers true also for an id that no wall had (false otherwise).
+    bool confirmsEveryWallRemoval = false;
 
     std::map<int, SimBitmap> bitmaps;      // by map kind
     std::map<int, Json::Value> otherMaps;  // map forms of the other map types, by map kind

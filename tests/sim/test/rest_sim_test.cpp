@@ -269,7 +269,8 @@ TEST_F(RestSimTest, AnswersInTheFormsOfThisFront) {
     };
     const Case cases[] = {
         {"GET", "impactsensor/sensorvalue", "{\"sensorId\":3}", "0.0"},
-        {"GET", "impactsensor/sensorvalues", "", "{}"},
+        {"GET", "impactsensor/sensorvalues", "",
+         R"({"0":0.0,"1":0.0,"2":0.0,"3":0.0,"4":1.5,"5":0.0})"},
         {"GET", "systemresource/tvqversion", "", "\"1.0.0-sim\""},
         {"GET", "systemresource/batterypercentage", "", "87"},
         {"GET", "systemresource/charging", "", "false"},
