@@ -84,7 +84,6 @@ bool VelmarisTestMotionPlanner::run() {
 
 bool VelmarisTestMotionPlanner::stopCurrentAction() {
     int counter = 0;
-    motionCheckPause();
     return pollUntil([this, &counter] {
         const MoveAction action = platform.getCurrentAction();
         if (action) {

@@ -76,7 +76,6 @@ void VelmarisTestMotionPlanner::SetUp() {
     // the poll gives up after 120 s, and the case fails.
     int idle = 0;
     try {
-        motionPause();
         const bool atRest = pollUntil([this, &idle] {
             const MoveAction current = platform.getCurrentAction();
             if (current) {
