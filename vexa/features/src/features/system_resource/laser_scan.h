@@ -48,6 +48,9 @@ public:
     LaserScan& operator=(const LaserScan& other);
     ~LaserScan();
 
+    // True when the handle holds a scan.
+    explicit operator bool() const { return static_cast<bool>(getImpl()); }
+
     void setLaserPoints(const std::vector<core::LaserPoint>& points, std::uint64_t timestamp);
     const std::vector<core::LaserPoint>& getLaserPoints() const;
     void setLaserPointsPose(const core::Pose& pose);

@@ -70,7 +70,7 @@ public:
     // ConnectionTimeOutException "connection timeout" when it does not come in time, the mapped
     // exception (as a rule ConnectionFailException) when it fails. Nothing of a platform whose
     // connect failed survives.
-    static VelmarisCorePlatform connect(const std::string& host, int port, int timeoutMs);
+    static VelmarisCorePlatform connect(const std::string& host, int port, int timeoutMs = 10000);
 
     // No platform.
     VelmarisCorePlatform();

@@ -1,0 +1,162 @@
+// The exerciser's runner with stand-in suites: every suite runs whatever the others give, the
+// verdict line and result, the registry's names, and how testCase turns exceptions into lines.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+#include "system/exception_base.h"
+#include "test_utils.h"
+#include "velmaris_base_test.h"
+
+namespace vexa::test {
+namespace {
+
+const std::string kPassLine = "        PASS";
+const std::string kFailLine = "        FAIL";
+
+// A suite that records its run in a shared journal and then gives `outcome`.
+class FakeSuite : public VelmarisBaseTest {
+public:
+    enum class Outcome { pass, fail, throwPlatform, throwOther };
+
+    FakeSuite(std::string name, Outcome outcome, std::vector<std::string>& journal)
+        : name_(std::move(name)), outcome_(outcome), journal_(journal) {}
+
+    bool run() override {
+        journal_.push_back(name_);
+        switch (outcome_) {
+            case Outcome::pass:
+                return true;
+            case Outcome::fail:
+                return false;
+            case Outcome::throwPlatform:
+                throw system::detail::ExceptionBase("connection timeout");
+            case Outcome::throwOther:
+                throw 42;
+        }
+        return false;
+    }
+
+private:
+    std::string name_;
+    Outcome outcome_;
+    std::vector<std::string>& journal_;
+};
+
+TEST(VelmarisPlatformTesterTest, RunnerRunsEverySuiteInNameOrder) {
+    using Outcome = FakeSuite::Outcome;
+    struct Case {
+        const char* what;
+        std::vector<Outcome> outcomes;  // of the suites "A", "B", ... in that order
+        bool passed;
+    };
+    const std::vector<Case> cases = {
+        {"no suite", {}, true},
+        {"all pass", {Outcome::pass, Outcome::pass}, true},
+        {"a failure does not stop the run", {Outcome::fail, Outcome::pass}, false},
+        {"a suite that throws fails silently",
+         {Outcome::pass, Outcome::throwPlatform, Outcome::pass},
+         false},
+        {"anything thrown counts", {Outcome::throwOther, Outcome::pass}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> journal;
+        std::vector<std::unique_ptr<FakeSuite>> suites;
+        VelmarisTestControl control;
+        std::vector<std::string> names;
+        // Registered last to first: the run order is the order of the names.
+        for (std::size_t i = c.outcomes.size(); i-- > 0;) {
+            const std::string name(1, static_cast<char>('A' + i));
+            suites.push_back(std::make_unique<FakeSuite>(name, c.outcomes[i], journal));
+            EXPECT_TRUE(control.registerTest(name, suites.back().get()));
+            names.insert(names.begin(), name);
+        }
+        LogCapture capture({"velmaris_platform_tester"});
+
+        EXPECT_EQ(control.runTest(), c.passed);
+
+        EXPECT_EQ(journal, names);
+        const std::vector<CapturedLog> records = capture.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].message, c.passed ? kPassLine : kFailLine);
+        EXPECT_EQ(records[0].level, c.passed ? system::util::info : system::util::error);
+    }
+}
+
+TEST(VelmarisPlatformTesterTest, RegistryKeepsTheFirstSuiteOfAName) {
+    std::vector<std::string> journal;
+    FakeSuite first("first", FakeSuite::Outcome::pass, journal);
+    FakeSuite second("second", FakeSuite::Outcome::fail, journal);
+    VelmarisTestControl control;
+    EXPECT_TRUE(control.registerTest("VelmarisTestArtifacts", &first));
+    EXPECT_FALSE(control.registerTest("VelmarisTestArtifacts", &second));
+    EXPECT_TRUE(control.registerTest("Empty", nullptr));  // a null entry is skipped
+
+    EXPECT_TRUE(control.runTest());
+    EXPECT_EQ(journal, std::vector<std::string>{"first"});
+}
+
+TEST(VelmarisPlatformTesterTest, TestCaseTurnsExceptionsIntoFailLines) {
+    struct Case {
+        const char* what;
+        std::function<bool()> check;
+        bool result;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"pass", [] { return true; }, true, {}},
+        {"fail", [] { return false; }, false, {}},
+        {"platform exception: its bare message",
+         []() -> bool { throw system::detail::ExceptionBase("connection lost"); },
+         false,
+         {"        Caught exception: connection lost", kFailLine}},
+        {"standard exception: what()",
+         []() -> bool { throw std::runtime_error("bad value"); },
+         false,
+         {"        Caught exception: bad value", kFailLine}},
+        {"anything else",
+         []() -> bool { throw 7; },
+         false,
+         {"        Caught unknown exception", kFailLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture capture({"velmaris_platform_tester"});
+        EXPECT_EQ(testCase(c.check), c.result);
+        const std::vector<CapturedLog> records = capture.records();
+        std::vector<std::string> lines;
+        for (const CapturedLog& record : records) {
+            lines.push_back(record.message);
+            EXPECT_EQ(record.level, system::util::error);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(VelmarisPlatformTesterTest, TestItemCaseFailsSilently) {
+    LogCapture capture({"velmaris_platform_tester"});
+    EXPECT_FALSE(testItemCase([]() -> bool { throw std::runtime_error("no connection"); }));
+    EXPECT_TRUE(testItemCase([] { return true; }));
+    EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST(VelmarisPlatformTesterTest, VerdictLinesOfACheck) {
+    LogCapture capture({"velmaris_platform_tester"});
+    EXPECT_TRUE(logPass());
+    EXPECT_FALSE(logFail());
+    const std::vector<CapturedLog> records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].message, kPassLine);
+    EXPECT_EQ(records[0].level, system::util::info);
+    EXPECT_EQ(records[1].message, kFailLine);
+    EXPECT_EQ(records[1].level, system::util::error);
+}
+
+}  // namespace
+}  // namespace vexa::test

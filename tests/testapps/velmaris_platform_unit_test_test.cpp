@@ -1,0 +1,145 @@
+// The conformance suite's pure helpers: the --address= scan of main and the comparisons its cases
+// make of what the controller reports.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "location_test_help.h"
+#include "support/log_capture.h"
+#include "system_resource_test_help.h"
+#include "test_utils.h"
+
+namespace vexa::test {
+namespace {
+
+struct RunIpCase {
+    const char* what;
+    std::vector<std::string> args;  // argv[0] included
+    bool taken;
+    std::string host;
+    std::vector<std::string> argsAfter;  // the first argc (less one when taken) slots
+    int helpLines;                       // address help lines logged
+};
+
+TEST(VelmarisPlatformUnitTestTest, GetRunIpTakesTheFirstAddressOption) {
+    const std::string kDefault = kDefaultPlatformHost;
+    const std::vector<RunIpCase> cases = {
+        {"program name only", {"prog"}, false, kDefault, {"prog"}, 0},
+        {"address then filter",
+         {"prog", "--address=127.0.0.1", "--gtest_filter=A.*"},
+         true,
+         "127.0.0.1",
+         {"prog", "--gtest_filter=A.*"},
+         0},
+        {"address last", {"prog", "-x", "--address=h"}, true, "h", {"prog", "-x"}, 0},
+        {"two addresses: the first wins, the second stays",
+         {"prog", "--address=a", "--address=b"},
+         true,
+         "a",
+         {"prog", "--address=b"},
+         0},
+        {"empty value", {"prog", "--address="}, true, "", {"prog"}, 0},
+        {"no equals sign",
+         {"prog", "--address", "h"},
+         false,
+         kDefault,
+         {"prog", "--address", "h"},
+         0},
+        {"a letter missing", {"prog", "--adress=h"}, false, kDefault, {"prog", "--adress=h"}, 0},
+        {"shorter than the option", {"prog", "--addr"}, false, kDefault, {"prog", "--addr"}, 0},
+        {"help before the address", {"prog", "-h", "--address=h"}, true, "h", {"prog", "-h"}, 2},
+        {"help after the address is not seen",
+         {"prog", "--address=h", "--help"},
+         true,
+         "h",
+         {"prog", "--help"},
+         0},
+        {"two help flags, no address",
+         {"prog", "--help", "-h"},
+         false,
+         kDefault,
+         {"prog", "--help", "-h"},
+         4},
+        {"a word that begins with -h", {"prog", "-help"}, false, kDefault, {"prog", "-help"}, 0},
+        {"the program name is scanned too", {"--address=p", "x"}, true, "p", {"x"}, 0},
+    };
+    for (const RunIpCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        platformHost = kDefault;
+        std::vector<std::string> storage = c.args;
+        std::vector<char*> argv;
+        for (std::string& arg : storage) {
+            argv.push_back(arg.data());
+        }
+        LogCapture capture({"velmaris_platform_unit_test"});
+        const int argc = static_cast<int>(argv.size());
+
+        EXPECT_EQ(getRunIp(argc, argv.data()), c.taken);
+
+        EXPECT_EQ(platformHost, c.host);
+        const std::vector<std::string> after(argv.begin(),
+                                             argv.begin() + (c.taken ? argc - 1 : argc));
+        EXPECT_EQ(after, c.argsAfter);
+        EXPECT_EQ(capture.messages().size(), static_cast<std::size_t>(c.helpLines));
+    }
+    platformHost = kDefault;
+}
+
+TEST(VelmarisPlatformUnitTestTest, AddressHelpNamesTheDefaultHost) {
+    LogCapture capture({"velmaris_platform_unit_test"});
+    showAddressCmd();
+    EXPECT_EQ(
+        capture.messages(),
+        (std::vector<std::string>{
+            "Address setting", std::string("    --address    default set the address --address=") +
+                                   kDefaultPlatformHost}));
+}
+
+features::system_resource::BaseHealthInfo health(const std::vector<int>& ids,
+                                                 const std::string& message = "") {
+    features::system_resource::BaseHealthInfo info;
+    for (int id : ids) {
+        features::system_resource::BaseError error;
+        error.id = id;
+        error.message = message;
+        info.baseError.push_back(error);
+    }
+    return info;
+}
+
+TEST(VelmarisPlatformUnitTestTest, HealthReportsAreEqualWhenTheyListTheSameIds) {
+    struct Case {
+        const char* what;
+        features::system_resource::BaseHealthInfo first;
+        features::system_resource::BaseHealthInfo second;
+        bool equal;
+    };
+    features::system_resource::BaseHealthInfo flagged = health({4});
+    flagged.hasError = true;
+    const std::vector<Case> cases = {
+        {"both empty", health({}), health({}), true},
+        {"any order", health({1, 2}), health({2, 1}), true},
+        {"a repeated id matches once", health({1, 1}), health({1, 2}), false},
+        {"repeated ids on both sides", health({3, 1, 3}), health({3, 3, 1}), true},
+        {"different lengths", health({1}), health({1, 1}), false},
+        {"one side empty", health({}), health({7}), false},
+        {"different ids", health({5}, "lidar"), flagged, false},
+        {"messages and flags are ignored", health({4}, "lidar"), flagged, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(isEqualBaseHealthError(c.first, c.second), c.equal);
+        EXPECT_EQ(isEqualBaseHealthError(c.second, c.first), c.equal);
+    }
+}
+
+TEST(VelmarisPlatformUnitTestTest, AllZeroOnlyForCellsThatHoldNothing) {
+    EXPECT_TRUE(allZero({}));
+    EXPECT_TRUE(allZero({0, 0, 0}));
+    EXPECT_FALSE(allZero({0, 0, 1}));
+    EXPECT_FALSE(allZero({255}));
+}
+
+}  // namespace
+}  // namespace vexa::test
