@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "actions/move_action.h"
-#include "core/line.h"
 #include "core/location.h"
 #include "core/pose.h"
 #include "core/rotation.h"
@@ -21,9 +20,7 @@
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 
 using vexa::actions::MoveAction;
-using vexa::core::Line;
 using vexa::core::Location;
-using vexa::core::Point;
 using vexa::core::Pose;
 using vexa::core::Rotation;
 using vexa::features::location_provider::Map;
@@ -35,34 +32,11 @@ using vexa::robot_platforms::VelmarisCorePlatform;
 
 namespace {
 
-// The arena: four walls around the origin and a loop 0.5 m inside them.
-const std::vector<Line> kLocationArenaWalls = {
-    Line(Point(-2, 2), Point(2, 2)),
-    Line(Point(2, 2), Point(2, -2)),
-    Line(Point(2, -2), Point(-2, -2)),
-    Line(Point(-2, -2), Point(-2, 2)),
-};
-const std::vector<Location> kLocationArenaLoop = {
-    Location(-1.5, 1.5, 0),
-    Location(-1.5, -1.5, 0),
-    Location(1.5, -1.5, 0),
-    Location(1.5, 1.5, 0),
-};
-
-const MapKind kExplorerMapKind = MapKind(0);
-const MapKind kSweepMapKind = MapKind(10);
+const MapKind kLocationExplorerMap = MapKind(0);
+const MapKind kLocationSweepMap = MapKind(10);
 
 void locationPause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// The quarter of a known area at its origin corner, and the quarter next to it along x.
-RectangleF originQuarter(const RectangleF& knownArea) {
-    return RectangleF(knownArea.x(), knownArea.y(), knownArea.width() / 2, knownArea.height() / 2);
-}
-RectangleF neighbourQuarter(const RectangleF& knownArea) {
-    return RectangleF(knownArea.x() + knownArea.width() / 2, knownArea.y(), knownArea.width() / 2,
-                      knownArea.height() / 2);
 }
 
 }  // namespace
@@ -85,10 +59,10 @@ protected:
 
     void TearDown() override {
         try {
-            platform.clearMap(kSweepMapKind);
-            platform.clearMap(kExplorerMapKind);
+            platform.clearMap(kLocationSweepMap);
+            platform.clearMap(kLocationExplorerMap);
             platform.setMapLocalization(true);
-            platform.setMapUpdate(true, kExplorerMapKind);
+            platform.setMapUpdate(true, kLocationExplorerMap);
         } catch (...) {
             // The next case's SetUp clears and switches what matters to it.
         }
@@ -100,11 +74,11 @@ protected:
     bool initMapEnv() {
         platform.clearMap();
         platform.setMapLocalization(true);
-        platform.setMapUpdate(true, kExplorerMapKind);
+        platform.setMapUpdate(true, kLocationExplorerMap);
         MoveAction toOrigin = platform.moveTo(Location(0, 0, 0), true);
         toOrigin.waitUntilDone();
-        platform.addWalls(kLocationArenaWalls);
-        const MoveAction loop = platform.moveTo(kLocationArenaLoop, true);
+        platform.addWalls(arenaWalls());
+        const MoveAction loop = platform.moveTo(arenaLoop(), true);
         return pollUntil([&loop] {
             const int status = loop.getStatus();
             return status == vexa::core::ActionStatusFinished ||
@@ -197,7 +171,7 @@ TEST_F(VelmarisTestLocationProvider, getAvailableMaps_37_1) {
 
 TEST_F(VelmarisTestLocationProvider, getKnownArea_41_1) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kExplorerMapKind;
+    const MapKind mapKind = kLocationExplorerMap;
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     ASSERT_FALSE(knownArea.empty());
@@ -205,21 +179,21 @@ TEST_F(VelmarisTestLocationProvider, getKnownArea_41_1) {
 
 TEST_F(VelmarisTestLocationProvider, getKnownArea_41_2) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kSweepMapKind;
+    const MapKind mapKind = kLocationSweepMap;
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     ASSERT_FALSE(knownArea.empty());
 }
 
 TEST_F(VelmarisTestLocationProvider, getMap_38_1) {
-    checkMapReads(kExplorerMapKind, true,
+    checkMapReads(kLocationExplorerMap, true,
                   {" get explorer map empty Area fail",
                    " current explorer map is empty,but get the map date is not empty",
                    " current explorer map is not empty, but get the map data is error!"});
 }
 
 TEST_F(VelmarisTestLocationProvider, getMap_38_2) {
-    checkMapReads(kSweepMapKind, false,
+    checkMapReads(kLocationSweepMap, false,
                   {" get empty area of sweep map  data ,but it is not empty",
                    " current sweep map is empty,but get a small area get the data is not empty",
                    " current sweep map is not empty,but get the data is fail"});
@@ -227,9 +201,9 @@ TEST_F(VelmarisTestLocationProvider, getMap_38_2) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_39_1) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kExplorerMapKind;
+    const MapKind mapKind = kLocationExplorerMap;
     platform.setMapLocalization(false);
-    platform.setMapUpdate(false, kExplorerMapKind);
+    platform.setMapUpdate(false, kLocationExplorerMap);
     const RectangleF knownArea = platform.getKnownArea(mapType, mapKind);
     const RectangleF partiallArea = originQuarter(knownArea);
     const RectangleF currentPartiallArea = neighbourQuarter(knownArea);
@@ -248,9 +222,9 @@ TEST_F(VelmarisTestLocationProvider, setMap_39_1) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_39_2) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kExplorerMapKind;
+    const MapKind mapKind = kLocationExplorerMap;
     platform.setMapLocalization(false);
-    platform.setMapUpdate(false, kExplorerMapKind);
+    platform.setMapUpdate(false, kLocationExplorerMap);
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     Map map;
@@ -264,9 +238,9 @@ TEST_F(VelmarisTestLocationProvider, setMap_39_2) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_39_3) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kSweepMapKind;
+    const MapKind mapKind = kLocationSweepMap;
     platform.setMapLocalization(false);
-    platform.setMapUpdate(false, kExplorerMapKind);
+    platform.setMapUpdate(false, kLocationExplorerMap);
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     Map map;
@@ -279,9 +253,9 @@ TEST_F(VelmarisTestLocationProvider, setMap_39_3) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_39_4) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kSweepMapKind;
+    const MapKind mapKind = kLocationSweepMap;
     platform.setMapLocalization(false);
-    platform.setMapUpdate(false, kExplorerMapKind);
+    platform.setMapUpdate(false, kLocationExplorerMap);
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     Map map;
@@ -294,9 +268,9 @@ TEST_F(VelmarisTestLocationProvider, setMap_39_4) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_40_1) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kExplorerMapKind;
+    const MapKind mapKind = kLocationExplorerMap;
     platform.setMapLocalization(true);
-    platform.setMapUpdate(true, kExplorerMapKind);
+    platform.setMapUpdate(true, kLocationExplorerMap);
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     const RectangleF partiallArea = originQuarter(knownArea);
@@ -315,7 +289,7 @@ TEST_F(VelmarisTestLocationProvider, setMap_40_1) {
         return;
     }
     platform.setMapLocalization(false);
-    platform.setMapUpdate(false, kExplorerMapKind);
+    platform.setMapUpdate(false, kLocationExplorerMap);
     ASSERT_TRUE(platform.setMapAndPose(pose, partiallyMap, mapType, mapKind, true));
     locationPause(1000);
     Map currentPartiallyMap;
@@ -329,9 +303,9 @@ TEST_F(VelmarisTestLocationProvider, setMap_40_1) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_40_2) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kExplorerMapKind;
+    const MapKind mapKind = kLocationExplorerMap;
     platform.setMapLocalization(true);
-    platform.setMapUpdate(true, kExplorerMapKind);
+    platform.setMapUpdate(true, kLocationExplorerMap);
     RectangleF knownArea;
     ASSERT_NO_THROW(knownArea = platform.getKnownArea(mapType, mapKind));
     Map map;
@@ -344,7 +318,7 @@ TEST_F(VelmarisTestLocationProvider, setMap_40_2) {
         return;
     }
     platform.setMapLocalization(false);
-    platform.setMapUpdate(false, kExplorerMapKind);
+    platform.setMapUpdate(false, kLocationExplorerMap);
     ASSERT_TRUE(platform.setMapAndPose(pose, map, mapType, mapKind, false));
     locationPause(1000);
     Map currentMap;
@@ -358,7 +332,7 @@ TEST_F(VelmarisTestLocationProvider, setMap_40_2) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_40_3) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kSweepMapKind;
+    const MapKind mapKind = kLocationSweepMap;
     ASSERT_TRUE(platform.setMapLocalization(true));
     ASSERT_TRUE(platform.setMapUpdate(true));
     RectangleF knownArea;
@@ -391,7 +365,7 @@ TEST_F(VelmarisTestLocationProvider, setMap_40_3) {
 
 TEST_F(VelmarisTestLocationProvider, setMap_40_4) {
     const MapType mapType = MapTypeBitmap8Bit;
-    const MapKind mapKind = kSweepMapKind;
+    const MapKind mapKind = kLocationSweepMap;
     ASSERT_TRUE(platform.setMapLocalization(true));
     ASSERT_TRUE(platform.setMapUpdate(true));
     RectangleF knownArea;
@@ -423,20 +397,20 @@ TEST_F(VelmarisTestLocationProvider, setMap_40_4) {
 }
 
 TEST_F(VelmarisTestLocationProvider, clearMap_43_1) {
-    const MapKind mapKind = kExplorerMapKind;
+    const MapKind mapKind = kLocationExplorerMap;
     ASSERT_TRUE(platform.clearMap(mapKind));
     checkMapCleared(mapKind, " the explorer map data not full clear");
 }
 
 TEST_F(VelmarisTestLocationProvider, clearMap_43_2) {
-    const MapKind mapKind = kSweepMapKind;
+    const MapKind mapKind = kLocationSweepMap;
     ASSERT_TRUE(platform.clearMap(mapKind));
     checkMapCleared(mapKind, " the sweep map data not full clear");
 }
 
 TEST_F(VelmarisTestLocationProvider, clearMap_42_1) {
     ASSERT_TRUE(platform.clearMap());
-    checkMapCleared(kExplorerMapKind, " the explorer map data not full clear");
+    checkMapCleared(kLocationExplorerMap, " the explorer map data not full clear");
 }
 
 TEST_F(VelmarisTestLocationProvider, getLocation_44_1) {
