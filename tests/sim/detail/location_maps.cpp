@@ -44,12 +44,29 @@ struct CellRange {
     long rows() const { return lastRow - firstRow; }
 };
 
+// Edges that miss a cell border by less than this share of a cell lie on it: an area computed
+// from a map's own extent covers exactly that map.
+constexpr double kCellEdgeTolerance = 1e-3;
+
+// Cell indices far beyond the world are clamped, so that ranges never overflow.
+long cell_index(double cells) {
+    return std::lround(std::clamp(cells, -1e9, 1e9));
+}
+
+long first_cell(double offset, float resolution) {
+    return cell_index(std::floor(offset / resolution + kCellEdgeTolerance));
+}
+
+long end_cell(double offset, float resolution) {
+    return cell_index(std::ceil(offset / resolution - kCellEdgeTolerance));
+}
+
 CellRange cells_covering(float gridX, float gridY, float resolution, const MapArea& area) {
     CellRange range;
-    range.firstColumn = std::lround(std::floor((area.x - gridX) / resolution));
-    range.lastColumn = std::lround(std::ceil((area.x + area.width - gridX) / resolution));
-    range.firstRow = std::lround(std::floor((area.y - gridY) / resolution));
-    range.lastRow = std::lround(std::ceil((area.y + area.height - gridY) / resolution));
+    range.firstColumn = first_cell(static_cast<double>(area.x) - gridX, resolution);
+    range.lastColumn = end_cell(static_cast<double>(area.x) + area.width - gridX, resolution);
+    range.firstRow = first_cell(static_cast<double>(area.y) - gridY, resolution);
+    range.lastRow = end_cell(static_cast<double>(area.y) + area.height - gridY, resolution);
     range.lastColumn = std::max(range.lastColumn, range.firstColumn);
     range.lastRow = std::max(range.lastRow, range.firstRow);
     return range;
@@ -117,8 +134,8 @@ bool cover(SimBitmap& map, const MapArea& area) {
 }
 
 std::uint8_t* cell_at(SimBitmap& map, float x, float y) {
-    const long column = std::lround(std::floor((x - map.realX) / map.resolution));
-    const long row = std::lround(std::floor((y - map.realY) / map.resolution));
+    const long column = cell_index(std::floor((x - map.realX) / map.resolution));
+    const long row = cell_index(std::floor((y - map.realY) / map.resolution));
     if (column < 0 || row < 0 || column >= map.width || row >= map.height) {
         return nullptr;
     }
