@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     vexa::test::sim::ControllerSim sim;
+    // The programs that check a controller expect it to refuse parameters it does not have.
+    sim.state().setFixedSystemParameters(true);
     try {
         port = sim.start(port);
     } catch (const boost::system::system_error& error) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "sim/detail/robot_data.h"
+#include "sim/detail/system_resource_answers.h"
 #include "sim/detail/wire_forms.h"
 
 namespace vexa::test::sim {
@@ -58,6 +59,7 @@ bool operator==(const SimBitmap& a, const SimBitmap& b) {
 RobotState::RobotState() : data_(new detail::RobotData) {
     data_->bitmaps[0] = small_room(1);
     data_->bitmaps[10] = SimBitmap();  // nothing swept yet
+    detail::seed_system_resource(*data_);
 }
 
 RobotState::~RobotState() = default;
@@ -137,6 +139,11 @@ boost::optional<std::string> RobotState::systemParameter(const std::string& name
 void RobotState::setSystemParameter(const std::string& name, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
     data_->systemParameters[name] = value;
+}
+
+void RobotState::setFixedSystemParameters(bool fixed) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    data_->fixedSystemParameters = fixed;
 }
 
 void RobotState::setActionPollsUntilDone(unsigned polls) {

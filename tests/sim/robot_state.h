@@ -79,7 +79,8 @@ struct RobotData;
 
 class RobotState {
 public:
-    // A fresh robot at the origin with bitmap maps of kinds 0 and 10 and no artifacts.
+    // A fresh robot at the origin with bitmap maps of kinds 0 and 10 and no artifacts, reporting
+    // two health errors (ids 1 and 2) and a station network connection.
     RobotState();
     ~RobotState();
     RobotState(const RobotState&) = delete;
@@ -103,6 +104,10 @@ public:
 
     boost::optional<std::string> systemParameter(const std::string& name) const;
     void setSystemParameter(const std::string& name, const std::string& value);
+    // The robot starts with "base.max_moving_speed" ("high", "low" or "medium"). By default a
+    // client may set any other name as well; with fixed parameters, as on a real controller, it
+    // can set only the names the robot has (those set here included).
+    void setFixedSystemParameters(bool fixed);
 
     // Motion commands start actions; each reports running for this many status polls and
     // finished from the next poll on (default 1). Applies to actions started afterwards.

@@ -1,5 +1,6 @@
-// The exerciser's runner with stand-in suites: every suite runs whatever the others give, the
-// verdict line and result, the registry's names, and how testCase turns exceptions into lines.
+// The exerciser's runner with stand-in suites (every suite runs whatever the others give, the
+// verdict line and result, the registry's names, how testCase turns exceptions into lines), and
+// the program where no controller answers.
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "refused_port.h"
 #include "support/log_capture.h"
+#include "support/process.h"
 #include "system/exception_base.h"
 #include "test_utils.h"
 #include "velmaris_base_test.h"
@@ -156,6 +159,30 @@ TEST(VelmarisPlatformTesterTest, VerdictLinesOfACheck) {
     EXPECT_EQ(records[0].level, system::util::info);
     EXPECT_EQ(records[1].message, kFailLine);
     EXPECT_EQ(records[1].level, system::util::error);
+}
+
+}  // namespace
+}  // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+TEST(VelmarisPlatformTesterProgramTest, NoControllerEndsTheRunBeforeAnySuite) {
+    RefusedPort controller(1445);
+    if (!controller.held()) {
+        GTEST_SKIP() << "port 1445 is in use";
+    }
+    const ProcessResult result = run_process(VEXA_EXERCISER, {"127.0.0.1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("[velmaris_platform_tester] [INFO] Connecting to 127.0.0.1:1445..."),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.err.find("[velmaris_platform_tester] [WARN] Exception occurred: : "
+                              "ConnectionFailException"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("TestCase_"), std::string::npos);
+    EXPECT_EQ(result.err.find("TEST FAIL!"), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// The conformance suite's pure helpers: the --address= scan of main and the comparisons its cases
-// make of what the controller reports.
+// The conformance suite's pure helpers (the --address= scan of main, the comparisons its cases make
+// of what the controller reports) and the program itself where no controller answers.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "location_test_help.h"
+#include "refused_port.h"
 #include "support/log_capture.h"
+#include "support/process.h"
 #include "system_resource_test_help.h"
 #include "test_utils.h"
 
@@ -139,6 +141,47 @@ TEST(VelmarisPlatformUnitTestTest, AllZeroOnlyForCellsThatHoldNothing) {
     EXPECT_TRUE(allZero({0, 0, 0}));
     EXPECT_FALSE(allZero({0, 0, 1}));
     EXPECT_FALSE(allZero({255}));
+}
+
+}  // namespace
+}  // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+TEST(VelmarisPlatformUnitTestProgramTest, CaseFailsAtOnceWhenItCannotConnect) {
+    RefusedPort controller(1445);
+    if (!controller.held()) {
+        GTEST_SKIP() << "port 1445 is in use";
+    }
+    const ProcessResult result = run_process(
+        VEXA_CONFORMANCE_SUITE,
+        {"--address=127.0.0.1", "--gtest_filter=VelmarisTestSystemResource.getSDKVersion_15_1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("cannot connect to 127.0.0.1:1445: : ConnectionFailException"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("[  FAILED  ] VelmarisTestSystemResource.getSDKVersion_15_1"),
+              std::string::npos);
+}
+
+TEST(VelmarisPlatformUnitTestProgramTest, HelpShowsTheAddressOptionAndRunsNoCase) {
+    // Should a case run after all, it finds no controller at once.
+    RefusedPort controller(1445);
+    if (!controller.held()) {
+        GTEST_SKIP() << "port 1445 is in use";
+    }
+    const ProcessResult result = run_process(VEXA_CONFORMANCE_SUITE, {"-h", "--address=127.0.0.1"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("[velmaris_platform_unit_test] [INFO] Address setting"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(std::string("[INFO]     --address    default set the address "
+                                          "--address=") +
+                              kDefaultPlatformHost),
+              std::string::npos);
+    EXPECT_NE(result.out.find("--gtest_filter"), std::string::npos);  // GoogleTest's own help
+    EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "sim/detail/location_maps.h"
 #include "sim/detail/robot_data.h"
+#include "sim/detail/system_resource_answers.h"
 #include "sim/detail/wire_forms.h"
 
 namespace vexa::test::sim::detail {
@@ -520,7 +521,7 @@ const std::vector<CommandRow>& command_rows() {
         ROW("hibernate", { return done(); }),
         ROW("startcalibration", { return done(); }),
         ROW("stopclabration", { return done(); }),
-        ROW("clearrobothealth", { return done(); }),
+        ROW("clearrobothealth", { return clear_robot_health(robot, args); }),
         ROW("voicerespond", { return done(); }),
         ROW("sendinternalevent", { return done(); }),
         ROW("startfwupgrade",
@@ -993,19 +994,8 @@ const std::vector<CommandRow>& command_rows() {
             }),
 
         // System resource.
-        ROW("getsystemparameter",
-            {
-                const auto found =
-                    robot.systemParameters.find(require_string(require_object(args)["param"]));
-                return found == robot.systemParameters.end() ? invalid_arguments()
-                                                             : Json::Value(found->second);
-            }),
-        ROW("setsystemparameter",
-            {
-                robot.systemParameters[require_string(require_object(args)["param"])] =
-                    require_string(args["value"]);
-                return accepted();
-            }),
+        ROW("getsystemparameter", { return get_system_parameter(robot, args); }),
+        ROW("setsystemparameter", { return set_system_parameter(robot, args); }),
         ROW("getsystemresource",
             {
                 Json::Value info(Json::objectValue);
@@ -1062,15 +1052,7 @@ const std::vector<CommandRow>& command_rows() {
                 data["timestamp"] = robot.timestamp();
                 return data;
             }),
-        ROW("getrobothealth",
-            {
-                Json::Value health(Json::objectValue);
-                health["hasWarning"] = false;
-                health["hasError"] = false;
-                health["hasFatal"] = false;
-                health["baseError"] = Json::Value(Json::arrayValue);
-                return health;
-            }),
+        ROW("getrobothealth", { return robot_health(robot); }),
         ROW("getnetworkstatus",
             {
                 Json::Value status(Json::objectValue);
@@ -1078,23 +1060,8 @@ const std::vector<CommandRow>& command_rows() {
                     robot.networkStatus.empty() ? Json::Value() : robot.networkStatus;
                 return status;
             }),
-        ROW("confignetwork",
-            {
-                robot.networkStatus = Json::Value(Json::objectValue);
-                robot.networkStatus["mode"] =
-                    std::to_string(require_object(args)["networkmode"].asInt());
-                const Json::Value& options = args["option"];
-                for (const std::string& key :
-                     options.isObject() ? options.getMemberNames() : std::vector<std::string>()) {
-                    robot.networkStatus[key] = require_string(options[key]);
-                }
-                return accepted();
-            }),
-        ROW("restartmodule",
-            {
-                require_object(args);
-                return accepted();
-            }),
+        ROW("confignetwork", { return configure_network(robot, args); }),
+        ROW("restartmodule", { return restart_module(robot, args); }),
         ROW("getbinaryconfig", { return robot.binaryConfig; }),
         ROW("updatebinaryconfig",
             {

@@ -47,6 +47,8 @@ struct RobotData {
     std::int32_t manualRelocalization = kActionFinished;
 
     std::map<std::string, std::string> systemParameters;
+    bool fixedSystemParameters = false;  // true: names the robot lacks are refused
+    Json::Value healthErrors = Json::Value(Json::arrayValue);  // BaseError forms
     std::map<int, Json::Value> privateConfigs;
     std::string robotConfig = "{}";
     std::string binaryConfig = "{}";
