@@ -58,7 +58,7 @@ bool operator==(const SimBitmap& a, const SimBitmap& b) {
 
 RobotState::RobotState() : data_(new detail::RobotData) {
     data_->bitmaps[0] = small_room(1);
-    data_->bitmaps[10] = small_room(2);
+    data_->bitmaps[10] = SimBitmap();  // nothing swept yet
     detail::seed_system_resource(*data_);
 }
 

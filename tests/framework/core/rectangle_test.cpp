@@ -51,5 +51,21 @@ TEST(RectangleTest, DiagonalBandBoundsAllFourCorners) {
     EXPECT_NEAR(rect.height(), 4, 1e-5);
 }
 
+// Empty means no extent in either direction, up to the single-precision epsilon.
+TEST(RectangleTest, EmptyWhenWidthAndHeightAreBothAtMostEpsilon) {
+    const struct {
+        float width, height;
+        bool empty;
+    } rows[] = {
+        {0, 0, true},         {1.1920929e-07f, 1.1920929e-07f, true},
+        {-1, 0, true},        {0, 0.5f, false},
+        {2.4e-07f, 0, false}, {5, 5, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(_Rectangle<Eigen::Vector2f>(3, 4, row.width, row.height).empty(), row.empty)
+            << row.width << " x " << row.height;
+    }
+}
+
 }  // namespace
 }  // namespace vexa::core::detail

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/detail/impact_sensors.h"
+#include "sim/detail/location_maps.h"
 #include "sim/detail/path_search.h"
 #include "sim/detail/robot_data.h"
 #include "sim/detail/system_resource_answers.h"
@@ -230,46 +231,6 @@ bool erase_by_name(Json::Value& entries, const std::string& name) {
 
 // --- maps -------------------------------------------------------------------------------------
 
-// The map form: the typed object plus its "type".
-Json::Value map_json(const RobotData& robot, int kind) {
-    const auto other = robot.otherMaps.find(kind);
-    if (other != robot.otherMaps.end()) {
-        return other->second;
-    }
-    const auto bitmap = robot.bitmaps.find(kind);
-    Json::Value map = bitmap_json(bitmap == robot.bitmaps.end() ? SimBitmap() : bitmap->second);
-    map["type"] = 0;
-    return map;
-}
-
-void store_map(RobotData& robot, const Json::Value& package) {
-    const int kind = require_object(package)["kind"].asInt();
-    const Json::Value& map = package["map"];
-    if (!map.isObject()) {
-        throw std::invalid_argument("the package holds no map");
-    }
-    const int type = map["type"].isNull() ? 0 : map["type"].asInt();
-    if (type >= 1 && type <= 3) {
-        robot.bitmaps.erase(kind);
-        robot.otherMaps[kind] = map;
-    } else {
-        robot.otherMaps.erase(kind);
-        robot.bitmaps[kind] = bitmap_from_json(map);
-    }
-}
-
-Json::Value known_area(RobotData& robot, const Json::Value& package) {
-    const int kind = require_object(package)["kind"].asInt();
-    const auto found = robot.bitmaps.find(kind);
-    const SimBitmap bitmap = found == robot.bitmaps.end() ? SimBitmap() : found->second;
-    Json::Value area(Json::objectValue);
-    area["x"] = bitmap.realX;
-    area["y"] = bitmap.realY;
-    area["width"] = static_cast<float>(bitmap.width) * bitmap.resolution;
-    area["height"] = static_cast<float>(bitmap.height) * bitmap.resolution;
-    return area;
-}
-
 Json::Value map_kinds(RobotData& robot, const Json::Value&) {
     std::vector<int> kinds;
     for (const auto& entry : robot.bitmaps)
@@ -382,7 +343,14 @@ void arrive(RobotData& robot, const SimAction& action) {
 void end_action(RobotData& robot, SimAction& action, std::int32_t status) {
     action.status = status;
     if (status == kActionFinished) {
+        std::vector<SimPose> visited = {robot.pose};
         arrive(robot, action);
+        if (action.command == "moveto") {
+            for (const SimPose& point : location_list_from_json(action.args["points"]))
+                visited.push_back(point);
+        }
+        visited.push_back(robot.pose);
+        explore(robot, visited);
     }
     if (robot.currentAction == action.id) {
         robot.currentAction = 0;
@@ -624,8 +592,16 @@ const std::vector<CommandRow>& command_rows() {
         ROW("lidarextrinsiccalibrationstart", { return done(); }),
         ROW("makeobservation", { return done(); }),
         ROW("makekeyframeobservation", { return done(); }),
-        ROW("recoverlocalizationbymanual", { return done(); }),
-        ROW("abortmanualrelocalizaiton", { return done(); }),
+        ROW("recoverlocalizationbymanual",
+            {
+                start_manual_relocalization(robot);
+                return done();
+            }),
+        ROW("abortmanualrelocalizaiton",
+            {
+                abort_manual_relocalization(robot);
+                return done();
+            }),
         ROW("heartbeat", { return heartbeat(robot, args); }),
         ROW("cancelaction", { return change_action(robot, args, -1, kActionStopped); }),
         ROW("pauseaction", { return change_action(robot, args, kActionRunning, kActionPaused); }),
@@ -667,7 +643,7 @@ const std::vector<CommandRow>& command_rows() {
             }),
         ROW("getpose", { return pose_json(robot.pose); }),
         ROW("getlocation", { return location_json(robot.pose.x, robot.pose.y, robot.pose.z); }),
-        ROW("getlocalizationquality", { return 100; }),
+        ROW("getlocalizationquality", { return localization_quality(robot); }),
         ROW("getauxlocation",
             {
                 Json::Value point(Json::objectValue);
@@ -734,12 +710,7 @@ const std::vector<CommandRow>& command_rows() {
                 require_object(args);
                 return accepted();
             }),
-        ROW("getmanualrelocalizaitonstatus",
-            {
-                Json::Value status(Json::objectValue);
-                status["code"] = kActionFinished;
-                return status;
-            }),
+        ROW("getmanualrelocalizaitonstatus", { return manual_relocalization_status(robot); }),
         ROW("getmappingstatus", { return robot.mappingStatus; }),
         ROW("setmappingstatus",
             {
@@ -749,30 +720,28 @@ const std::vector<CommandRow>& command_rows() {
 
         // Maps.
         ROW("getmapkinds", { return map_kinds(robot, args); }),
-        ROW("getmapdata", { return map_json(robot, require_object(args)["kind"].asInt()); }),
+        ROW("getmapdata", { return read_map(robot, require_object(args)); }),
         ROW("setmapdata",
-            {
-                store_map(robot, args);
-                return accepted();
-            }),
+            { return upload_map(robot, require_object(args)) ? accepted() : Json::Value(false); }),
         ROW("setmapandpose",
             {
                 if (!require_array(args).isValidIndex(1u) || args.size() != 2) {
                     return invalid_arguments();
                 }
                 const SimPose pose = pose_from_json(args[1u]);
-                store_map(robot, args[0u]);
+                if (!upload_map(robot, require_object(args[0u]))) {
+                    return false;
+                }
                 robot.pose = pose;
                 return accepted();
             }),
-        ROW("getknownarea", { return known_area(robot, args); }),
+        ROW("getknownarea", { return read_known_area(robot, require_object(args)); }),
         ROW("clearmap",
             {
                 if (!args.isIntegral()) {
                     return invalid_arguments();
                 }
-                robot.otherMaps.erase(args.asInt());
-                robot.bitmaps[args.asInt()] = SimBitmap();
+                clear_map(robot, args.asInt());
                 return accepted();
             }),
 

@@ -15,6 +15,14 @@
 
 namespace vexa::test::sim::detail {
 
+// A rectangle of the map frame in metres, as "getknownarea" reports it.
+struct MapArea {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
 struct RobotData {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
@@ -36,6 +44,9 @@ struct RobotData {
 
     std::map<int, SimBitmap> bitmaps;      // by map kind
     std::map<int, Json::Value> otherMaps;  // map forms of the other map types, by map kind
+    // The region the sweep map records; its known area while it holds no cells.
+    MapArea sweepRegion{-2.5f, -2.5f, 5.0f, 5.0f};
+    std::int32_t manualRelocalization = kActionFinished;
 
     std::map<std::string, std::string> systemParameters;
     bool fixedSystemParameters = false;  // true: names the robot lacks are refused

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <Eigen/Core>
 
@@ -28,6 +29,13 @@ public:
     Scalar& width() { return width_; }
     Scalar height() const { return height_; }
     Scalar& height() { return height_; }
+
+    // No area: width and height both at most the scalar's epsilon. A rectangle of zero width but
+    // positive height is not empty.
+    bool empty() const {
+        const Scalar epsilon = std::numeric_limits<Scalar>::epsilon();
+        return width_ <= epsilon && height_ <= epsilon;
+    }
 
 private:
     Scalar x_;

@@ -164,8 +164,11 @@ public:
     bool setPose(const core::Pose& pose) const;
     bool getMapLocalization() const;
     bool setMapLocalization(bool enable) const;
-    bool getMapUpdate(features::location_provider::MapKind kind) const;
-    bool setMapUpdate(bool enable, features::location_provider::MapKind kind) const;
+    // Without a kind: map kind 0.
+    bool getMapUpdate(
+        features::location_provider::MapKind kind = features::location_provider::MapKind(0)) const;
+    bool setMapUpdate(bool enable, features::location_provider::MapKind kind =
+                                       features::location_provider::MapKind(0)) const;
     bool getMapLoopClosure() const;
     bool setMapLoopClosure(bool enable) const;
     int getLocalizationQuality() const;
