@@ -83,11 +83,15 @@ VelmarisHttpsClient::~VelmarisHttpsClient() {
 }
 
 std::string VelmarisHttpsClient::getHost() {
+    std::lock_guard<std::mutex> lock(hostMutex_);
     return host_;
 }
 
 void VelmarisHttpsClient::fakeConnect(const std::string& host, int port) {
-    host_ = host;
+    {
+        std::lock_guard<std::mutex> lock(hostMutex_);
+        host_ = host;
+    }
     connection_->asyncConnect(host.find("://") == std::string::npos ? "https://" + host : host,
                               port);
     connection_->start();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -325,6 +326,8 @@ public:
 
 private:
     const boost::shared_ptr<VelmarisHttpsConnection> connection_;
+    // The system resource's clock thread reads the host while fakeConnect may be recording it.
+    std::mutex hostMutex_;
     std::string host_;
 };
 

@@ -1,5 +1,7 @@
 #include "vexa/robot_platforms/detail/velmaris_platform_calls.h"
 
+#include "core/rectangle.h"
+#include "features/motion_planner/recover_localization_options.h"
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
 #include "vexa/robot_platforms/detail/velmaris_async_client.h"
