@@ -70,46 +70,48 @@ Json::Value areas_to_add(const std::vector<RectangleArea>& areas) {
     return array;
 }
 
-const char kAreas[] = "artifact/v1/rectangle-areas/";
-const char kLines[] = "artifact/v1/lines/";
+const char kRectangleAreasPrefix[] = "artifact/v1/rectangle-areas/";
+const char kLinesPrefix[] = "artifact/v1/lines/";
 
 }  // namespace
 
 void VelmarisHttpsClient::asyncGetRectangleAreas(ArtifactUsage usage,
                                                  Completion<std::vector<RectangleArea>> done) {
-    asyncRequest<std::vector<RectangleArea>>("GET", pathForUsage(kAreas, usage), kNone, done);
+    asyncRequest<std::vector<RectangleArea>>("GET", pathForUsage(kRectangleAreasPrefix, usage),
+                                             kNone, done);
 }
 void VelmarisHttpsClient::asyncAddRectangleArea(ArtifactUsage usage, const RectangleArea& area,
                                                 Completion<bool> done) {
-    asyncRequest<bool>("POST", pathForUsage(kAreas, usage), area_to_add(area), done);
+    asyncRequest<bool>("POST", pathForUsage(kRectangleAreasPrefix, usage), area_to_add(area), done);
 }
 // The whole area, its own id and usage included, is written before the path: a usage without a
 // name fails as "value" first.
 void VelmarisHttpsClient::asyncEditRectangleArea(ArtifactUsage usage, const RectangleArea& area,
                                                  Completion<bool> done) {
     const Json::Value body = arg(area);
-    asyncRequest<bool>("PUT", pathForUsage(kAreas, usage), body, done);
+    asyncRequest<bool>("PUT", pathForUsage(kRectangleAreasPrefix, usage), body, done);
 }
 void VelmarisHttpsClient::asyncAddRectangleAreas(ArtifactUsage usage,
                                                  const std::vector<RectangleArea>& areas,
                                                  Completion<bool> done) {
-    asyncRequest<bool>("POST", pathForUsage(kAreas, usage), areas_to_add(areas), done);
+    asyncRequest<bool>("POST", pathForUsage(kRectangleAreasPrefix, usage), areas_to_add(areas),
+                       done);
 }
 void VelmarisHttpsClient::asyncClearRectangleAreas(ArtifactUsage usage, Completion<bool> done) {
-    asyncRequest<bool>("DELETE", pathForUsage(kAreas, usage), kNone, done);
+    asyncRequest<bool>("DELETE", pathForUsage(kRectangleAreasPrefix, usage), kNone, done);
 }
 void VelmarisHttpsClient::asyncGetLines(ArtifactUsage usage, Completion<std::vector<Line>> done) {
-    asyncRequest<std::vector<Line>>("GET", pathForUsage(kLines, usage), kNone, done);
+    asyncRequest<std::vector<Line>>("GET", pathForUsage(kLinesPrefix, usage), kNone, done);
 }
 void VelmarisHttpsClient::asyncAddLine(ArtifactUsage usage, const Line& line,
                                        Completion<bool> done) {
-    asyncRequest<bool>("POST", pathForUsage(kLines, usage), Serializer<Line>::serialize(line),
+    asyncRequest<bool>("POST", pathForUsage(kLinesPrefix, usage), Serializer<Line>::serialize(line),
                        done);
 }
 void VelmarisHttpsClient::asyncRemoveLineById(ArtifactUsage usage, unsigned int id,
                                               Completion<bool> done) {
-    asyncRequest<bool>("DELETE", pathForUsage(kLines, usage) + "/" + std::to_string(id), kNone,
-                       done);
+    asyncRequest<bool>("DELETE", pathForUsage(kLinesPrefix, usage) + "/" + std::to_string(id),
+                       kNone, done);
 }
 void VelmarisHttpsClient::asyncClearLines(ArtifactUsage usage, Completion<bool> done) {
     asyncRequest<bool>("DELETE", pathForUsage("artifactprovider/", usage), kNone, done);
