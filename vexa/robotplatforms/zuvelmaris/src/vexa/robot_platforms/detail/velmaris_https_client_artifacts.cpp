@@ -17,6 +17,7 @@
 #include "vexa/robot_platforms/detail/velmaris_arguments.h"
 #include "vexa/robot_platforms/detail/velmaris_httpbody_serialization.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {

@@ -18,6 +18,7 @@
 #include "vexa/robot_platforms/detail/objects/map_package_json.h"
 #include "vexa/robot_platforms/detail/velmaris_arguments.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 #include "vexa/robot_platforms/detail/velmaris_https_path.h"
 #include "vexa/robot_platforms/detail/velmaris_operation_bodies.h"
 
