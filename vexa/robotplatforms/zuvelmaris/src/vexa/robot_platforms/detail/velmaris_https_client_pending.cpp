@@ -65,124 +65,6 @@ void VelmarisHttpsClient::asyncGetStage(const unsigned int&, Completion<std::str
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncGetMap(const MapType&, const RectangleF&, const MapKind&,
-                                      Completion<Map>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMap(const Map&, const MapType&, const MapKind&, bool,
-                                      Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMapAndPose(const Pose&, const Map&, const MapType&,
-                                             const MapKind&, bool, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetKnownArea(const MapType&, const MapKind&,
-                                            Completion<RectangleF>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearMap(const MapKind&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMapKinds(Completion<std::vector<MapKind>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetLocation(Completion<Location>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetPose(Completion<Pose>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetPose(const Pose&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMapLocalization(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMapLocalization(bool, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMapUpdate(MapKind, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMapUpdate(bool, MapKind, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMapLoopClosure(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMapLoopClosure(bool, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetLocalizationQuality(Completion<int>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetAuxLocation(Completion<PointPDF>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetHomePose(Completion<boost::optional<Pose>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetHomePose(Pose, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetHomeDocks(Completion<std::vector<PoseEntry>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetHomeDocks(const std::vector<PoseEntry>&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddHomeDock(const PoseEntry&, Completion<PoseEntry>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRegisterHomeDock(const Metadata&, Completion<PoseEntry>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncEditHomeDock(const PoseEntry&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncEraseHomeDock(const std::string&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearHomeDocks(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetAuxLocalizationStatus(AuxLocalizationSource,
-                                                        Completion<AuxLocalizationStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncPublishAuxiliaryPose(const std::string&, const Pose&,
-                                                    Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncGetRemainingPath(const unsigned int&, Completion<Path>) {
     throw UnsupportedCommandException("");
 }
@@ -207,34 +89,6 @@ void VelmarisHttpsClient::asyncGetSweepAreaById(const unsigned int&, Completion<
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncSweepSpot(const Location&, Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMoveTo(const std::vector<Location>&, const MoveOptions&,
-                                      Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMoveBy(const Direction&, const MoveOptions&,
-                                      Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMoveByTheta(float, const MoveOptions&, Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRotateTo(const Rotation&, const RotateActionOptions&,
-                                        Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRotate(const Rotation&, const RotateActionOptions&,
-                                      Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncGetElevatorIDList(Completion<std::vector<std::string>>) {
     throw UnsupportedCommandException("");
 }
@@ -249,17 +103,6 @@ void VelmarisHttpsClient::asyncGetPoseRelationToElevator(const std::string&, Pos
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncEnterElevator(const std::string&, const EnterElevatorActionOptions&,
-                                             Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncLeaveElevator(const std::string&, const Location&,
-                                             const LeaveElevatorActionOptions&,
-                                             Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncSearchElevatorPath(const std::string&, int, Completion<bool>) {
     throw UnsupportedCommandException("");
 }
@@ -268,29 +111,11 @@ void VelmarisHttpsClient::asyncCheckOccupied(const Pose&, CheckOccupiedKinds, Co
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncRecoverLocalization(const RectangleF&,
-                                                   const RecoverLocalizationOptions&,
-                                                   Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRecoverLocalizationByDock(Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncVelocityControl(VelocityControlFlag, Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncCancel(const unsigned int&, Completion<Void>) {
     throw UnsupportedCommandException("");
 }
 
 void VelmarisHttpsClient::asyncGetStatus(const unsigned int&, Completion<ActionStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetCurrentAction(Completion<MoveActionInfo>) {
     throw UnsupportedCommandException("");
 }
 
@@ -330,16 +155,6 @@ void VelmarisHttpsClient::asyncSetVelocity(const unsigned int&, float, float, fl
 }
 
 void VelmarisHttpsClient::asyncEnumSupportedMotionStrategies(Completion<std::vector<std::string>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMoveToTag(const VisualTagPose&, const boost::optional<Pose>&,
-                                         Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncBackUpAfterMoveToTag(const BackFromTagOptions&,
-                                                    Completion<MoveActionInfo>) {
     throw UnsupportedCommandException("");
 }
 
@@ -466,144 +281,6 @@ void VelmarisHttpsClient::asyncSendAndRecvUserDefinedCBUSMessage(
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncGetImuInRobotCoordinate(Completion<boost::optional<Imu>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRectangleAreas(ArtifactUsage,
-                                                 Completion<std::vector<RectangleArea>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddRectangleArea(ArtifactUsage, const RectangleArea&,
-                                                Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncEditRectangleArea(ArtifactUsage, const RectangleArea&,
-                                                 Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddRectangleAreas(ArtifactUsage, const std::vector<RectangleArea>&,
-                                                 Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearRectangleAreas(ArtifactUsage, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetLines(ArtifactUsage, Completion<std::vector<Line>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddLine(ArtifactUsage, const Line&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRemoveLineById(ArtifactUsage, unsigned int, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearLines(ArtifactUsage, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMoveLine(ArtifactUsage, const Line&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMoveLines(ArtifactUsage, const std::vector<Line>&,
-                                         Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMapDiscrepancyMonitorAreas(Completion<std::vector<RectangleF>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddMapDiscrepancyMonitorArea(const RectangleF&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddMapDiscrepancyMonitorAreas(const std::vector<RectangleF>&,
-                                                             Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRemoveMapDiscrepancyMonitorAreas(const std::vector<RectangleF>&,
-                                                                Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearMapDiscrepancyMonitorAreas(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetPOIs(Completion<std::map<std::string, PoseEntry>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetPOIs(const std::map<std::string, PoseEntry>&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddPOI(const PoseEntry&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddPOI(const std::string&, const Metadata&, Completion<PoseEntry>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncEditPOI(const PoseEntry&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncQueryPOI(const std::string&,
-                                        Completion<std::pair<std::string, PoseEntry>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncQueryClosestPOI(const Pose&,
-                                               Completion<std::pair<std::string, PoseEntry>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncErasePOI(const std::string&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearPOIs(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAdjustPOIs(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetTagPose(Completion<boost::optional<VisualTagPose>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSearchAttainableTarget(const Location&, const Location&, float,
-                                                      Completion<Location>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncStartSweep(Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGoHome(const GoHomeOptions&, Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGoHome(Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncGetSensors(Completion<std::vector<ImpactSensorInfo>>) {
     throw UnsupportedCommandException("");
 }
@@ -646,11 +323,6 @@ void VelmarisHttpsClient::asyncGetSweepArea(Completion<float>) {
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncStartRegionSweep(const SweepMotionOptions&,
-                                                Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncInsertRegions(const std::vector<Region>&, Completion<Void>) {
     throw UnsupportedCommandException("");
 }
@@ -668,15 +340,6 @@ void VelmarisHttpsClient::asyncGetRegions(Completion<std::vector<Region>>) {
 }
 
 void VelmarisHttpsClient::asyncGetSweepingRegions(Completion<std::vector<Region>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncStartFollowPathSweep(const Path&, Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncStartFollowPathsSweep(const std::vector<std::vector<Location>>&,
-                                                     Completion<MoveActionInfo>) {
     throw UnsupportedCommandException("");
 }
 
@@ -791,14 +454,6 @@ void VelmarisHttpsClient::asyncGetAuxiliaryLocationInfo(Completion<AuxiliaryLoca
 }
 
 void VelmarisHttpsClient::asyncGetAuxiliaryEvents(Completion<std::vector<AuxiliaryEventInfo>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdateRobotFloorStatus(const RobotFloorStatus&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRobotFloorStatus(Completion<boost::optional<RobotFloorStatus>>) {
     throw UnsupportedCommandException("");
 }
 
