@@ -147,8 +147,8 @@ public:
     void asyncSetNeighborRobots(const std::vector<NeighborRobotInfo>&, Completion<Void>) override;
 
     // System resource.
-    // Offered only by the line protocol: returns at once and never completes.
-    void asyncGetSystemResource(Completion<SystemResourceInfo>) override {}
+    // Offered only by the line protocol: completes at once with unsupported_command.
+    void asyncGetSystemResource(Completion<SystemResourceInfo>) override;
     void asyncGetBatteryPercentage(Completion<int>) override;
     void asyncGetBatteryIsCharging(Completion<bool>) override;
     void asyncGetDCIsConnected(Completion<bool>) override;
