@@ -61,10 +61,6 @@
 
 namespace vexa::robot_platforms::detail {
 
-void VelmarisHttpsClient::asyncGetStage(const unsigned int&, Completion<std::string>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncGetMap(const MapType&, const RectangleF&, const MapKind&,
                                       Completion<Map>) {
     throw UnsupportedCommandException("");
@@ -183,30 +179,6 @@ void VelmarisHttpsClient::asyncPublishAuxiliaryPose(const std::string&, const Po
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncGetRemainingPath(const unsigned int&, Completion<Path>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRemainingMilestones(const unsigned int&, Completion<Path>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetActionReason(const unsigned int&, Completion<std::string>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRunTime(const unsigned int&, Completion<int>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSweepTimeById(const unsigned int&, Completion<int>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSweepAreaById(const unsigned int&, Completion<float>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncSweepSpot(const Location&, Completion<MoveActionInfo>) {
     throw UnsupportedCommandException("");
 }
@@ -235,20 +207,6 @@ void VelmarisHttpsClient::asyncRotate(const Rotation&, const RotateActionOptions
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncGetElevatorIDList(Completion<std::vector<std::string>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetElevatorSchedulingPoses(const std::string&, ElevatorDoor,
-                                                          Completion<std::vector<Pose>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetPoseRelationToElevator(const std::string&, PoseToElevatorCalcFlag,
-                                                         Completion<PositionalRelationToElevator>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncEnterElevator(const std::string&, const EnterElevatorActionOptions&,
                                              Completion<MoveActionInfo>) {
     throw UnsupportedCommandException("");
@@ -257,14 +215,6 @@ void VelmarisHttpsClient::asyncEnterElevator(const std::string&, const EnterElev
 void VelmarisHttpsClient::asyncLeaveElevator(const std::string&, const Location&,
                                              const LeaveElevatorActionOptions&,
                                              Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSearchElevatorPath(const std::string&, int, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncCheckOccupied(const Pose&, CheckOccupiedKinds, Completion<bool>) {
     throw UnsupportedCommandException("");
 }
 
@@ -282,54 +232,7 @@ void VelmarisHttpsClient::asyncVelocityControl(VelocityControlFlag, Completion<M
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncCancel(const unsigned int&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetStatus(const unsigned int&, Completion<ActionStatus>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncGetCurrentAction(Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSearchPath(const Location&, int, Completion<Path>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSearchPathByRemote(const Location&, const Location&,
-                                                  const RemotePathFinderResource&,
-                                                  Completion<RemotePathFinderResult>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncCancelRemotePathfinder(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMovementEnable(bool, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMovementEnable(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncPause(const unsigned int&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncResume(const unsigned int&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetVelocity(const unsigned int&, float, float, float,
-                                           Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncEnumSupportedMotionStrategies(Completion<std::vector<std::string>>) {
     throw UnsupportedCommandException("");
 }
 
@@ -340,129 +243,6 @@ void VelmarisHttpsClient::asyncMoveToTag(const VisualTagPose&, const boost::opti
 
 void VelmarisHttpsClient::asyncBackUpAfterMoveToTag(const BackFromTagOptions&,
                                                     Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncDoMultTaskDispatch(boost::optional<Location>&, std::vector<Location>,
-                                                  boost::optional<Location>&,
-                                                  Completion<std::vector<Location>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetBatteryPercentage(Completion<int>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetBatteryIsCharging(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetDCIsConnected(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetPowerStatus(Completion<PowerStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncWakeUp(Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncHibernate(Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetBoardTemperature(Completion<int>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetTVQVersion(Completion<VelmarisTvqVersionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetLaserScan(Completion<LaserScan>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetDeviceInfo(Completion<DeviceInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetImuThreshData(Completion<ImuTreshTestData>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetImuRawADCData(Completion<IMURawADCData>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRestartModule(RestartMode, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetSystemParameter(const std::string&, const std::string&,
-                                                  Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSystemParameterVal(const std::string&, Completion<std::string>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRobotHealth(Completion<BaseHealthInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncClearRobotHealth(int, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncConfigurateNetwork(NetworkMode,
-                                                  const std::map<std::string, std::string>&,
-                                                  Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetNetworkStatus(Completion<NetworkStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetBinaryConfig(Completion<std::string>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRobotConfig(Completion<std::string>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdateBinaryConfig(const Json::Value&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdateRobotConfig(const Json::Value&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetPrivateConfig(const VelmarisPrivateConfig&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetPrivateConfig(PrivateConfigType,
-                                                Completion<VelmarisPrivateConfig>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRobotFeaturesInfo(Completion<std::string>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetOperationAuditLogs(Completion<std::vector<OperationAuditLog>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSendAndRecvUserDefinedCBUSMessage(
-    const RequestUserDefinedObject&, Completion<ResponseUserDefinedObject>) {
     throw UnsupportedCommandException("");
 }
 
@@ -604,70 +384,8 @@ void VelmarisHttpsClient::asyncGoHome(Completion<MoveActionInfo>) {
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncGetSensors(Completion<std::vector<ImpactSensorInfo>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSensorValues(Completion<std::map<int, ImpactSensorValue>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSensorValuesById(const std::vector<int>&,
-                                                   Completion<std::vector<ImpactSensorValue>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSensorValue(int, Completion<ImpactSensorValue>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetUpdateInfo(Completion<UpdateInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncStartFirmwareUpdate(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetFirmwareUpdateProgress(Completion<UpdateProgress>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncDiagnosisRequest(const std::string&, const Json::Value&,
-                                                Completion<Json::Value>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRobotTrack(int, Completion<Path>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSweepArea(Completion<float>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncStartRegionSweep(const SweepMotionOptions&,
                                                 Completion<MoveActionInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncInsertRegions(const std::vector<Region>&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRemoveRegions(const std::vector<unsigned long>&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdateRegions(const std::vector<Region>&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetRegions(Completion<std::vector<Region>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSweepingRegions(Completion<std::vector<Region>>) {
     throw UnsupportedCommandException("");
 }
 
@@ -680,175 +398,11 @@ void VelmarisHttpsClient::asyncStartFollowPathsSweep(const std::vector<std::vect
     throw UnsupportedCommandException("");
 }
 
-void VelmarisHttpsClient::asyncGetPaintedSweepPath(Completion<Path>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetPaintedSweepPaths(Completion<std::vector<Path>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncVoiceRespond(Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetStatistics(StatisticsOption, Completion<Json::Value>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncPublishSensorData(const std::string&, const std::string&,
-                                                 const Json::Value&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetDisabledSensorsMaskData(
-    Completion<std::vector<DisabledSensorMaskData>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetSensorsMaskCtrlData(const std::vector<SensorMaskCtrlData>&,
-                                                      Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetSensorsBriefInfo(Completion<std::vector<SensorBriefInfo>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncShutdownOstrivan(const OstrivanShutdownParam&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncCustomerLogRequest(const std::string&, const Json::Value&,
-                                                  Completion<Json::Value>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncBeginLidarAutoTweak(Completion<LidarAutoTweakRequestResult>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetLidarAutoTweakStatus(Completion<LidarAutoTweakStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAcceptLidarTweakResult(Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncResetLidarTweakResult(Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncCancelLidarTweak(Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetCameraImage(CameraType, Completion<std::vector<unsigned char>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetDynamicObstacleDistance(Completion<float>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetCorridorBoundaries(float, float, Completion<std::vector<Line>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetMappingStatus(Completion<AuxiliaryMappingStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetMappingStatus(AuxiliaryMappingStatus, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMakeObservation(const TimedPose&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncMakeKeyFrameObservation(const KeyFramePose&, Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdatePose(const std::vector<std::pair<Pose, Pose>>&,
-                                          Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdateKeyFramePose(const std::vector<KeyFramePose>&,
-                                                  Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncQueryLocalization(Completion<std::vector<WeightedPose>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetAuxiliaryLocationInfo(Completion<AuxiliaryLocationInfo>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetAuxiliaryEvents(Completion<std::vector<AuxiliaryEventInfo>>) {
-    throw UnsupportedCommandException("");
-}
-
 void VelmarisHttpsClient::asyncUpdateRobotFloorStatus(const RobotFloorStatus&, Completion<bool>) {
     throw UnsupportedCommandException("");
 }
 
 void VelmarisHttpsClient::asyncGetRobotFloorStatus(Completion<boost::optional<RobotFloorStatus>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetDepthCameraSnapshots(
-    Completion<std::vector<DepthCamImageFeature>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetDepthCameraInfos(
-    Completion<std::map<std::string, DepthCameraInfo>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncSetDepthCameraExtrinsics(const DepthCameraExtrinsics&,
-                                                        Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncRecoverlocalizationbymanual(const RectangleF&,
-                                                           const RecoverLocalizationOptions&,
-                                                           Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetManualReLocalizationStatus(Completion<ActionStatus>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncCancelManualReLocalization(Completion<Void>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncAddScheduledTask(const ScheduledTask&, Completion<bool>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncGetScheduledTask(int, Completion<ScheduledTask>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncUpdateScheduledTask(const ScheduledTask&,
-                                                   Completion<ScheduledTask>) {
-    throw UnsupportedCommandException("");
-}
-
-void VelmarisHttpsClient::asyncDeleteScheduledTask(int, Completion<bool>) {
     throw UnsupportedCommandException("");
 }
 
