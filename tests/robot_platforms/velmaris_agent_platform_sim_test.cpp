@@ -188,7 +188,7 @@ TEST_F(VelmarisAgentPlatformSimTest, ImpactSensorsAreListedAndRead) {
 }
 
 // Added, read, listed, updated (the controller's version comes back) and deleted; a task that is
-// gone is a missing resource.
+// gone reads as the empty task, as every missing resource of the REST replies does.
 TEST_F(VelmarisAgentPlatformSimTest, ScheduledTasksRoundTrip) {
     const VelmarisAgentPlatform platform = connectTrusting();
     detail::objects::ScheduledTask task{};
@@ -226,7 +226,10 @@ TEST_F(VelmarisAgentPlatformSimTest, ScheduledTasksRoundTrip) {
 
     EXPECT_TRUE(platform.deleteScheduledTask(5));
     EXPECT_FALSE(platform.deleteScheduledTask(5));
-    EXPECT_THROW(platform.getScheduledTask(5), HttpNotFoundException);
+    const detail::objects::ScheduledTask gone = platform.getScheduledTask(5);
+    EXPECT_EQ(gone.id, 0);
+    EXPECT_EQ(gone.task, "");
+    EXPECT_TRUE(platform.getScheduledTasks().empty());
     platform.disconnect();
 }
 

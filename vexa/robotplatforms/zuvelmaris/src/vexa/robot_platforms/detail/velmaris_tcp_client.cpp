@@ -72,22 +72,6 @@ const char* wall_or_line(ArtifactUsage usage, const char* wallCommand, const cha
     return usage == 0 ? wallCommand : lineCommand;
 }
 
-Json::Value pose_pairs(const std::vector<std::pair<core::Pose, core::Pose>>& pairs) {
-    Json::Value array(Json::arrayValue);
-    for (const auto& [first, second] : pairs) {
-        array.append(members("first", first, "second", second));
-    }
-    return array;
-}
-
-// The resource holds one pose, sent as the map's pose and as the robot's.
-Json::Value remote_path_search(const core::Location& begin, const core::Location& end,
-                               const features::motion_planner::RemotePathFinderResource& resource) {
-    return members("begin", begin, "end", end, "eyeshot_map", resource.eyeshot_map,
-                   "eyeshot_map_pose", resource.eyeshot_map_pose, "robot_pose",
-                   resource.eyeshot_map_pose, "map_is_update", resource.map_is_update);
-}
-
 // Operations without a command on this transport answer at once rather than leave their caller
 // waiting out its time-out.
 template <class Done>
@@ -801,7 +785,7 @@ void VelmarisTcpClient::asyncMakeKeyFrameObservation(const KeyFramePose& pose,
 }
 void VelmarisTcpClient::asyncUpdatePose(const std::vector<std::pair<Pose, Pose>>& poses,
                                         Completion<bool> done) {
-    asyncRequest("updatepose", members("poses", pose_pairs(poses)), done);
+    asyncRequest("updatepose", members("poses", pairs_of(poses)), done);
 }
 void VelmarisTcpClient::asyncUpdateKeyFramePose(const std::vector<KeyFramePose>& poses,
                                                 Completion<bool> done) {
