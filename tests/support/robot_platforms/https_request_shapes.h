@@ -29,6 +29,7 @@
 #include <boost/system/error_code.hpp>
 
 #include "sim/rest_sim.h"
+#include "support/json_values.h"
 #include "support/robot_platforms/https_sim_client.h"
 #include "system/serialization/json_serializer.h"
 #include "system/util/json_text.h"
@@ -217,27 +218,11 @@ struct HttpsRequestShape {
     boost::system::error_code answer = {};
 };
 
-// The body bytes of a JSON value as the REST client sends it: compact, then one line feed.
-inline std::string https_body(const Json::Value& value) {
-    return system::util::to_compact_json_text(value) + "\n";
-}
-
-// The body of JSON text in which each @ stands for the next of `forms` (themselves JSON texts).
+// The body bytes the REST client sends for JSON text in which each @ stands for the next of
+// `forms` (themselves JSON texts): compact, then one line feed.
 inline std::string https_body(const std::string& pattern,
                               const std::vector<std::string>& forms = {}) {
-    std::string text;
-    std::size_t next = 0;
-    for (const char c : pattern) {
-        if (c == '@' && next < forms.size()) {
-            text += forms[next++];
-        } else {
-            text += c;
-        }
-    }
-    Json::Value value;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
-        << text;
-    return https_body(value);
+    return vexa::test::compact_with_forms(pattern, forms) + "\n";
 }
 
 // The framework JSON form of a value as compact text, for the @ of https_body.
