@@ -82,43 +82,44 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, CompletionsMayIssueTheNextRequest) {
 }
 
 TEST_F(VelmarisHttpsClientConcurrencyTest, CloseAmongCallersLeavesNoRequestUnanswered) {
+    // Each caller waits for its request's completion before the next, as awaiting callers do.
     constexpr int kThreads = 4;
     std::atomic<bool> stop{false};
     std::atomic<int> issued{0};
-    std::atomic<int> completed{0};
+    std::atomic<int> answered{0};
+    std::atomic<int> failedEarly{0};
+    std::atomic<int> lost{0};
     std::atomic<int> twice{0};
-    std::atomic<int> unexpected{0};
     std::vector<std::thread> callers;
     for (int t = 0; t < kThreads; ++t) {
         callers.emplace_back([&] {
             while (!stop) {
-                const auto calls = std::make_shared<std::atomic<int>>(0);
+                HttpsCompletionProbe<core::Pose> probe;
                 ++issued;
-                client_->asyncRequest<core::Pose>(
-                    "GET", kConcurrentPosePath, Json::Value(),
-                    [&, calls](const boost::system::error_code& code, const core::Pose&) {
-                        if ((*calls)++ != 0) {
-                            ++twice;
-                        }
-                        if (code && code != velmaris::make_error_code(velmaris::connection_fail)) {
-                            ++unexpected;
-                        }
-                        ++completed;
-                    });
-                std::this_thread::yield();
+                client_->asyncRequest<core::Pose>("GET", kConcurrentPosePath, Json::Value(),
+                                                  probe.completion());
+                const HttpsOutcome<core::Pose> outcome = probe.outcome();
+                if (!outcome.completed) {
+                    ++lost;
+                } else if (!outcome.code) {
+                    ++answered;
+                } else if (outcome.code == velmaris::make_error_code(velmaris::connection_fail)) {
+                    ++failedEarly;
+                }
+                twice += probe.calls() > 1 ? 1 : 0;
             }
         });
     }
-    ASSERT_TRUE(rest_.waitForRequests(20, kHttpsReplyWait));
+    EXPECT_TRUE(rest_.waitForRequests(20, kHttpsReplyWait));
     client_->close();
     stop = true;
     for (std::thread& caller : callers) {
         caller.join();
     }
-    // Requests made after close were answered on their callers' threads before they returned.
-    EXPECT_EQ(completed.load(), issued.load());
+    EXPECT_EQ(lost.load(), 0);
     EXPECT_EQ(twice.load(), 0);
-    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(answered.load() + failedEarly.load(), issued.load());
+    EXPECT_GE(failedEarly.load(), kThreads);  // at least each caller's request after close
 }
 
 }  // namespace

@@ -250,21 +250,55 @@ struct HttpsEngine::State {
     std::vector<std::unique_ptr<HttpsTransferState>> queued;
     std::thread thread;
 
+    // Easy handles of ended asynchronous transfers, kept for the next ones: a handle keeps its
+    // receive buffer and settles into the transfer set's connections, which a new one must not
+    // allocate and look up again for every request.
+    std::mutex idleLock;
+    std::vector<CURL*> idle;
+
     // The worker's own: the transfers in the transfer set, by easy handle.
     std::map<CURL*, std::unique_ptr<HttpsTransferState>> running;
 
     // A prepared transfer, or null when libcurl could not make an easy handle.
     std::unique_ptr<HttpsTransferState> prepare(const HttpsTransfer& transfer,
                                                 unsigned long timeLimitMs, bool lowSpeedLimit,
-                                                bool asynchronous) const;
+                                                bool asynchronous);
+    // Keeps the easy handle of an ended asynchronous transfer for a later one.
+    void recycle(HttpsTransferState& transfer);
+
+    ~State() {
+        for (CURL* easy : idle) {
+            curl_easy_cleanup(easy);
+        }
+    }
 };
+
+void HttpsEngine::State::recycle(HttpsTransferState& transfer) {
+    constexpr std::size_t kMaxIdleHandles = 16;
+    std::lock_guard<std::mutex> lock(idleLock);
+    if (transfer.easy != nullptr && idle.size() < kMaxIdleHandles) {
+        idle.push_back(transfer.easy);
+        transfer.easy = nullptr;
+    }
+}
 
 std::unique_ptr<HttpsTransferState> HttpsEngine::State::prepare(const HttpsTransfer& transfer,
                                                                 unsigned long timeLimitMs,
                                                                 bool lowSpeedLimit,
-                                                                bool asynchronous) const {
+                                                                bool asynchronous) {
     std::unique_ptr<HttpsTransferState> state(new HttpsTransferState);
-    state->easy = curl_easy_init();
+    if (asynchronous) {
+        std::lock_guard<std::mutex> lock(idleLock);
+        if (!idle.empty()) {
+            state->easy = idle.back();
+            idle.pop_back();
+        }
+    }
+    if (state->easy != nullptr) {
+        curl_easy_reset(state->easy);  // every option is set again below
+    } else {
+        state->easy = curl_easy_init();
+    }
     if (state->easy == nullptr) {
         return nullptr;
     }
@@ -463,6 +497,7 @@ void HttpsEngine::run_() {
                 // Never started: handed over as failed, so that its caller learns at once.
                 transfer->reply = HttpsReply();
                 handOver(*transfer);
+                state.recycle(*transfer);
                 continue;
             }
             transfer->startedAt = HttpsClock::now();
@@ -497,6 +532,7 @@ void HttpsEngine::run_() {
             const std::unique_ptr<HttpsTransferState> done = std::move(found->second);
             state.running.erase(found);
             handOver(*done);
+            state.recycle(*done);
         }
         if (stopping && state.running.empty()) {
             break;
