@@ -2,7 +2,9 @@
 // value for comparing what a writer produced. Row checks of whole forms are in json_form.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -25,6 +27,22 @@ inline Json::Value parse_json(const std::string& text) {
 // unsigned one (reals keep their ".0").
 inline std::string compact(const Json::Value& value) {
     return vexa::system::util::to_compact_json_text(value);
+}
+
+// The compact text of JSON text in which each @ stands for the next of `forms` (JSON texts
+// themselves), so that an expectation names nested values by their own forms.
+inline std::string compact_with_forms(const std::string& pattern,
+                                      const std::vector<std::string>& forms = {}) {
+    std::string text;
+    std::size_t next = 0;
+    for (const char c : pattern) {
+        if (c == '@' && next < forms.size()) {
+            text += forms[next++];
+        } else {
+            text += c;
+        }
+    }
+    return compact(parse_json(text));
 }
 
 }  // namespace vexa::test

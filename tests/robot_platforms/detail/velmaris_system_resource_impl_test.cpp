@@ -531,13 +531,6 @@ TEST_F(VelmarisSystemResourceImplTest, FirmwareUpgradeSendsTheFileOrRefusesOneWi
     EXPECT_EQ(sent.size(), 1u);
 }
 
-// The upload needs the robot's web service, which this transport does not reach: a refusal the
-// caller can tell from a rejected configuration, and nothing sent.
-TEST_F(VelmarisSystemResourceImplTest, CubeConfigurationIsRefusedOverThisTransport) {
-    EXPECT_EQ(thrown([&] { feature_->setCubeConfig("{\"base\":{}}"); }),
-              "UnsupportedCommandException: cube configuration upload is not available");
-}
-
 // Controller readings against local times: the mean of the estimate before and the one after,
 // halved toward zero, wrapping like the controller's unsigned count.
 TEST(VelmarisSystemResourceClockOffsetTest, OffsetIsTheMeanOfBothEstimatesTruncated) {

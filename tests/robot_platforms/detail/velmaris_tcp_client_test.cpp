@@ -49,6 +49,7 @@
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "sim/commands.h"
 #include "sim/controller_sim.h"
+#include "support/json_values.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/sim_connection.h"
 #include "system/serialization/json_bytes_serializer.h"
@@ -124,19 +125,7 @@ std::string form(const T& value) {
 
 // The expected arguments: JSON text in which each @ stands for the next of `forms`.
 std::string expected_args(const std::string& pattern, const std::vector<std::string>& forms = {}) {
-    std::string text;
-    std::size_t next = 0;
-    for (const char c : pattern) {
-        if (c == '@' && next < forms.size()) {
-            text += forms[next++];
-        } else {
-            text += c;
-        }
-    }
-    Json::Value value;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
-        << text;
-    return compact(value);
+    return vexa::test::compact_with_forms(pattern, forms);
 }
 
 // Argument values the table sends; the nested forms are their own JSON forms.

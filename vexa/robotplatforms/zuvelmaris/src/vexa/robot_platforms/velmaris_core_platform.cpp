@@ -11,6 +11,7 @@
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
 #include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_platform_checks.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 static vexa::system::util::LogScope s_logger("vexa.robot_platforms.VelmarisCorePlatform");
@@ -24,20 +25,6 @@ namespace is = features::impact_sensor;
 namespace lp = features::location_provider;
 namespace mp = features::motion_planner;
 namespace sr = features::system_resource;
-
-namespace {
-
-const char* const kSdkVersion = "4.6.1-rc2";
-
-// The network mode whose options must name the network ("ssid").
-constexpr sr::NetworkMode kWirelessClientMode{1};
-
-bool has_ssid(const std::map<std::string, std::string>& options) {
-    const auto ssid = options.find("ssid");
-    return ssid != options.end() && !ssid->second.empty();
-}
-
-}  // namespace
 
 VelmarisCorePlatform VelmarisCorePlatform::connect(const std::string& host, int port,
                                                    int timeoutMs) {
@@ -60,12 +47,8 @@ VelmarisCorePlatform& VelmarisCorePlatform::operator=(const VelmarisCorePlatform
 VelmarisCorePlatform::~VelmarisCorePlatform() {}
 
 boost::shared_ptr<detail::VelmarisCorePlatformImpl> VelmarisCorePlatform::impl_() const {
-    boost::shared_ptr<detail::VelmarisCorePlatformImpl> impl =
-        boost::dynamic_pointer_cast<detail::VelmarisCorePlatformImpl>(getImpl());
-    if (!impl) {
-        throw ConnectionFailException("not connected");
-    }
-    return impl;
+    return detail::connected_platform(
+        boost::dynamic_pointer_cast<detail::VelmarisCorePlatformImpl>(getImpl()));
 }
 
 void VelmarisCorePlatform::disconnect() const {
@@ -76,7 +59,7 @@ void VelmarisCorePlatform::disconnect() const {
 }
 
 std::string VelmarisCorePlatform::getSDKVersion() const {
-    return kSdkVersion;
+    return detail::kVelmarisSdkVersion;
 }
 
 features::ArtifactProvider VelmarisCorePlatform::getArtifactProvider() const {
@@ -186,7 +169,7 @@ bool VelmarisCorePlatform::addWall(const core::Line& line) const {
 }
 
 bool VelmarisCorePlatform::addWalls(const std::vector<core::Line>& lines) const {
-    if (lines.empty()) {
+    if (!detail::walls_to_add(lines)) {
         return true;
     }
     return getArtifactProvider().addWalls(lines);
@@ -531,11 +514,7 @@ actions::MoveAction VelmarisCorePlatform::goHome() const {
 }
 
 actions::MoveAction VelmarisCorePlatform::goHome(const mp::GoHomeOptions& options) const {
-    const features::MotionPlanner planner = getMotionPlanner();
-    if (!planner.getImpl()) {
-        throw UnauthorizedRequestException("Unauthorized request");
-    }
-    return planner.goHome(options);
+    return detail::planner_to_go_home(getMotionPlanner()).goHome(options);
 }
 
 std::vector<std::string> VelmarisCorePlatform::enumSupportedMotionStrategies() const {
@@ -714,7 +693,7 @@ float VelmarisCorePlatform::getDynamicObstacleDistance() const {
 
 bool VelmarisCorePlatform::configurateNetwork(
     sr::NetworkMode mode, const std::map<std::string, std::string>& options) const {
-    if (mode == kWirelessClientMode && !has_ssid(options)) {
+    if (!detail::network_options_complete(mode, options)) {
         return false;
     }
     return getSystemResource().configurateNetwork(mode, options);

@@ -11,6 +11,10 @@
 #include "vexa/robot_platforms/customer_log_message.h"
 #include "vexa/robot_platforms/detail/velmaris_client_calls.h"
 
+namespace Json {
+class Value;
+}
+
 namespace vexa::robot_platforms {
 
 class VelmarisCustomerLogProvider : private detail::VelmarisClientCalls {

@@ -6,10 +6,12 @@
 #include <boost/make_shared.hpp>
 
 #include "vexa/robot_platforms/detail/velmaris_empty_action_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client.h"
 #include "vexa/robot_platforms/detail/velmaris_move_action_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_sweep_action_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/velmaris_velocity_control_move_action_impl.h"
+#include "vexa/robot_platforms/velmaris_agent_platform.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
@@ -101,6 +103,15 @@ actions::MoveAction VelmarisActionFactory::constructAction(VelmarisCorePlatform 
     const boost::shared_ptr<VelmarisTcpClient> client = platform.getTcpClient();
     if (!client) {
         throw ConnectionFailException("no line-protocol client");
+    }
+    return constructAction(client, info);
+}
+
+actions::MoveAction VelmarisActionFactory::constructAction(VelmarisAgentPlatform platform,
+                                                           const objects::MoveActionInfo& info) {
+    const boost::shared_ptr<VelmarisHttpsClient> client = platform.getHttpsClient();
+    if (!client) {
+        throw ConnectionFailException("no HTTPS client");
     }
     return constructAction(client, info);
 }

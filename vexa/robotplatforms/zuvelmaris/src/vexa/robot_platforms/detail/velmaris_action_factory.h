@@ -10,8 +10,9 @@
 #include "vexa/robot_platforms/detail/objects/move_action_info.h"
 
 namespace vexa::robot_platforms {
+class VelmarisAgentPlatform;
 class VelmarisCorePlatform;
-}
+}  // namespace vexa::robot_platforms
 
 namespace vexa::robot_platforms::detail {
 
@@ -29,6 +30,10 @@ public:
     // The same over the platform's line-protocol client; ConnectionFailException for a platform
     // without one.
     static actions::MoveAction constructAction(VelmarisCorePlatform platform,
+                                               const objects::MoveActionInfo& info);
+    // The same over the platform's REST client; ConnectionFailException for a platform without
+    // one.
+    static actions::MoveAction constructAction(VelmarisAgentPlatform platform,
                                                const objects::MoveActionInfo& info);
 
     // The record of a handle: id, name and the type its name stands for (16 for names the

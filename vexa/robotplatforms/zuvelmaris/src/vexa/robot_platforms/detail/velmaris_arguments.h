@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -109,6 +110,25 @@ inline Json::Value low_32_bits(const std::vector<unsigned long>& ids) {
         array.append(Json::UInt(static_cast<std::uint32_t>(id)));
     }
     return array;
+}
+
+// Pairs as {"first", "second"} objects, in list order; an empty list is an empty array.
+template <class First, class Second>
+Json::Value pairs_of(const std::vector<std::pair<First, Second>>& pairs) {
+    Json::Value array(Json::arrayValue);
+    for (const auto& [first, second] : pairs) {
+        array.append(members("first", first, "second", second));
+    }
+    return array;
+}
+
+// The remote path search: the resource holds one pose, sent as the map's pose and as the robot's.
+template <class Location, class Resource>
+Json::Value remote_path_search(const Location& begin, const Location& end,
+                               const Resource& resource) {
+    return members("begin", begin, "end", end, "eyeshot_map", resource.eyeshot_map,
+                   "eyeshot_map_pose", resource.eyeshot_map_pose, "robot_pose",
+                   resource.eyeshot_map_pose, "map_is_update", resource.map_is_update);
 }
 
 }  // namespace vexa::robot_platforms::detail

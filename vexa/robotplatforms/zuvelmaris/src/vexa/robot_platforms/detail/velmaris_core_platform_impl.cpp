@@ -5,8 +5,6 @@
 
 #include "message/schedule/neighbor_robot_info.h"
 #include "system/util/await_for.h"
-#include "vexa/robot_platforms/detail/objects/update_info.h"
-#include "vexa/robot_platforms/detail/objects/update_progress.h"
 #include "vexa/robot_platforms/detail/velmaris_artifact_provider_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_impact_sensor_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_location_provider_impl.h"
@@ -16,7 +14,6 @@
 #include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
-#include "vexa/robot_platforms/objects/composite_map_getter.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {
@@ -40,7 +37,7 @@ VelmarisCorePlatformImpl::VelmarisCorePlatformImpl(
 VelmarisCorePlatformImpl::VelmarisCorePlatformImpl(
     const boost::shared_ptr<VelmarisTcpClient>& tcpClient,
     const boost::shared_ptr<VelmarisAsyncClient>& client)
-    : VelmarisClientCalls(client),
+    : VelmarisPlatformCalls(client),
       tcpClient_(tcpClient),
       artifactProvider_(boost::make_shared<VelmarisArtifactProviderImpl>(client)),
       locationProvider_(boost::make_shared<VelmarisLocationProviderImpl>(client)),
@@ -87,49 +84,13 @@ std::vector<core::Feature> VelmarisCorePlatformImpl::getFeatures() {
             systemResource_,   impactSensor_,     statisticsProvider_};
 }
 
-void VelmarisCorePlatformImpl::recoverLocalizationByManual(
-    const RectangleF& area, const features::motion_planner::RecoverLocalizationOptions& options) {
-    call(&VelmarisAsyncClient::asyncRecoverlocalizationbymanual, area, options);
-}
-
-void VelmarisCorePlatformImpl::cancelManualReLocalization() {
-    call(&VelmarisAsyncClient::asyncCancelManualReLocalization);
-}
-
-core::ActionStatus VelmarisCorePlatformImpl::getManualReLocalizationStatus() {
-    return call(&VelmarisAsyncClient::asyncGetManualReLocalizationStatus);
-}
-
 void VelmarisCorePlatformImpl::setNeighborRobots(
     const std::vector<message::schedule::NeighborRobotInfo>& robots) {
     callWithin(kNeighborRobotsTimeoutMs, &VelmarisAsyncClient::asyncSetNeighborRobots, robots);
 }
 
-bool VelmarisCorePlatformImpl::startFirmwareUpdate() {
-    return call(&VelmarisAsyncClient::asyncStartFirmwareUpdate);
-}
-
-objects::UpdateProgress VelmarisCorePlatformImpl::getFirmwareUpdateProgress() {
-    return call(&VelmarisAsyncClient::asyncGetFirmwareUpdateProgress);
-}
-
-objects::UpdateInfo VelmarisCorePlatformImpl::getUpdateInfo() {
-    return call(&VelmarisAsyncClient::asyncGetUpdateInfo);
-}
-
 std::string VelmarisCorePlatformImpl::getRobotFeaturesInfo() {
     return call(&VelmarisAsyncClient::asyncGetRobotFeaturesInfo);
-}
-
-robot_platforms::objects::CompositeMap VelmarisCorePlatformImpl::getCompositeMap() {
-    using robot_platforms::objects::CompositeMapGetter;
-    CompositeMapGetter getter(CompositeMapGetter::argument_t(client_), nullptr);
-    const boost::shared_ptr<robot_platforms::objects::CompositeMap> map = getter.getCompositeMap();
-    // An incomplete download is a failure, never an empty map that reads as the controller's.
-    if (!map) {
-        throw OperationFailException("operation fail");
-    }
-    return *map;
 }
 
 std::vector<core::DisabledSensorMaskData> VelmarisCorePlatformImpl::getDisabledSensorsMaskData() {

@@ -16,7 +16,7 @@
 #include "features/statistics_provider/statistics_provider.h"
 #include "features/sweep_motion_planner/sweep_motion_planner.h"
 #include "features/system_resource/system_resource.h"
-#include "vexa/robot_platforms/detail/velmaris_client_calls.h"
+#include "vexa/robot_platforms/detail/velmaris_platform_calls.h"
 #include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
 namespace vexa::features {
@@ -37,7 +37,7 @@ namespace vexa::robot_platforms::detail {
 class VelmarisTcpClient;
 
 class VelmarisCorePlatformImpl : public core::detail::RobotPlatformImpl,
-                                 private VelmarisClientCalls {
+                                 public VelmarisPlatformCalls {
 public:
     typedef features::location_provider::RectangleF RectangleF;
 
@@ -76,20 +76,10 @@ public:
     boost::shared_ptr<robot_platforms::objects::SystemEventProvider> createSystemEventProvider(
         int timeoutInSeconds);
 
-    // One awaited call each (setNeighborRobots waits 5 s, the others 30 s).
-    void recoverLocalizationByManual(
-        const RectangleF& area,
-        const features::motion_planner::RecoverLocalizationOptions& options);
-    void cancelManualReLocalization();
-    core::ActionStatus getManualReLocalizationStatus();
+    // Manual relocalisation, the firmware update and the composite map: VelmarisPlatformCalls.
+    // One awaited call each (setNeighborRobots waits 5 s, the other 30 s).
     void setNeighborRobots(const std::vector<message::schedule::NeighborRobotInfo>& robots);
-    bool startFirmwareUpdate();
-    objects::UpdateProgress getFirmwareUpdateProgress();
-    objects::UpdateInfo getUpdateInfo();
     std::string getRobotFeaturesInfo();
-    // The controller's composite map, downloaded with the getter's default progress (which never
-    // cancels); see VelmarisCorePlatform::getCompositeMap.
-    robot_platforms::objects::CompositeMap getCompositeMap();
 
     // Operations of the system-resource feature that its handle does not offer.
     std::vector<core::DisabledSensorMaskData> getDisabledSensorsMaskData();

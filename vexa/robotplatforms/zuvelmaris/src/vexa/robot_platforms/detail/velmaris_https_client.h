@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,8 +148,8 @@ public:
     void asyncSetNeighborRobots(const std::vector<NeighborRobotInfo>&, Completion<Void>) override;
 
     // System resource.
-    // Offered only by the line protocol: returns at once and never completes.
-    void asyncGetSystemResource(Completion<SystemResourceInfo>) override {}
+    // Offered only by the line protocol: completes at once with unsupported_command.
+    void asyncGetSystemResource(Completion<SystemResourceInfo>) override;
     void asyncGetBatteryPercentage(Completion<int>) override;
     void asyncGetBatteryIsCharging(Completion<bool>) override;
     void asyncGetDCIsConnected(Completion<bool>) override;
@@ -325,6 +326,8 @@ public:
 
 private:
     const boost::shared_ptr<VelmarisHttpsConnection> connection_;
+    // The system resource's clock thread reads the host while fakeConnect may be recording it.
+    std::mutex hostMutex_;
     std::string host_;
 };
 

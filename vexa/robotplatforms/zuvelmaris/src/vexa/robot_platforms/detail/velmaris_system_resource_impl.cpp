@@ -147,11 +147,6 @@ bool VelmarisSystemResourceImpl::updateRobotConfig(const Json::Value& config) {
     return call(&VelmarisAsyncClient::asyncUpdateRobotConfig, config);
 }
 
-// The cube configuration goes to the robot's web service, which this transport does not reach.
-bool VelmarisSystemResourceImpl::setCubeConfig(const std::string&) {
-    throw UnsupportedCommandException("cube configuration upload is not available");
-}
-
 void VelmarisSystemResourceImpl::startFirmwareUpgrade(const std::string& path) {
     const std::vector<std::uint8_t> image = system::util::read_all_bytes(path);
     // An empty image would only be refused by the controller, if at all; a file that cannot be

@@ -85,7 +85,14 @@ public:
     std::string getRobotConfig() override;
     bool updateBinaryConfig(const Json::Value& config) override;
     bool updateRobotConfig(const Json::Value& config) override;
-    bool setCubeConfig(const std::string& config) override;
+    // Uploads the configuration file at `path` to the controller's configuration service, plain
+    // HTTP on its port 80, and waits for the answer (at most 30000 ms). True only when the service
+    // answered with a 2xx status; false for a file that is no JSON object holding
+    // "base_user_cfg" and "velmaris_customized_cfg", for a host that is no DNS name or address,
+    // and for a failed exchange.
+    bool setCubeConfig(const std::string& path) override;
+    // The port of the configuration service: 80, unless a test moves it. Set it before uploads.
+    void setCubeConfigPort(int port) { cubeConfigPort_ = port; }
     // Refuses a file that is missing, unreadable or empty before anything is sent.
     void startFirmwareUpgrade(const std::string& path) override;
     void startFirmwareUpgrade(const std::vector<std::uint8_t>& image) override;
@@ -136,6 +143,8 @@ private:
     // Present once the depth-camera settings were loaded.
     boost::optional<core::Pose> lidarInstallationPose_;
     bool useNewDepthCamLandmarkMethod_ = false;
+
+    int cubeConfigPort_ = 80;
 
     boost::thread syncThread_;
     std::atomic<bool> syncRunning_{false};

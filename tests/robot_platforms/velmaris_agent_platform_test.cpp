@@ -1,0 +1,244 @@
+// The REST platform over a stand-in client: its own checks, the empty platform, the feature list,
+// its own operations and the forwarding to each feature. Against the simulated controller over
+// loopback HTTPS: velmaris_agent_platform_sim_test.cpp.
+#include "vexa/robot_platforms/velmaris_agent_platform.h"
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
+
+#include "actions/move_action.h"
+#include "core/feature_caster.h"
+#include "features/artifact_provider/artifact_provider.h"
+#include "features/impact_sensor/impact_sensor.h"
+#include "features/location_provider/location_provider.h"
+#include "features/motion_planner/go_home_options.h"
+#include "features/motion_planner/motion_planner.h"
+#include "features/statistics_provider/statistics_provider.h"
+#include "features/system_resource/system_resource.h"
+#include "support/robot_platforms/async_client_records.h"
+#include "support/robot_platforms/fake_async_client.h"
+#include "vexa/robot_platforms/detail/objects/scheduled_task.h"
+#include "vexa/robot_platforms/detail/velmaris_action_factory.h"
+#include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
+#include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
+#include "vexa/robot_platforms/velmaris_exceptions.h"
+
+namespace vexa::robot_platforms::test {
+namespace {
+
+using detail::VelmarisAsyncClient;
+using features::system_resource::NetworkMode;
+using vexa::test::FakeAsyncClient;
+
+class VelmarisAgentPlatformTest : public testing::Test {
+protected:
+    boost::shared_ptr<FakeAsyncClient> client_ = boost::make_shared<FakeAsyncClient>();
+    boost::shared_ptr<detail::VelmarisAgentPlatformImpl> impl_ =
+        boost::make_shared<detail::VelmarisAgentPlatformImpl>(
+            boost::shared_ptr<VelmarisAsyncClient>(client_));
+    VelmarisAgentPlatform platform_{impl_};
+};
+
+// The checks of the core platform hold here too: an empty wall list and a mode-1 network without
+// an "ssid" are answered by the platform itself; everything else reaches the client, whose
+// answer (false here) comes back.
+TEST_F(VelmarisAgentPlatformTest, OwnChecksAnswerWithoutARequest) {
+    int requests = 0;
+    client_->on(&VelmarisAsyncClient::asyncAddLines,
+                [&](features::artifact_provider::ArtifactUsage, const std::vector<core::Line>&,
+                    FakeAsyncClient::Completion<bool> done) {
+                    ++requests;
+                    done(boost::system::error_code(), false);
+                });
+    client_->on(&VelmarisAsyncClient::asyncConfigurateNetwork,
+                [&](NetworkMode, const std::map<std::string, std::string>&,
+                    FakeAsyncClient::Completion<bool> done) {
+                    ++requests;
+                    done(boost::system::error_code(), false);
+                });
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+        int requests;
+    } rows[] = {
+        {"no walls", [&] { return !platform_.addWalls({}); }, 0},
+        {"one wall", [&] { return platform_.addWalls({core::Line()}); }, 1},
+        {"mode 1, no ssid", [&] { return platform_.configurateNetwork(NetworkMode(1), {}); }, 0},
+        {"mode 1, empty ssid",
+         [&] {
+             return platform_.configurateNetwork(NetworkMode(1), {{"ssid", ""}});
+         },
+         0},
+        {"mode 1, ssid",
+         [&] {
+             return platform_.configurateNetwork(NetworkMode(1), {{"ssid", "lab"}});
+         },
+         1},
+        {"mode 2, no options", [&] { return platform_.configurateNetwork(NetworkMode(2), {}); }, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        requests = 0;
+        EXPECT_FALSE(row.call());
+        EXPECT_EQ(requests, row.requests);
+    }
+}
+
+// A platform that connect() did not return says so with a platform exception instead of reaching
+// through an empty pointer; the version, the platform's own checks and disconnect need nothing.
+TEST(VelmarisAgentPlatformEmptyTest, OperationsOnAnEmptyPlatformThrowNotConnected) {
+    const VelmarisAgentPlatform empty;
+    EXPECT_EQ(empty.getSDKVersion(), "4.6.1-rc2");
+    EXPECT_NO_THROW(empty.disconnect());
+    EXPECT_TRUE(empty.addWalls({}));
+    EXPECT_FALSE(empty.configurateNetwork(NetworkMode(1), {}));
+
+    const std::function<void()> calls[] = {
+        [&] { empty.getHttpsClient(); },
+        [&] { empty.getSystemResource(); },
+        [&] { empty.getPose(); },
+        [&] { empty.addWalls({core::Line()}); },
+        [&] { empty.goHome(features::motion_planner::GoHomeOptions()); },
+        [&] { empty.getBatteryPercentage(); },
+        [&] { empty.getUpdateInfo(); },
+        [&] { empty.getScheduledTasks(); },
+        [&] { empty.getCompositeMap(); },
+        [&] {
+            detail::VelmarisActionFactory::constructAction(empty, {0, 1, "MoveAction", 1});
+        },
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            calls[i]();
+            ADD_FAILURE() << "no exception";
+        } catch (const ConnectionFailException& e) {
+            EXPECT_EQ(e.getMessage(), "not connected");
+        }
+    }
+}
+
+// Six features, no sweeping; the statistics feature is listed though the handle offers none of
+// its operations.
+TEST_F(VelmarisAgentPlatformTest, FeaturesComeInTheirFixedOrder) {
+    const std::vector<core::Feature> features = impl_->getFeatures();
+    ASSERT_EQ(features.size(), 6u);
+    const boost::shared_ptr<core::detail::FeatureImpl> expected[] = {
+        platform_.getArtifactProvider().getImpl(), platform_.getLocationProvider().getImpl(),
+        platform_.getMotionPlanner().getImpl(),    platform_.getSystemResource().getImpl(),
+        platform_.getImpactSensor().getImpl(),
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(features[i].getImpl());
+        EXPECT_EQ(features[i].getImpl(), expected[i]);
+    }
+    using core::detail::feature_caster;
+    EXPECT_TRUE(feature_caster<features::SystemResource>::cast(features[3]).getImpl());
+    EXPECT_TRUE(feature_caster<features::StatisticsProvider>::cast(features[5]).getImpl());
+}
+
+// Each forwarded operation is its feature's, with the caller's arguments and the client's answer;
+// the four system readings are requests of their own, never the combined reading.
+TEST_F(VelmarisAgentPlatformTest, OperationsReachTheirFeatureAndClientOperation) {
+    int combinedReadings = 0;
+    client_->on(&VelmarisAsyncClient::asyncGetSystemResource,
+                [&](FakeAsyncClient::Completion<detail::objects::SystemResourceInfo> done) {
+                    ++combinedReadings;
+                    done(boost::system::error_code(), detail::objects::SystemResourceInfo());
+                });
+    client_->on(&VelmarisAsyncClient::asyncGetPose,
+                FakeAsyncClient::succeedWith(core::Pose(core::Location(1.5, 2.0, 0.0))));
+    client_->on(&VelmarisAsyncClient::asyncGetBatteryPercentage, FakeAsyncClient::succeedWith(77));
+    client_->on(&VelmarisAsyncClient::asyncGetBatteryIsCharging,
+                FakeAsyncClient::succeedWith(true));
+    client_->on(&VelmarisAsyncClient::asyncGetDCIsConnected, FakeAsyncClient::succeedWith(true));
+    client_->on(&VelmarisAsyncClient::asyncGetBoardTemperature, FakeAsyncClient::succeedWith(41));
+    client_->on(
+        &VelmarisAsyncClient::asyncMoveTo,
+        [](const std::vector<core::Location>& points, const features::motion_planner::MoveOptions&,
+           FakeAsyncClient::Completion<detail::objects::MoveActionInfo> done) {
+            done(boost::system::error_code(),
+                 {0, static_cast<std::uint32_t>(points.size() + 40), "MoveAction", 1});
+        });
+    client_->on(&VelmarisAsyncClient::asyncRemoveRectangleAreaByIds,
+                [](features::artifact_provider::ArtifactUsage, const std::vector<unsigned int>&,
+                   FakeAsyncClient::Completion<bool>) { throw UnsupportedCommandException(""); });
+
+    EXPECT_DOUBLE_EQ(platform_.getPose().x(), 1.5);
+    EXPECT_EQ(platform_.getBatteryPercentage(), 77);
+    EXPECT_TRUE(platform_.getBatteryIsCharging());
+    EXPECT_TRUE(platform_.getDCIsConnected());
+    EXPECT_EQ(platform_.getBoardTemperature(), 41);
+    EXPECT_EQ(combinedReadings, 0);
+    const actions::MoveAction moving =
+        platform_.moveTo({core::Location(), core::Location()}, false);
+    EXPECT_EQ(moving.getActionId(), 42);
+    // A refusal of the client reaches the caller unchanged.
+    EXPECT_THROW(
+        platform_.removeRectangleAreaByIds(features::artifact_provider::ArtifactUsage(0), {1}),
+        UnsupportedCommandException);
+    // A failure the client reports becomes its exception.
+    client_->on(&VelmarisAsyncClient::asyncGetDCIsConnected,
+                FakeAsyncClient::failWith(velmaris::make_error_code(velmaris::connection_fail)));
+    EXPECT_THROW(platform_.getDCIsConnected(), ConnectionFailException);
+}
+
+// The platform's own operations are one client call each, with the caller's arguments.
+TEST_F(VelmarisAgentPlatformTest, OwnOperationsAreOneClientCallEach) {
+    std::vector<std::string> asked;
+    client_->on(&VelmarisAsyncClient::asyncRecoverlocalizationbymanual,
+                [&](const features::location_provider::RectangleF& area,
+                    const features::motion_planner::RecoverLocalizationOptions&,
+                    FakeAsyncClient::Completion<detail::Void> done) {
+                    asked.push_back("manual " + std::to_string(area.width()));
+                    done(boost::system::error_code());
+                });
+    client_->on(&VelmarisAsyncClient::asyncCancelManualReLocalization,
+                [&](FakeAsyncClient::Completion<detail::Void> done) {
+                    asked.push_back("cancel manual");
+                    done(boost::system::error_code());
+                });
+    client_->on(&VelmarisAsyncClient::asyncGetManualReLocalizationStatus,
+                FakeAsyncClient::succeedWith(core::ActionStatusPaused));
+    client_->on(&VelmarisAsyncClient::asyncStartFirmwareUpdate, FakeAsyncClient::succeedWith(true));
+    detail::objects::UpdateProgress progress;
+    progress.currentStepProgress = 40;
+    client_->on(&VelmarisAsyncClient::asyncGetFirmwareUpdateProgress,
+                FakeAsyncClient::succeedWith(progress));
+    detail::objects::UpdateInfo info;
+    info.newVersion = "2.0";
+    client_->on(&VelmarisAsyncClient::asyncGetUpdateInfo, FakeAsyncClient::succeedWith(info));
+
+    platform_.recoverLocalizationByManual(features::location_provider::RectangleF(0, 0, 3, 2),
+                                          features::motion_planner::RecoverLocalizationOptions());
+    platform_.cancelManualReLocalization();
+    EXPECT_EQ(asked, (std::vector<std::string>{"manual 3.000000", "cancel manual"}));
+    EXPECT_EQ(platform_.getManualReLocalizationStatus(), core::ActionStatusPaused);
+    EXPECT_TRUE(platform_.startFirmwareUpdate());
+    EXPECT_EQ(platform_.getFirmwareUpdateProgress().currentStepProgress, 40u);
+    EXPECT_EQ(platform_.getUpdateInfo().newVersion, "2.0");
+}
+
+// Built over a stand-in client there is no REST client to connect, to ask for scheduled tasks or
+// to make actions on.
+TEST_F(VelmarisAgentPlatformTest, WithoutARestClientConnectTasksAndActionsThrow) {
+    EXPECT_FALSE(platform_.getHttpsClient());
+    EXPECT_THROW(impl_->connect("127.0.0.1", 1), ConnectionFailException);
+    EXPECT_THROW(platform_.getScheduledTasks(), ConnectionFailException);
+    EXPECT_THROW(platform_.deleteScheduledTask(3), ConnectionFailException);
+    EXPECT_THROW(detail::VelmarisActionFactory::constructAction(platform_, {0, 1, "MoveAction", 1}),
+                 ConnectionFailException);
+    EXPECT_NO_THROW(platform_.disconnect());
+}
+
+}  // namespace
+}  // namespace vexa::robot_platforms::test

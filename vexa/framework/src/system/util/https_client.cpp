@@ -1,0 +1,550 @@
+#include "system/util/https_client.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <pthread.h>
+
+#include "system/util/log_scope.h"
+
+static vexa::system::util::LogScope s_logger("vexa.system.util.HttpsClient");
+
+namespace vexa::system::util {
+namespace {
+
+typedef std::chrono::steady_clock HttpsClock;
+
+// Guards the one library initialisation.
+std::mutex g_httpsInitLock;
+bool g_httpsInitialised = false;
+// The one lock behind the DNS caches of every engine; recursive, as libcurl may take it for the
+// share itself while it holds it for a data kind.
+std::recursive_mutex g_httpsShareLock;
+
+#if OPENSSL_VERSION_NUMBER < 0x10100000L
+// TLS libraries before 1.1 lock only through callbacks the process installs.
+std::mutex* g_tlsLocks = nullptr;
+
+unsigned long https_tls_thread_id() {
+    return static_cast<unsigned long>(::pthread_self());
+}
+
+void https_tls_lock(int mode, int type, const char* /*file*/, int /*line*/) {
+    if ((mode & CRYPTO_LOCK) != 0) {
+        g_tlsLocks[type].lock();
+    } else {
+        g_tlsLocks[type].unlock();
+    }
+}
+#endif
+
+void https_share_lock(CURL*, curl_lock_data, curl_lock_access, void*) {
+    g_httpsShareLock.lock();
+}
+void https_share_unlock(CURL*, curl_lock_data, void*) {
+    g_httpsShareLock.unlock();
+}
+
+// One transfer from send (or perform) until it has been handed over.
+struct HttpsTransferState {
+    HttpsTransferState() = default;
+    HttpsTransferState(const HttpsTransferState&) = delete;
+    HttpsTransferState& operator=(const HttpsTransferState&) = delete;
+    ~HttpsTransferState() {
+        if (easy != nullptr) {
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headerList);
+    }
+
+    unsigned int id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string method;
+    std::string url;
+    std::vector<unsigned char> requestBody;
+    bool followLocation = false;
+    int redirects = 0;
+    unsigned long timeLimitMs = 0;
+    HttpsClock::time_point startedAt;
+    // Bounds of what the reply may cost.
+    std::size_t maxBodyBytes = 0;
+    std::size_t headerBytes = 0;
+    // Raw bytes of the header block being received.
+    std::string headerBuffer;
+    HttpsReply reply;
+};
+
+// Collects one header block; each complete block replaces the status line, header lines of every
+// block accumulate.
+std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, void* target) {
+    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
+    const std::size_t n = size * count;
+    transfer.headerBytes += n;
+    if (transfer.headerBytes > detail::HttpsEngine::kMaxHeaderBytes) {
+        return 0;  // fails the transfer
+    }
+    const std::size_t searchFrom =
+        transfer.headerBuffer.size() < 3 ? 0 : transfer.headerBuffer.size() - 3;
+    transfer.headerBuffer.append(data, n);
+    const std::size_t blockEnd = transfer.headerBuffer.find("\r\n\r\n", searchFrom);
+    if (blockEnd == std::string::npos || blockEnd + 4 != transfer.headerBuffer.size()) {
+        return n;
+    }
+    std::size_t lineEnd = transfer.headerBuffer.find("\r\n");
+    transfer.reply.status = transfer.headerBuffer.substr(0, lineEnd);
+    std::size_t position = lineEnd + 2;
+    while ((lineEnd = transfer.headerBuffer.find("\r\n", position)) != position) {
+        transfer.reply.headerLines.push_back(
+            transfer.headerBuffer.substr(position, lineEnd - position));
+        position = lineEnd + 2;
+    }
+    transfer.headerBuffer.clear();
+    return n;
+}
+
+// Appends body bytes; a body past the engine's bound fails the transfer.
+std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, void* target) {
+    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
+    const std::size_t n = size * count;
+    if (n > transfer.maxBodyBytes - std::min(transfer.maxBodyBytes, transfer.reply.body.size())) {
+        return 0;
+    }
+    transfer.reply.body.insert(transfer.reply.body.end(), data, data + n);
+    return n;
+}
+
+struct HttpsUrlFree {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// Scheme, host (lower case) and port of an absolute URL; false when it does not parse.
+bool https_url_origin(const std::string& url, std::string& origin) {
+    const std::unique_ptr<CURLU, HttpsUrlFree> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        return false;
+    }
+    origin.clear();
+    const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+    for (const CURLUPart part : parts) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+            return false;
+        }
+        origin += text;
+        origin += '\n';
+        curl_free(text);
+    }
+    std::transform(origin.begin(), origin.end(), origin.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return true;
+}
+
+// The URL a finished transfer is to follow, or "" when its reply is the one to hand over: only
+// a 3xx with a location on the transfer's own scheme, host and port, within the redirect bound.
+std::string https_redirect_target(HttpsTransferState& transfer) {
+    if (!transfer.followLocation) {
+        return std::string();
+    }
+    long status = 0;
+    char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (status < 300 || status > 399 || location == nullptr) {
+        return std::string();
+    }
+    if (transfer.redirects >= detail::HttpsEngine::kMaxRedirects) {
+        s_logger.warn_out("%s: more than %d redirects, not followed", transfer.method.c_str(),
+                          detail::HttpsEngine::kMaxRedirects);
+        return std::string();
+    }
+    std::string from;
+    std::string to;
+    if (!https_url_origin(transfer.url, from) || !https_url_origin(location, to) || from != to) {
+        s_logger.warn_out("%s: redirect to another scheme, host or port refused",
+                          transfer.method.c_str());
+        return std::string();
+    }
+    return location;
+}
+
+// Points the transfer at its redirect target with the time it has left.
+void https_follow(HttpsTransferState& transfer, const std::string& target) {
+    ++transfer.redirects;
+    transfer.url = target;
+    transfer.reply.body.clear();
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
+    if (transfer.timeLimitMs != 0) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(HttpsClock::now() -
+                                                                                 transfer.startedAt)
+                               .count();
+        const long left = static_cast<long>(transfer.timeLimitMs) - static_cast<long>(spent);
+        curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, std::max(1L, left));
+    }
+}
+
+// A failed transfer hands over no status line and no partial body.
+void https_mark_failed(HttpsTransferState& transfer, CURLcode result) {
+    s_logger.warn_out("%s failed: %s (%d)", transfer.method.c_str(), curl_easy_strerror(result),
+                      static_cast<int>(result));
+    transfer.reply.status.clear();
+    std::vector<unsigned char>().swap(transfer.reply.body);
+}
+
+}  // namespace
+
+void HttpsInit::init() {
+    std::lock_guard<std::mutex> lock(g_httpsInitLock);
+    if (g_httpsInitialised) {
+        return;
+    }
+    curl_global_init(CURL_GLOBAL_ALL);
+#if OPENSSL_VERSION_NUMBER < 0x10100000L
+    g_tlsLocks = new std::mutex[CRYPTO_num_locks()];
+    CRYPTO_set_id_callback(https_tls_thread_id);
+    CRYPTO_set_locking_callback(https_tls_lock);
+#endif
+    g_httpsInitialised = true;
+}
+
+void HttpsInit::destroy() {
+    std::lock_guard<std::mutex> lock(g_httpsInitLock);
+    if (!g_httpsInitialised) {
+        return;
+    }
+#if OPENSSL_VERSION_NUMBER < 0x10100000L
+    CRYPTO_set_locking_callback(nullptr);
+    delete[] g_tlsLocks;
+    g_tlsLocks = nullptr;
+#endif
+    curl_global_cleanup();
+    g_httpsInitialised = false;
+}
+
+namespace detail {
+
+struct HttpsEngine::State {
+    State(const HttpsClientConfig& config, std::size_t maxBodyBytes)
+        : config(config), maxBodyBytes(maxBodyBytes) {}
+
+    const HttpsClientConfig config;
+    const std::size_t maxBodyBytes;
+    CURLSH* share = nullptr;
+
+    // Guards the fields below it up to `thread`.
+    std::mutex lock;
+    bool started = false;
+    bool stopping = false;
+    // Created by start, used by the worker alone (and woken by others), released by the worker
+    // as it ends.
+    CURLM* multi = nullptr;
+    // Handed over by send, not yet added by the worker.
+    std::vector<std::unique_ptr<HttpsTransferState>> queued;
+    std::thread thread;
+
+    // Easy handles of ended asynchronous transfers, kept for the next ones: a handle keeps its
+    // receive buffer and settles into the transfer set's connections, which a new one must not
+    // allocate and look up again for every request.
+    std::mutex idleLock;
+    std::vector<CURL*> idle;
+
+    // The worker's own: the transfers in the transfer set, by easy handle.
+    std::map<CURL*, std::unique_ptr<HttpsTransferState>> running;
+
+    // A prepared transfer, or null when libcurl could not make an easy handle.
+    std::unique_ptr<HttpsTransferState> prepare(const HttpsTransfer& transfer,
+                                                unsigned long timeLimitMs, bool lowSpeedLimit,
+                                                bool asynchronous);
+    // Keeps the easy handle of an ended asynchronous transfer for a later one.
+    void recycle(HttpsTransferState& transfer);
+
+    ~State() {
+        for (CURL* easy : idle) {
+            curl_easy_cleanup(easy);
+        }
+    }
+};
+
+void HttpsEngine::State::recycle(HttpsTransferState& transfer) {
+    constexpr std::size_t kMaxIdleHandles = 16;
+    std::lock_guard<std::mutex> lock(idleLock);
+    if (transfer.easy != nullptr && idle.size() < kMaxIdleHandles) {
+        idle.push_back(transfer.easy);
+        transfer.easy = nullptr;
+    }
+}
+
+std::unique_ptr<HttpsTransferState> HttpsEngine::State::prepare(const HttpsTransfer& transfer,
+                                                                unsigned long timeLimitMs,
+                                                                bool lowSpeedLimit,
+                                                                bool asynchronous) {
+    std::unique_ptr<HttpsTransferState> state(new HttpsTransferState);
+    if (asynchronous) {
+        std::lock_guard<std::mutex> lock(idleLock);
+        if (!idle.empty()) {
+            state->easy = idle.back();
+            idle.pop_back();
+        }
+    }
+    if (state->easy != nullptr) {
+        curl_easy_reset(state->easy);  // every option is set again below
+    } else {
+        state->easy = curl_easy_init();
+    }
+    if (state->easy == nullptr) {
+        return nullptr;
+    }
+    state->method = transfer.method;
+    state->url = transfer.url;
+    state->requestBody = transfer.body;
+    state->followLocation = transfer.followLocation;
+    state->timeLimitMs = timeLimitMs;
+    state->maxBodyBytes = maxBodyBytes;
+    for (const std::string& line : transfer.headerLines) {
+        state->headerList = curl_slist_append(state->headerList, line.c_str());
+    }
+    if (asynchronous) {
+        // No interim "100 Continue" wait before a body is sent.
+        state->headerList = curl_slist_append(state->headerList, "Expect:");
+    }
+
+    CURL* const easy = state->easy;
+    if (config.verifyPeer) {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!config.caInfo.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, config.caInfo.c_str());
+        }
+    } else {
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    // Redirects are followed by the engine itself, which checks where they lead.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    const char* const protocols = asynchronous ? "https" : "http,https";
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    if (share != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, share);
+        curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 600L);
+    }
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 524288L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4500L);
+    if (lowSpeedLimit) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 100L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 5L);
+    }
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, state->method.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, state->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
+    if (!state->requestBody.empty()) {
+        // The body's length goes first, so that bodies with zero bytes are sent whole; the bytes
+        // stay in the transfer, which outlives the easy handle's use of them.
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(state->requestBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, state->requestBody.data());
+    }
+    if (timeLimitMs != 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimitMs));
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, https_head_writer);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, https_body_writer);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
+    return state;
+}
+
+HttpsEngine::HttpsEngine(const HttpsClientConfig& config, std::size_t maxBodyBytes)
+    : state_(new State(config, maxBodyBytes)) {
+    HttpsInit::init();
+    state_->share = curl_share_init();
+    if (state_->share != nullptr) {
+        curl_share_setopt(state_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(state_->share, CURLSHOPT_LOCKFUNC, https_share_lock);
+        curl_share_setopt(state_->share, CURLSHOPT_UNLOCKFUNC, https_share_unlock);
+    }
+}
+
+HttpsEngine::~HttpsEngine() {
+    stop();
+    // Only a worker that dropped the last reference itself is still joinable here.
+    if (state_->thread.joinable()) {
+        state_->thread.detach();
+    }
+    if (state_->share != nullptr) {
+        curl_share_cleanup(state_->share);
+    }
+}
+
+void HttpsEngine::startWorker_(std::function<void()> worker) {
+    std::lock_guard<std::mutex> lock(state_->lock);
+    if (state_->started || state_->stopping) {
+        return;
+    }
+    state_->multi = curl_multi_init();
+    state_->thread = std::thread(std::move(worker));
+    state_->started = true;
+}
+
+void HttpsEngine::stop() {
+    State& state = *state_;
+    {
+        std::lock_guard<std::mutex> lock(state.lock);
+        if (state.stopping) {
+            return;
+        }
+        state.stopping = true;
+        if (state.multi != nullptr) {
+            curl_multi_wakeup(state.multi);
+        }
+    }
+    // From inside a completion the worker finishes on its own once the completion returns.
+    if (state.thread.joinable() && state.thread.get_id() != std::this_thread::get_id()) {
+        state.thread.join();
+    }
+}
+
+bool HttpsEngine::send(unsigned int id, const std::string& method, const std::string& url,
+                       const std::vector<std::string>& headerLines,
+                       const std::vector<unsigned char>& body, bool followLocation) {
+    HttpsTransfer transfer;
+    transfer.method = method;
+    transfer.url = url;
+    transfer.headerLines = headerLines;
+    transfer.body = body;
+    transfer.followLocation = followLocation;
+    std::unique_ptr<HttpsTransferState> state =
+        state_->prepare(transfer, kTransferTimeLimitMs, true, true);
+    if (!state) {
+        return false;
+    }
+    state->id = id;
+    std::lock_guard<std::mutex> lock(state_->lock);
+    if (!state_->started || state_->stopping) {
+        return false;
+    }
+    state_->queued.push_back(std::move(state));
+    curl_multi_wakeup(state_->multi);
+    return true;
+}
+
+int HttpsEngine::perform(const HttpsTransfer& transfer, unsigned long timeLimitMs,
+                         bool lowSpeedLimit, HttpsReply& reply) const {
+    std::unique_ptr<HttpsTransferState> state =
+        state_->prepare(transfer, timeLimitMs, lowSpeedLimit, false);
+    if (!state) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    state->startedAt = HttpsClock::now();
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        result = curl_easy_perform(state->easy);
+        if (result != CURLE_OK) {
+            https_mark_failed(*state, result);
+            break;
+        }
+        const std::string target = https_redirect_target(*state);
+        if (target.empty()) {
+            break;
+        }
+        https_follow(*state, target);
+    }
+    reply = std::move(state->reply);
+    return result;
+}
+
+const char* HttpsEngine::resultText(int code) {
+    return curl_easy_strerror(static_cast<CURLcode>(code));
+}
+
+void HttpsEngine::run_() {
+    const int nameError = ::pthread_setname_np(::pthread_self(), "HttpsClient");
+    if (nameError != 0) {
+        s_logger.warn_out("Failed to set thread name to HttpsClient, error %08x",
+                          static_cast<unsigned int>(nameError));
+    }
+    State& state = *state_;
+    // Hands a transfer over; the worker goes on whatever a completion throws.
+    const auto handOver = [this](HttpsTransferState& transfer) {
+        try {
+            deliver_(transfer.id, transfer.reply);
+        } catch (const std::exception& e) {
+            s_logger.error_out("Exception thrown by a transfer's completion: %s", e.what());
+        } catch (...) {
+            s_logger.error_out("Unknown exception thrown by a transfer's completion");
+        }
+    };
+    for (;;) {
+        std::vector<std::unique_ptr<HttpsTransferState>> fresh;
+        bool stopping = false;
+        {
+            std::lock_guard<std::mutex> lock(state.lock);
+            fresh.swap(state.queued);
+            stopping = state.stopping;
+        }
+        for (std::unique_ptr<HttpsTransferState>& transfer : fresh) {
+            if (stopping) {
+                // Never started: handed over as failed, so that its caller learns at once.
+                transfer->reply = HttpsReply();
+                handOver(*transfer);
+                state.recycle(*transfer);
+                continue;
+            }
+            transfer->startedAt = HttpsClock::now();
+            curl_multi_add_handle(state.multi, transfer->easy);
+            state.running.emplace(transfer->easy, std::move(transfer));
+        }
+        int stillRunning = 0;  // the messages below tell which transfers ended
+        curl_multi_perform(state.multi, &stillRunning);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* const easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            curl_multi_remove_handle(state.multi, easy);
+            const auto found = state.running.find(easy);
+            if (found == state.running.end()) {
+                continue;
+            }
+            HttpsTransferState& transfer = *found->second;
+            if (result != CURLE_OK) {
+                https_mark_failed(transfer, result);
+            } else {
+                const std::string target = https_redirect_target(transfer);
+                if (!target.empty()) {
+                    https_follow(transfer, target);
+                    curl_multi_add_handle(state.multi, easy);
+                    continue;
+                }
+            }
+            const std::unique_ptr<HttpsTransferState> done = std::move(found->second);
+            state.running.erase(found);
+            handOver(*done);
+            state.recycle(*done);
+        }
+        if (stopping && state.running.empty()) {
+            break;
+        }
+        // Woken by send and stop; libcurl shortens the wait for transfers that need it sooner.
+        curl_multi_poll(state.multi, nullptr, 0, 1000, nullptr);
+    }
+    std::lock_guard<std::mutex> lock(state.lock);
+    curl_multi_cleanup(state.multi);
+    state.multi = nullptr;
+    s_logger.info_out("httpsclient stop");
+}
+
+}  // namespace detail
+}  // namespace vexa::system::util
