@@ -354,11 +354,26 @@ Json::Value rest_get_areas(RobotState& robot, const RestUsagePath& usage, const 
     return robot.answer("getrectangleareas", rest_usage_args(usage));
 }
 
+// An added area is kept with the usage its path names, so that the list reads it back.
+Json::Value rest_area_of_usage(Json::Value area, const RestUsagePath& usage) {
+    if (area.isObject()) {
+        area["usage"] = usage.name;
+    }
+    return area;
+}
+
 // One area object adds one area, an array adds each.
 Json::Value rest_add_areas(RobotState& robot, const RestUsagePath& usage, const Json::Value& body,
                            const std::string&) {
     Json::Value args = rest_usage_args(usage);
-    args[body.isArray() ? "areas" : "area"] = body;
+    if (body.isArray()) {
+        Json::Value& areas = args["areas"] = Json::Value(Json::arrayValue);
+        for (const Json::Value& area : body) {
+            areas.append(rest_area_of_usage(area, usage));
+        }
+    } else {
+        args["area"] = rest_area_of_usage(body, usage);
+    }
     return robot.answer(body.isArray() ? "addrectangleareas" : "addrectanglearea", args);
 }
 

@@ -1,24 +1,24 @@
-// Request-shape tables of the REST client: each row calls one operation with sample arguments and
-// names the request the simulated controller must receive (method, resource, exact body bytes;
-// "Accept" is always "application/json") and the code its completion must get. Rows run one at
-// a time on an HttpsSimTest's client:
-//     expect_request_shapes(*client_, rest_, {
-//         {"GetSweepArea", [](Client& c, const AnyCompletion& done) { c.asyncGetSweepArea(done); },
-//          "GET", "/api/core/motionplanner/getsweeparea", ""},
-//     });
+// Request-shape tables for the REST client: one row per operation call with the request the
+// simulated controller must receive for it (method, resource, Accept, the exact body bytes) and
+// the code its completion must report, run one row after the other against a RestSim:
+//
+//     {"ClearMap", [](Client& c, const Completed& done) { c.asyncClearMap(kind0, done); },
+//      "DELETE", "locationprovider/map", "0\n"},
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <json/value.h>
+#include <boost/optional/optional.hpp>
 #include <boost/system/error_code.hpp>
 
 #include "sim/rest_sim.h"
@@ -30,87 +30,131 @@
 
 namespace vexa::robot_platforms::test {
 
-// A completion for an operation of any result type: keeps the first code it receives.
-class AnyCompletion {
+// A completion for any operation: keeps the code of its first call and counts every call.
+class Completed {
 public:
-    AnyCompletion() : state_(std::make_shared<State>()) {}
+    Completed() : state_(std::make_shared<State>()) {}
 
     template <class... Values>
     void operator()(const boost::system::error_code& code, const Values&...) const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
         if (state_->calls++ == 0) {
-            state_->code.set_value(code);
+            state_->code = code;
         }
+        state_->changed.notify_all();
     }
-    // The first code received; false when none came within `wait`.
-    bool waitForCode(boost::system::error_code& code,
-                     std::chrono::milliseconds wait = kHttpsReplyWait) const {
-        std::future<boost::system::error_code> future = state_->code.get_future();
-        if (future.wait_for(wait) != std::future_status::ready) {
-            return false;
-        }
-        code = future.get();
-        return true;
+
+    // The code of the first call, or none when no call came within `bound`.
+    boost::optional<boost::system::error_code> wait(std::chrono::milliseconds bound) const {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->changed.wait_for(lock, bound, [this] { return state_->calls > 0; });
+        return state_->code;
     }
-    int calls() const { return state_->calls; }
+    std::size_t calls() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->calls;
+    }
 
 private:
     struct State {
-        std::promise<boost::system::error_code> code;
-        std::atomic<int> calls{0};
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t calls = 0;
+        boost::optional<boost::system::error_code> code;
     };
     std::shared_ptr<State> state_;
 };
 
-struct HttpsRequestShape {
+typedef detail::VelmarisHttpsClient HttpsClient;
+
+struct HttpsShape {
     const char* operation;
-    std::function<void(detail::VelmarisHttpsClient&, const AnyCompletion&)> call;
-    const char* method;
+    std::function<void(HttpsClient&, const Completed&)> call;
+    std::string method;
+    // The path after "/api/core/"; a resource that starts with "/" stands as it is.
     std::string resource;
-    // The exact body bytes; "" for a request without a body.
+    // Exactly the bytes sent; "" for a request without a body.
     std::string body;
-    // What the completion receives: success, unless the row asks for something the controller
-    // does not hold.
+    // What the completion reports: success, unless the row asks for what the robot does not hold.
     boost::system::error_code answer = {};
+    std::string accept = "application/json";
 };
 
-// The body bytes the REST client sends for JSON text in which each @ stands for the next of
-// `forms` (themselves JSON texts): compact, then one line feed.
-inline std::string https_body(const std::string& pattern,
-                              const std::vector<std::string>& forms = {}) {
-    return vexa::test::compact_with_forms(pattern, forms) + "\n";
-}
-
-// The framework JSON form of a value as compact text, for the @ of https_body.
+// The framework JSON form of a value as compact text.
 template <class T>
-std::string https_form(const T& value) {
+std::string form(const T& value) {
     return system::util::to_compact_json_text(
         system::serialization::json::Serializer<T>::serialize(value));
 }
 
-// Runs each row alone: exactly its one request reaches the controller, in the row's shape, and
-// its completion gets the row's code.
-inline void expect_request_shapes(detail::VelmarisHttpsClient& client,
-                                  vexa::test::sim::RestSim& rest,
-                                  const std::vector<HttpsRequestShape>& rows) {
-    for (const HttpsRequestShape& row : rows) {
+// A JSON body as sent: the pattern with each @ replaced by the next of `forms`, and the line feed
+// that ends every JSON body.
+inline std::string json_body(const std::string& pattern,
+                             const std::vector<std::string>& forms = {}) {
+    return vexa::test::with_forms(pattern, forms) + "\n";
+}
+
+// Calls each row's operation alone and checks the one request the controller received for it and
+// the code its completion reported.
+inline void expect_request_shapes(vexa::test::sim::RestSim& rest, HttpsClient& client,
+                                  const std::vector<HttpsShape>& rows) {
+    for (const HttpsShape& row : rows) {
         SCOPED_TRACE(row.operation);
         rest.clearRequests();
-        const AnyCompletion done;
+        const Completed done;
         row.call(client, done);
-        boost::system::error_code code;
-        ASSERT_TRUE(done.waitForCode(code)) << "no completion";
-        // Success may come in any category.
-        if (row.answer) {
-            EXPECT_EQ(code, row.answer) << code.message();
-        } else {
-            EXPECT_FALSE(code) << code.message();
-        }
+        const boost::optional<boost::system::error_code> code = done.wait(kHttpsReplyWait);
+        ASSERT_TRUE(code) << "no completion";
+        // Success compares by value: the transport reports it in the platform's category.
+        EXPECT_TRUE(row.answer ? *code == row.answer : !*code)
+            << "expected " << row.answer << ", got " << *code;
         const std::vector<vexa::test::sim::RestRequest> requests = rest.requests();
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].method, row.method);
-        EXPECT_EQ(requests[0].target, row.resource);
-        EXPECT_EQ(requests[0].accept, "application/json");
-        EXPECT_EQ(requests[0].body, row.body);
+        ASSERT_EQ(1u, requests.size());
+        const vexa::test::sim::RestRequest& sent = requests.front();
+        EXPECT_EQ(row.method, sent.method);
+        EXPECT_EQ(row.resource.rfind('/', 0) == 0 ? row.resource : "/api/core/" + row.resource,
+                  sent.target);
+        EXPECT_EQ(row.accept, sent.accept);
+        EXPECT_EQ(row.body, sent.body);
+    }
+}
+
+// An operation call whose arguments cannot make a request.
+struct HttpsRefusal {
+    std::string operation;
+    std::function<void(HttpsClient&, const Completed&)> call;
+    // The exception's message; "" leaves it unchecked.
+    std::string message;
+};
+
+// Each row throws std::invalid_argument on the calling thread, and neither then nor once a later
+// request has made the round trip has anything of it reached the controller or its completion.
+inline void expect_refused_before_sending(vexa::test::sim::RestSim& rest, HttpsClient& client,
+                                          const std::vector<HttpsRefusal>& rows) {
+    rest.clearRequests();
+    std::vector<Completed> completions;
+    for (const HttpsRefusal& row : rows) {
+        SCOPED_TRACE(row.operation);
+        completions.emplace_back();
+        try {
+            row.call(client, completions.back());
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& refusal) {
+            if (!row.message.empty()) {
+                EXPECT_EQ(row.message, refusal.what());
+            }
+        }
+    }
+    // A request behind the refused ones: by the time it is answered, anything they had handed
+    // over would have reached the controller too.
+    const Completed fence;
+    client.asyncGetPose(fence);
+    ASSERT_TRUE(fence.wait(kHttpsReplyWait));
+    const std::vector<vexa::test::sim::RestRequest> requests = rest.requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("/api/core/slam/v1/localization/pose", requests.front().target);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(0u, completions[i].calls()) << rows[i].operation;
     }
 }
 

@@ -55,6 +55,7 @@
 #include "vexa/robot_platforms/detail/objects/update_progress_json.h"
 #include "vexa/robot_platforms/detail/objects/velmaris_tvq_version_info_json.h"
 #include "vexa/robot_platforms/detail/velmaris_arguments.h"
+#include "vexa/robot_platforms/detail/velmaris_operation_bodies.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_connection.h"
 #include "vexa/robot_platforms/objects/user_defined_object_json.h"
 #include "vexa/robot_platforms/tcp_handle/detail/response_handler.h"
@@ -69,16 +70,6 @@ using objects::MapPackage;
 // The wall commands serve virtual walls (usage 0); every other usage has the line commands.
 const char* wall_or_line(ArtifactUsage usage, const char* wallCommand, const char* lineCommand) {
     return usage == 0 ? wallCommand : lineCommand;
-}
-
-// The yaw of options that hold one travels a second time beside them.
-Json::Value move_to(const std::vector<core::Location>& points,
-                    const features::motion_planner::MoveOptions& options) {
-    Json::Value args = members("points", points, "options", options);
-    if (options.yaw) {
-        args["yaw"] = *options.yaw;
-    }
-    return args;
 }
 
 // Operations without a command on this transport answer at once rather than leave their caller
@@ -152,10 +143,7 @@ void VelmarisTcpClient::asyncSetMap(const Map& map, const MapType& type, const M
 void VelmarisTcpClient::asyncSetMapAndPose(const Pose& pose, const Map& map, const MapType& type,
                                            const MapKind& kind, bool partially,
                                            Completion<bool> done) {
-    Json::Value args(Json::arrayValue);
-    args.append(arg(MapPackage(map, type, kind, partially)));
-    args.append(arg(pose));
-    asyncRequest("setmapandpose", args, done);
+    asyncRequest("setmapandpose", map_and_pose(MapPackage(map, type, kind, partially), pose), done);
 }
 void VelmarisTcpClient::asyncGetKnownArea(const MapType& type, const MapKind& kind,
                                           Completion<RectangleF> done) {

@@ -1,0 +1,281 @@
+// Round trips of the REST client against the in-process simulated controller over loopback TLS,
+// measured against a floor: a blocking libcurl easy handle doing the same GET of the pose over
+// one kept-alive TLS connection. Prints (b) one awaited pose read as a ratio of the floor's round
+// trip and (c) eight callers sharing one client, in replies/s against eight floor handles run in
+// parallel. Client and floor run interleaved, block by block, so that load from other processes
+// hits both; the ratios are medians of the paired blocks with their quartiles.
+//
+//     build/bench/https_client_bench [seconds per block, default 0.5] [blocks, default 10]
+//     [a|b|c|m]
+// With a letter only that measurement runs, for a profiler (perf record, perf stat); "m" instead
+// downloads maps of growing size and prints what each download gives within the transfer's time
+// limit.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <curl/curl.h>
+#include <json/value.h>
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+
+#include "bench_support.h"
+#include "core/pose.h"
+#include "core/pose_json.h"
+#include "features/location_provider/map.h"
+#include "sim/certificates.h"
+#include "sim/controller_sim.h"
+#include "sim/rest_sim.h"
+#include "system/util/await_for.h"
+#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
+
+namespace {
+
+using vexa::robot_platforms::detail::VelmarisErrorHandler;
+using vexa::robot_platforms::detail::VelmarisHttpsClient;
+typedef std::chrono::steady_clock Clock;
+
+const char kPosePath[] = "slam/v1/localization/pose";
+
+struct Measurement {
+    long calls = 0;
+    double seconds = 0.0;
+
+    double rate() const { return calls / seconds; }
+    double microsecondsPerCall() const { return seconds * 1e6 / calls; }
+};
+
+// Runs `call` until `duration` has passed.
+Measurement measure(const std::function<void()>& call, std::chrono::duration<double> duration) {
+    Measurement result;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(duration);
+    Clock::time_point now = start;
+    while (now < end) {
+        for (int i = 0; i < 16; ++i) {
+            call();
+        }
+        result.calls += 16;
+        now = Clock::now();
+    }
+    result.seconds = std::chrono::duration<double>(now - start).count();
+    return result;
+}
+
+// `threads` copies of `call` at once, one per thread; the calls of all, over the longest time.
+Measurement measure_parallel(const std::function<std::function<void()>()>& makeCall, int threads,
+                             std::chrono::duration<double> duration) {
+    std::vector<Measurement> results(threads);
+    std::vector<std::function<void()>> calls;
+    for (int i = 0; i < threads; ++i) {
+        calls.push_back(makeCall());
+    }
+    std::vector<std::thread> running;
+    for (int i = 0; i < threads; ++i) {
+        running.emplace_back([&, i] { results[i] = measure(calls[i], duration); });
+    }
+    Measurement total;
+    for (int i = 0; i < threads; ++i) {
+        running[i].join();
+        total.calls += results[i].calls;
+        total.seconds = std::max(total.seconds, results[i].seconds);
+    }
+    return total;
+}
+
+std::size_t floor_collect(char*, std::size_t size, std::size_t count, void* target) {
+    *static_cast<std::size_t*>(target) += size * count;
+    return size * count;
+}
+
+// The floor: one easy handle, kept alive between calls, so its TLS connection is reused.
+class FloorHandle {
+public:
+    FloorHandle(const std::string& url, const std::string& caFile)
+        : handle_(curl_easy_init()),
+          headers_(curl_slist_append(nullptr, "Accept: application/json")) {
+        curl_easy_setopt(handle_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(handle_, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, floor_collect);
+        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &received_);
+    }
+    ~FloorHandle() {
+        curl_easy_cleanup(handle_);
+        curl_slist_free_all(headers_);
+    }
+    FloorHandle(const FloorHandle&) = delete;
+    FloorHandle& operator=(const FloorHandle&) = delete;
+
+    void call() {
+        if (curl_easy_perform(handle_) != CURLE_OK) {
+            std::fprintf(stderr, "floor request failed\n");
+            std::exit(1);
+        }
+    }
+
+private:
+    CURL* handle_;
+    curl_slist* headers_;
+    std::size_t received_ = 0;
+};
+
+void await_pose(VelmarisHttpsClient& client) {
+    const vexa::core::Pose pose =
+        vexa::system::util::awaitFor<vexa::core::Pose, VelmarisErrorHandler>(
+            30000, [&client](vexa::system::util::Callback<vexa::core::Pose>::type done) {
+                client.asyncRequest<vexa::core::Pose>("GET", kPosePath, Json::Value(), done);
+            });
+    vexa::bench::keep(&pose);
+}
+
+// One map download of a bitmap with `cells` cells: the code, and the time until the completion.
+void download_map(VelmarisHttpsClient& client, vexa::test::sim::RobotState& robot,
+                  std::size_t cells) {
+    vexa::test::sim::SimBitmap bitmap;
+    bitmap.width = static_cast<std::int32_t>(cells / 1000);
+    bitmap.height = 1000;
+    bitmap.cells = vexa::bench::map_like_bytes(static_cast<std::size_t>(bitmap.width) * 1000);
+    robot.setBitmap(0, bitmap);
+    Json::Value package;
+    package["type"] = 0;
+    package["kind"] = 0;
+    package["partially"] = false;
+    const Clock::time_point start = Clock::now();
+    boost::system::error_code code;
+    try {
+        vexa::system::util::awaitFor<vexa::features::location_provider::Map, VelmarisErrorHandler>(
+            30000,
+            [&](vexa::system::util::Callback<vexa::features::location_provider::Map>::type done) {
+                client.asyncRequest<vexa::features::location_provider::Map>(
+                    "GET", "locationprovider/map", package, done);
+            });
+    } catch (const std::exception& e) {
+        std::printf("  %6.1f MB: %-28s", cells / 1e6, e.what());
+        std::printf(" after %5.0f ms\n",
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return;
+    }
+    std::printf("  %6.1f MB: %-28s after %5.0f ms\n", cells / 1e6, "complete map",
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+}
+
+struct Folder {
+    Folder() {
+        char pattern[] = "/tmp/https_client_bench_XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string path;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::chrono::duration<double> block(argc > 1 ? std::atof(argv[1]) : 0.5);
+    const int blocks = argc > 2 ? std::atoi(argv[2]) : 10;
+    const std::string only = argc > 3 ? argv[3] : "";
+    constexpr int kCallers = 8;
+
+    Folder folder;
+    const vexa::test::sim::TestCertificates certificates =
+        vexa::test::sim::make_test_certificates(folder.path);
+    vexa::test::sim::ControllerSim sim;
+    sim.start();
+    sim.state().setPose({1.0, 2.0, 0.0, 0.5});
+    vexa::test::sim::RestSim rest(sim.state());
+    rest.start(certificates);
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(rest.port()) + "/api/core/" + kPosePath;
+
+    VelmarisHttpsClient client(certificates.caFile);
+    client.fakeConnect("https://127.0.0.1", rest.port());
+    FloorHandle floor(url, certificates.caFile);
+    const auto floorCall = [&] { floor.call(); };
+    const auto clientCall = [&] { await_pose(client); };
+    const auto makeFloor = [&] {
+        const auto handle = std::make_shared<FloorHandle>(url, certificates.caFile);
+        return std::function<void()>([handle] { handle->call(); });
+    };
+    const auto makeCaller = [&] { return std::function<void()>(clientCall); };
+    // Warm-up: connections made, caches filled.
+    measure(floorCall, std::chrono::milliseconds(100));
+    measure(clientCall, std::chrono::milliseconds(100));
+
+    if (only == "m") {
+        std::printf("map downloads (each transfer has 500 ms):\n");
+        for (const std::size_t megabytes : {1, 4, 16, 32, 64, 128}) {
+            download_map(client, sim.state(), megabytes * 1000 * 1000);
+        }
+        client.close();
+        return 0;
+    }
+    if (!only.empty()) {
+        Measurement alone;
+        if (only == "a") {
+            alone = measure(floorCall, block * blocks);
+        } else if (only == "b") {
+            alone = measure(clientCall, block * blocks);
+        } else if (only == "c") {
+            alone = measure_parallel(makeCaller, kCallers, block * blocks);
+        } else {
+            std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", only.c_str());
+            return 2;
+        }
+        std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", only.c_str(), alone.calls,
+                    alone.microsecondsPerCall(), alone.rate());
+        client.close();
+        return 0;
+    }
+
+    std::vector<double> latencyRatios, floorMicros, clientMicros;
+    std::vector<double> rateRatios, floorRates, clientRates;
+    for (int i = 0; i < blocks; ++i) {
+        // Alternate which side goes first.
+        Measurement f, c, pf, pc;
+        if (i % 2 == 0) {
+            f = measure(floorCall, block);
+            c = measure(clientCall, block);
+            pf = measure_parallel(makeFloor, kCallers, block);
+            pc = measure_parallel(makeCaller, kCallers, block);
+        } else {
+            c = measure(clientCall, block);
+            f = measure(floorCall, block);
+            pc = measure_parallel(makeCaller, kCallers, block);
+            pf = measure_parallel(makeFloor, kCallers, block);
+        }
+        latencyRatios.push_back(c.microsecondsPerCall() / f.microsecondsPerCall());
+        floorMicros.push_back(f.microsecondsPerCall());
+        clientMicros.push_back(c.microsecondsPerCall());
+        rateRatios.push_back(pc.rate() / pf.rate());
+        floorRates.push_back(pf.rate());
+        clientRates.push_back(pc.rate());
+    }
+    using vexa::bench::quantile;
+    std::printf("(a) floor, blocking easy handle:  %8.1f us per round trip\n",
+                quantile(floorMicros, 0.5));
+    std::printf("(b) client, one awaited caller:   %8.1f us per round trip\n",
+                quantile(clientMicros, 0.5));
+    std::printf("    latency ratio (b)/(a):        %8.2f   q25 %.2f q75 %.2f (goal <= 1.5)\n",
+                quantile(latencyRatios, 0.5), quantile(latencyRatios, 0.25),
+                quantile(latencyRatios, 0.75));
+    std::printf(
+        "(c) client, %d callers:            %9.0f replies/s against %.0f (%d floor "
+        "handles in parallel)\n",
+        kCallers, quantile(clientRates, 0.5), quantile(floorRates, 0.5), kCallers);
+    std::printf("    throughput ratio:             %8.2f   q25 %.2f q75 %.2f (goal >= 1)\n",
+                quantile(rateRatios, 0.5), quantile(rateRatios, 0.25), quantile(rateRatios, 0.75));
+    client.close();
+    return 0;
+}
