@@ -29,10 +29,10 @@ inline std::string compact(const Json::Value& value) {
     return vexa::system::util::to_compact_json_text(value);
 }
 
-// The compact text of JSON text in which each @ stands for the next of `forms` (JSON texts
-// themselves), so that an expectation names nested values by their own forms.
-inline std::string compact_with_forms(const std::string& pattern,
-                                      const std::vector<std::string>& forms = {}) {
+// JSON text in which each @ stands for the next of `forms` (JSON texts themselves), so that an
+// expectation names nested values by their own forms. Every form must be used.
+inline std::string with_forms(const std::string& pattern,
+                              const std::vector<std::string>& forms = {}) {
     std::string text;
     std::size_t next = 0;
     for (const char c : pattern) {
@@ -42,7 +42,14 @@ inline std::string compact_with_forms(const std::string& pattern,
             text += c;
         }
     }
-    return compact(parse_json(text));
+    EXPECT_EQ(next, forms.size()) << pattern;
+    return text;
+}
+
+// The same, as compact text.
+inline std::string compact_with_forms(const std::string& pattern,
+                                      const std::vector<std::string>& forms = {}) {
+    return compact(parse_json(with_forms(pattern, forms)));
 }
 
 }  // namespace vexa::test

@@ -42,148 +42,142 @@ TEST_F(HttpsActionControlTest, EveryOperationSendsItsRequest) {
     features::Region region;
     region.id() = 3;
     region.label() = "hall";
-    const std::string regionForm = https_form(region);
-    const std::string poseForm = https_form(pose);
+    const std::string regionForm = form(region);
+    const std::string poseForm = form(pose);
     boost::optional<core::Location> start = core::Location(1.234, 2.0, 3.0);
     boost::optional<core::Location> noEnd;
 
     expect_request_shapes(
-        *client_, rest_,
+        rest_, *client_,
         {
-            {"GetStage", [](Client& c, const AnyCompletion& d) { c.asyncGetStage(9u, d); }, "GET",
+            {"GetStage", [](Client& c, const Completed& d) { c.asyncGetStage(9u, d); }, "GET",
              "/api/core/sweep/stage", "{\"id\":9}\n", kUnknownAction},
             {"GetRemainingPath",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetRemainingPath(4u, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetRemainingPath(4u, d); }, "GET",
              "/api/core/action/remainingpath", "{\"id\":4}\n", kUnknownAction},
             {"GetRemainingMilestones",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetRemainingMilestones(4u, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetRemainingMilestones(4u, d); }, "GET",
              "/api/core/action/remainingmilestones", "{\"id\":4}\n", kUnknownAction},
             {"GetActionReason",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetActionReason(4294967295u, d); },
-             "GET", "/api/core/action/reason", "{\"id\":4294967295}\n", kUnknownAction},
-            {"GetRunTime", [](Client& c, const AnyCompletion& d) { c.asyncGetRunTime(4u, d); },
-             "GET", "/api/core/action/runtime", "{\"id\":4}\n", kUnknownAction},
+             [](Client& c, const Completed& d) { c.asyncGetActionReason(4294967295u, d); }, "GET",
+             "/api/core/action/reason", "{\"id\":4294967295}\n", kUnknownAction},
+            {"GetRunTime", [](Client& c, const Completed& d) { c.asyncGetRunTime(4u, d); }, "GET",
+             "/api/core/action/runtime", "{\"id\":4}\n", kUnknownAction},
             {"GetSweepTimeById",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSweepTimeById(4u, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetSweepTimeById(4u, d); }, "GET",
              "/api/core/action/sweeptimebyid", "{\"id\":4}\n", kUnknownAction},
             {"GetSweepAreaById",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSweepAreaById(4u, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetSweepAreaById(4u, d); }, "GET",
              "/api/core/action/sweepareabyid", "{\"id\":4}\n", kUnknownAction},
             {"GetElevatorIDList",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetElevatorIDList(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetElevatorIDList(d); }, "GET",
              "/api/core/motionplanner/elevatoridlist", ""},
             {"GetElevatorSchedulingPoses",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncGetElevatorSchedulingPoses("E1", mp::ElevatorDoorRear, d);
              },
              "GET", "/api/core/motionplanner/elevatorschedulingposes",
              "{\"doorflag\":\"rear_door\",\"elevatorID\":\"E1\"}\n"},
             {"GetPoseRelationToElevator",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncGetPoseRelationToElevator("E1", mp::PoseToElevatorCalcFlagWithBlock, d);
              },
              "GET", "/api/core/motionplanner/poserelationtoelevator",
              "{\"elevatorID\":\"E1\",\"relationCalcFlag\":\"calc_pose_relation_with_block\"}\n"},
             {"SearchElevatorPath",
-             [](Client& c, const AnyCompletion& d) { c.asyncSearchElevatorPath("E1", 3000, d); },
+             [](Client& c, const Completed& d) { c.asyncSearchElevatorPath("E1", 3000, d); },
              "POST", "/api/core/motionplanner/searchelevatorpath",
              "{\"elevatorID\":\"E1\",\"timeout\":3000}\n"},
             {"CheckOccupied",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncCheckOccupied(pose, mp::CheckOccupiedKinds(6), d);
              },
              "POST", "/api/core/motionplanner/checkoccupied",
-             https_body("{\"kinds\":6,\"pose\":@}", {poseForm})},
-            {"Cancel", [](Client& c, const AnyCompletion& d) { c.asyncCancel(12u, d); }, "PUT",
+             json_body("{\"kinds\":6,\"pose\":@}", {poseForm})},
+            {"Cancel", [](Client& c, const Completed& d) { c.asyncCancel(12u, d); }, "PUT",
              "/api/core/action/cancellation", "{\"id\":12}\n", kUnknownAction},
-            {"GetStatus", [](Client& c, const AnyCompletion& d) { c.asyncGetStatus(12u, d); },
-             "GET", "/api/core/action/status", "{\"id\":12}\n", kUnknownAction},
+            {"GetStatus", [](Client& c, const Completed& d) { c.asyncGetStatus(12u, d); }, "GET",
+             "/api/core/action/status", "{\"id\":12}\n", kUnknownAction},
             {"SearchPath",
-             [&](Client& c, const AnyCompletion& d) { c.asyncSearchPath(location, 500, d); },
-             "POST", "/api/core/motionplanner/:searchpath",
-             https_body("{\"target\":@,\"timeout\":500}", {https_form(location)})},
+             [&](Client& c, const Completed& d) { c.asyncSearchPath(location, 500, d); }, "POST",
+             "/api/core/motionplanner/:searchpath",
+             json_body("{\"target\":@,\"timeout\":500}", {form(location)})},
             {"SearchPathByRemote",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncSearchPathByRemote(location, other, remote, d);
              },
              "GET", "/api/core/motionplanner/pathbyremote",
-             https_body("{\"begin\":@,\"end\":@,\"eyeshot_map\":null,\"eyeshot_map_pose\":@,"
-                        "\"map_is_update\":true,\"robot_pose\":@}",
-                        {https_form(location), https_form(other), poseForm, poseForm})},
+             json_body("{\"begin\":@,\"end\":@,\"eyeshot_map\":null,\"eyeshot_map_pose\":@,"
+                       "\"map_is_update\":true,\"robot_pose\":@}",
+                       {form(location), form(other), poseForm, poseForm})},
             {"CancelRemotePathfinder",
-             [](Client& c, const AnyCompletion& d) { c.asyncCancelRemotePathfinder(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncCancelRemotePathfinder(d); }, "GET",
              "/api/core/motionplanner/cancelremotepathfinder", ""},
             {"SetMovementEnable false",
-             [](Client& c, const AnyCompletion& d) { c.asyncSetMovementEnable(false, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncSetMovementEnable(false, d); }, "GET",
              "/api/core/motionplanner/setmovementenable", "false\n"},
             {"SetMovementEnable true",
-             [](Client& c, const AnyCompletion& d) { c.asyncSetMovementEnable(true, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncSetMovementEnable(true, d); }, "GET",
              "/api/core/motionplanner/setmovementenable", "true\n"},
             {"GetMovementEnable",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetMovementEnable(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetMovementEnable(d); }, "GET",
              "/api/core/motionplanner/getmovementenable", ""},
-            {"Pause", [](Client& c, const AnyCompletion& d) { c.asyncPause(12u, d); }, "PUT",
+            {"Pause", [](Client& c, const Completed& d) { c.asyncPause(12u, d); }, "PUT",
              "/api/core/action/pause", "{\"id\":12}\n", kUnknownAction},
-            {"Resume", [](Client& c, const AnyCompletion& d) { c.asyncResume(12u, d); }, "PUT",
+            {"Resume", [](Client& c, const Completed& d) { c.asyncResume(12u, d); }, "PUT",
              "/api/core/action/resumption", "{\"id\":12}\n", kUnknownAction},
             {"SetVelocity",
-             [](Client& c, const AnyCompletion& d) {
-                 c.asyncSetVelocity(12u, 0.5f, -0.25f, 0.1f, d);
-             },
+             [](Client& c, const Completed& d) { c.asyncSetVelocity(12u, 0.5f, -0.25f, 0.1f, d); },
              "PUT", "/api/core/action/setvelocity",
-             https_body("{\"id\":12,\"omega\":@,\"vx\":0.5,\"vy\":-0.25}",
-                        {system::util::json_real_text(0.1f)}),
+             json_body("{\"id\":12,\"omega\":@,\"vx\":0.5,\"vy\":-0.25}",
+                       {system::util::json_real_text(0.1f)}),
              kUnknownAction},
             {"EnumSupportedMotionStrategies",
-             [](Client& c, const AnyCompletion& d) { c.asyncEnumSupportedMotionStrategies(d); },
-             "GET", "/api/core/motionplanner/motionstrategies", ""},
+             [](Client& c, const Completed& d) { c.asyncEnumSupportedMotionStrategies(d); }, "GET",
+             "/api/core/motionplanner/motionstrategies", ""},
             {"DoMultTaskDispatch with a start and one pass point",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncDoMultTaskDispatch(start, {core::Location(1.234, 5.678, 9.0)}, noEnd, d);
              },
              "GET", "/api/core/motionplanner/dispatchresult",
              // Rounded to 0.01 and written as the nearest double, without z.
-             https_body("{\"passpoints\":[[1.23,@]],\"startpoint\":{\"optional\":true,"
-                        "\"x\":1.234,\"y\":2.0,\"z\":3.0}}",
-                        {system::util::json_real_text(5.68)})},
+             json_body("{\"passpoints\":[[1.23,@]],\"startpoint\":{\"optional\":true,"
+                       "\"x\":1.234,\"y\":2.0,\"z\":3.0}}",
+                       {system::util::json_real_text(5.68)})},
             {"DoMultTaskDispatch with nothing set",
-             [&](Client& c, const AnyCompletion& d) {
-                 c.asyncDoMultTaskDispatch(noEnd, {}, noEnd, d);
-             },
+             [&](Client& c, const Completed& d) { c.asyncDoMultTaskDispatch(noEnd, {}, noEnd, d); },
              "GET", "/api/core/motionplanner/dispatchresult", "{\"passpoints\":null}\n"},
-            {"GetRobotTrack", [](Client& c, const AnyCompletion& d) { c.asyncGetRobotTrack(7, d); },
+            {"GetRobotTrack", [](Client& c, const Completed& d) { c.asyncGetRobotTrack(7, d); },
              "GET", "/api/core/action/robottrack", "{\"count\":7}\n"},
-            {"GetSweepArea", [](Client& c, const AnyCompletion& d) { c.asyncGetSweepArea(d); },
-             "GET", "/api/core/motionplanner/getsweeparea", ""},
+            {"GetSweepArea", [](Client& c, const Completed& d) { c.asyncGetSweepArea(d); }, "GET",
+             "/api/core/motionplanner/getsweeparea", ""},
             {"InsertRegions",
-             [&](Client& c, const AnyCompletion& d) { c.asyncInsertRegions({region}, d); }, "GET",
-             "/api/core/motionplanner/insertregions",
-             https_body("{\"regions\":[@]}", {regionForm})},
+             [&](Client& c, const Completed& d) { c.asyncInsertRegions({region}, d); }, "GET",
+             "/api/core/motionplanner/insertregions", json_body("{\"regions\":[@]}", {regionForm})},
             {"InsertRegions with none",
-             [](Client& c, const AnyCompletion& d) { c.asyncInsertRegions({}, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncInsertRegions({}, d); }, "GET",
              "/api/core/motionplanner/insertregions", "{\"regions\":[]}\n"},
             {"RemoveRegions",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncRemoveRegions({3ul, (1ul << 32) + 5ul}, d);
              },
              "GET", "/api/core/motionplanner/removeregions", "{\"ids\":[3,5]}\n"},
             {"RemoveRegions with none",
-             [](Client& c, const AnyCompletion& d) { c.asyncRemoveRegions({}, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncRemoveRegions({}, d); }, "GET",
              "/api/core/motionplanner/removeregions", "{\"ids\":[]}\n"},
             {"UpdateRegions",
-             [&](Client& c, const AnyCompletion& d) { c.asyncUpdateRegions({region}, d); }, "GET",
-             "/api/core/motionplanner/updateregions",
-             https_body("{\"regions\":[@]}", {regionForm})},
-            {"GetRegions", [](Client& c, const AnyCompletion& d) { c.asyncGetRegions(d); }, "GET",
+             [&](Client& c, const Completed& d) { c.asyncUpdateRegions({region}, d); }, "GET",
+             "/api/core/motionplanner/updateregions", json_body("{\"regions\":[@]}", {regionForm})},
+            {"GetRegions", [](Client& c, const Completed& d) { c.asyncGetRegions(d); }, "GET",
              "/api/core/motionplanner/getregions", ""},
             {"GetSweepingRegions",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSweepingRegions(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetSweepingRegions(d); }, "GET",
              "/api/core/motionplanner/getsweepingregions", ""},
             {"GetPaintedSweepPath",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetPaintedSweepPath(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetPaintedSweepPath(d); }, "GET",
              "/api/core/getpaintedsweeppath", ""},
             {"GetPaintedSweepPaths",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetPaintedSweepPaths(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetPaintedSweepPaths(d); }, "GET",
              "/api/core/getpaintedsweeppaths", ""},
         });
 
@@ -242,20 +236,20 @@ TEST_F(HttpsActionControlTest, RepliesDecodeByTheResultType) {
 // An enumeration without a name cannot be written: the call throws, sends nothing and never
 // completes.
 TEST_F(HttpsActionControlTest, UnnamedElevatorEnumerationsAreRefusedBeforeSending) {
-    const AnyCompletion poses;
-    EXPECT_THROW(client_->asyncGetElevatorSchedulingPoses("E1", mp::ElevatorDoor(2), poses),
-                 std::invalid_argument);
-    const AnyCompletion relation;
-    EXPECT_THROW(
-        client_->asyncGetPoseRelationToElevator("E1", mp::PoseToElevatorCalcFlag(-1), relation),
-        std::invalid_argument);
-
-    // The request after them is the first the controller sees.
-    call<float>([&](Callback<float>::type done) { client_->asyncGetSweepArea(done); });
-    ASSERT_EQ(rest_.requests().size(), 1u);
-    EXPECT_EQ(rest_.requests()[0].target, "/api/core/motionplanner/getsweeparea");
-    EXPECT_EQ(poses.calls(), 0);
-    EXPECT_EQ(relation.calls(), 0);
+    expect_refused_before_sending(
+        rest_, *client_,
+        {
+            {"GetElevatorSchedulingPoses with door 2",
+             [](Client& c, const Completed& d) {
+                 c.asyncGetElevatorSchedulingPoses("E1", mp::ElevatorDoor(2), d);
+             },
+             "value"},
+            {"GetPoseRelationToElevator with flag -1",
+             [](Client& c, const Completed& d) {
+                 c.asyncGetPoseRelationToElevator("E1", mp::PoseToElevatorCalcFlag(-1), d);
+             },
+             "value"},
+        });
 }
 
 }  // namespace

@@ -31,76 +31,71 @@ TEST_F(HttpsAuxiliaryLocalizationTest, EveryOperationSendsItsRequest) {
     rotateOnly.recover_movement_type = mp::RecoverLocalizationMovementRotateOnly;
 
     expect_request_shapes(
-        *client_, rest_,
+        rest_, *client_,
         {
-            {"GetMappingStatus",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetMappingStatus(d); }, "GET",
-             "/api/core/dbowrelocalization/mapping_status", ""},
+            {"GetMappingStatus", [](Client& c, const Completed& d) { c.asyncGetMappingStatus(d); },
+             "GET", "/api/core/dbowrelocalization/mapping_status", ""},
             {"SetMappingStatus",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncSetMappingStatus(service::AuxiliaryMappingStatus(2), d);
              },
              "PUT", "/api/core/dbowrelocalization/mapping_status", "{\"status\":2}\n"},
             {"MakeObservation at time 0",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncMakeObservation(core::TimedPose(0u, first), d);
              },
              "POST", "/api/core/dbowrelocalization/observation",
-             https_body("{\"pose\":{\"pose\":@,\"timestamp\":\"0\"}}", {https_form(first)})},
+             json_body("{\"pose\":{\"pose\":@,\"timestamp\":\"0\"}}", {form(first)})},
             {"MakeKeyFrameObservation",
-             [&](Client& c, const AnyCompletion& d) {
-                 c.asyncMakeKeyFrameObservation(keyFrame, d);
-             },
+             [&](Client& c, const Completed& d) { c.asyncMakeKeyFrameObservation(keyFrame, d); },
              "POST", "/api/core/dbowrelocalization/key_frame_observation",
-             https_body("{\"pose\":{\"id\":\"77\",\"pose\":@,\"timestamp\":\"5\"}}",
-                        {https_form(first)})},
+             json_body("{\"pose\":{\"id\":\"77\",\"pose\":@,\"timestamp\":\"5\"}}", {form(first)})},
             {"UpdatePose",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncUpdatePose({{first, second}, {second, first}}, d);
              },
              "PUT", "/api/core/dbowrelocalization/pose_update",
-             https_body(
-                 "{\"poses\":[{\"first\":@,\"second\":@},{\"first\":@,\"second\":@}]}",
-                 {https_form(first), https_form(second), https_form(second), https_form(first)})},
+             json_body("{\"poses\":[{\"first\":@,\"second\":@},{\"first\":@,\"second\":@}]}",
+                       {form(first), form(second), form(second), form(first)})},
             {"UpdatePose with none",
-             [](Client& c, const AnyCompletion& d) { c.asyncUpdatePose({}, d); }, "PUT",
+             [](Client& c, const Completed& d) { c.asyncUpdatePose({}, d); }, "PUT",
              "/api/core/dbowrelocalization/pose_update", "{\"poses\":[]}\n"},
             {"UpdateKeyFramePose with none",
-             [](Client& c, const AnyCompletion& d) { c.asyncUpdateKeyFramePose({}, d); }, "PUT",
+             [](Client& c, const Completed& d) { c.asyncUpdateKeyFramePose({}, d); }, "PUT",
              "/api/core/dbowrelocalization/key_frame_pose_update",
              "{\"poses\":{\"key_frame_poses\":\"\"}}\n"},
             {"UpdateKeyFramePose",
-             [&](Client& c, const AnyCompletion& d) { c.asyncUpdateKeyFramePose({keyFrame}, d); },
+             [&](Client& c, const Completed& d) { c.asyncUpdateKeyFramePose({keyFrame}, d); },
              "PUT", "/api/core/dbowrelocalization/key_frame_pose_update",
-             https_body("{\"poses\":@}", {https_form(std::vector<core::KeyFramePose>{keyFrame})})},
+             json_body("{\"poses\":@}", {form(std::vector<core::KeyFramePose>{keyFrame})})},
             {"QueryLocalization",
-             [](Client& c, const AnyCompletion& d) { c.asyncQueryLocalization(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncQueryLocalization(d); }, "GET",
              "/api/core/dbowrelocalization/query_result", ""},
             {"GetAuxiliaryLocationInfo",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetAuxiliaryLocationInfo(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetAuxiliaryLocationInfo(d); }, "GET",
              "/api/core/dbowrelocalization/locationinfo", ""},
             {"GetAuxiliaryEvents",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetAuxiliaryEvents(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetAuxiliaryEvents(d); }, "GET",
              "/api/core/dbowrelocalization/events", ""},
             {"Recoverlocalizationbymanual without options",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncRecoverlocalizationbymanual(area, mp::RecoverLocalizationOptions(), d);
              },
              "POST", "/api/core/relocalizaiton/manual",
-             https_body("{\"area\":@,\"options\":null}", {https_form(area)})},
+             json_body("{\"area\":@,\"options\":null}", {form(area)})},
             {"Recoverlocalizationbymanual rotating only",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncRecoverlocalizationbymanual(area, rotateOnly, d);
              },
              "POST", "/api/core/relocalizaiton/manual",
-             https_body("{\"area\":@,\"options\":{\"recover_movement_type\":\"RotateOnly\"}}",
-                        {https_form(area)})},
+             json_body("{\"area\":@,\"options\":{\"recover_movement_type\":\"RotateOnly\"}}",
+                       {form(area)})},
             {"GetManualReLocalizationStatus",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetManualReLocalizationStatus(d); },
-             "GET", "/api/core/relocalizaiton/manual/status", ""},
+             [](Client& c, const Completed& d) { c.asyncGetManualReLocalizationStatus(d); }, "GET",
+             "/api/core/relocalizaiton/manual/status", ""},
             {"CancelManualReLocalization",
-             [](Client& c, const AnyCompletion& d) { c.asyncCancelManualReLocalization(d); },
-             "DELETE", "/api/core/relocalizaiton/manual", ""},
+             [](Client& c, const Completed& d) { c.asyncCancelManualReLocalization(d); }, "DELETE",
+             "/api/core/relocalizaiton/manual", ""},
         });
 }
 

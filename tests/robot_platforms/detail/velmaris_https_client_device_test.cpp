@@ -46,51 +46,49 @@ TEST_F(HttpsDeviceServicesTest, EveryOperationSendsItsRequest) {
         "\"startDate\":\"2024-03-07T09:05:00Z\",\"task\":\"sweep hall\"}\n";
 
     expect_request_shapes(
-        *client_, rest_,
+        rest_, *client_,
         {
-            {"GetUpdateInfo", [](Client& c, const AnyCompletion& d) { c.asyncGetUpdateInfo(d); },
-             "GET", "/api/core/api/device/0000/firmware/info", ""},
+            {"GetUpdateInfo", [](Client& c, const Completed& d) { c.asyncGetUpdateInfo(d); }, "GET",
+             "/api/core/api/device/0000/firmware/info", ""},
             {"StartFirmwareUpdate",
-             [](Client& c, const AnyCompletion& d) { c.asyncStartFirmwareUpdate(d); }, "PUT",
+             [](Client& c, const Completed& d) { c.asyncStartFirmwareUpdate(d); }, "PUT",
              "/api/core/api/device/0000/firmware/start-update", ""},
             {"GetFirmwareUpdateProgress",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetFirmwareUpdateProgress(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetFirmwareUpdateProgress(d); }, "GET",
              "/api/core/api/device/0000/firmware/progress", ""},
             {"DiagnosisRequest",
-             [&](Client& c, const AnyCompletion& d) {
-                 c.asyncDiagnosisRequest("subscribe", args, d);
-             },
+             [&](Client& c, const Completed& d) { c.asyncDiagnosisRequest("subscribe", args, d); },
              "POST", "/api/core/api/device/0000/diagnosis/subscribe", "{\"topic\":\"odom\"}\n"},
             {"DiagnosisRequest with a bare number",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncDiagnosisRequest("read", Json::Value(5), d);
              },
              "POST", "/api/core/api/device/0000/diagnosis/read", "5\n"},
             {"DiagnosisRequest with an empty object and a command of segments",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncDiagnosisRequest("topic/list all?", Json::Value(Json::objectValue), d);
              },
              "POST", "/api/core/api/device/0000/diagnosis/topic%2Flist%20all%3F", ""},
             {"CustomerLogRequest with null arguments",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncCustomerLogRequest("log_data/status", Json::Value(), d);
              },
              "GET", "/api/core/logs/customer_log",
              "{\"args\":null,\"command\":\"log_data/status\"}\n"},
             {"AddScheduledTask",
-             [&](Client& c, const AnyCompletion& d) { c.asyncAddScheduledTask(task, d); }, "POST",
+             [&](Client& c, const Completed& d) { c.asyncAddScheduledTask(task, d); }, "POST",
              "/api/core/api/device/0000/scheduled-tasks", taskBody},
             {"GetScheduledTasks",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetScheduledTasks(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetScheduledTasks(d); }, "GET",
              "/api/core/api/device/0000/scheduled-tasks", ""},
             {"GetScheduledTask",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetScheduledTask(42, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetScheduledTask(42, d); }, "GET",
              "/api/core/api/device/0000/scheduled-tasks/42", ""},
             {"UpdateScheduledTask",
-             [&](Client& c, const AnyCompletion& d) { c.asyncUpdateScheduledTask(task, d); }, "PUT",
+             [&](Client& c, const Completed& d) { c.asyncUpdateScheduledTask(task, d); }, "PUT",
              "/api/core/api/device/0000/scheduled-tasks/7", taskBody},
             {"DeleteScheduledTask",
-             [](Client& c, const AnyCompletion& d) { c.asyncDeleteScheduledTask(-3, d); }, "DELETE",
+             [](Client& c, const Completed& d) { c.asyncDeleteScheduledTask(-3, d); }, "DELETE",
              "/api/core/api/device/0000/scheduled-tasks/-3", ""},
         });
 }
@@ -146,16 +144,15 @@ TEST_F(HttpsDeviceServicesTest, ScheduledTasksAreKeptAndReadBack) {
 // A command is one segment: "", "." and ".." cannot be one, so they are refused before anything
 // is sent.
 TEST_F(HttpsDeviceServicesTest, CommandsThatCannotBeASegmentAreRefusedBeforeSending) {
-    for (const char* command : {"", ".", ".."}) {
-        SCOPED_TRACE(command);
-        const AnyCompletion done;
-        EXPECT_THROW(client_->asyncDiagnosisRequest(command, Json::Value(), done),
-                     std::invalid_argument);
-        EXPECT_EQ(done.calls(), 0);
+    std::vector<HttpsRefusal> refusals;
+    for (const std::string command : {"", ".", ".."}) {
+        refusals.push_back({"DiagnosisRequest \"" + command + "\"",
+                            [command](Client& c, const Completed& d) {
+                                c.asyncDiagnosisRequest(command, Json::Value(), d);
+                            },
+                            ""});
     }
-    call<bool>([&](Callback<bool>::type done) { client_->asyncStartFirmwareUpdate(done); });
-    ASSERT_EQ(rest_.requests().size(), 1u);
-    EXPECT_EQ(rest_.requests()[0].target, "/api/core/api/device/0000/firmware/start-update");
+    expect_refused_before_sending(rest_, *client_, refusals);
 }
 
 }  // namespace

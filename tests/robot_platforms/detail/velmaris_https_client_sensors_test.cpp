@@ -41,90 +41,85 @@ TEST_F(HttpsSensorsTest, EveryOperationSendsItsRequest) {
     data["points"] = 3;
 
     expect_request_shapes(
-        *client_, rest_,
+        rest_, *client_,
         {
-            {"GetSensors", [](Client& c, const AnyCompletion& d) { c.asyncGetSensors(d); }, "GET",
+            {"GetSensors", [](Client& c, const Completed& d) { c.asyncGetSensors(d); }, "GET",
              "/api/core/impactsensor/sensors", ""},
-            {"GetSensorValues",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSensorValues(d); }, "GET",
-             "/api/core/impactsensor/sensorvalues", ""},
+            {"GetSensorValues", [](Client& c, const Completed& d) { c.asyncGetSensorValues(d); },
+             "GET", "/api/core/impactsensor/sensorvalues", ""},
             {"GetSensorValuesById",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncGetSensorValuesById({2, 1, 2}, d);
              },
              "GET", "/api/core/impactsensor/sensorvalues", "{\"sensors\":[2,1,2]}\n"},
             {"GetSensorValuesById with none",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSensorValuesById({}, d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetSensorValuesById({}, d); }, "GET",
              "/api/core/impactsensor/sensorvalues", "{\"sensors\":[]}\n"},
-            {"GetSensorValue",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSensorValue(7, d); }, "GET",
-             "/api/core/impactsensor/sensorvalue", "{\"sensorId\":7}\n"},
+            {"GetSensorValue", [](Client& c, const Completed& d) { c.asyncGetSensorValue(7, d); },
+             "GET", "/api/core/impactsensor/sensorvalue", "{\"sensorId\":7}\n"},
             {"GetStatistics",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncGetStatistics(features::statistics_provider::StatisticsOption(1), d);
              },
              "POST", "/api/core/statisticsprovider/getstatistics", "{\"option\":1}\n"},
             {"PublishSensorData",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncPublishSensorData("lidar", "cloud", data, d);
              },
              "POST", "/api/core/sensor/data/lidar",
              "{\"data\":{\"points\":3},\"datatype\":\"cloud\"}\n"},
             {"PublishSensorData on a topic of segments, with null data",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncPublishSensorData("sensors/obstacle map", "map", Json::Value(), d);
              },
              "POST", "/api/core/sensor/data/sensors%2Fobstacle%20map",
              "{\"data\":null,\"datatype\":\"map\"}\n"},
             {"GetDisabledSensorsMaskData",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetDisabledSensorsMaskData(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetDisabledSensorsMaskData(d); }, "GET",
              "/api/core/sensor/getdisabledsensorsmaskdata", ""},
             {"SetSensorsMaskCtrlData",
-             [&](Client& c, const AnyCompletion& d) {
+             [&](Client& c, const Completed& d) {
                  c.asyncSetSensorsMaskCtrlData({mask, always}, d);
              },
              "POST", "/api/core/sensor/setsensorsmaskctrldata",
              "{\"mask_ctrl_data\":[{\"id\":4,\"isAlways\":false,\"isEnabled\":true},"
              "{\"id\":9,\"isAlways\":true,\"isEnabled\":false}]}\n"},
             {"SetSensorsMaskCtrlData with none",
-             [](Client& c, const AnyCompletion& d) { c.asyncSetSensorsMaskCtrlData({}, d); },
-             "POST", "/api/core/sensor/setsensorsmaskctrldata", "{\"mask_ctrl_data\":[]}\n"},
+             [](Client& c, const Completed& d) { c.asyncSetSensorsMaskCtrlData({}, d); }, "POST",
+             "/api/core/sensor/setsensorsmaskctrldata", "{\"mask_ctrl_data\":[]}\n"},
             {"GetSensorsBriefInfo",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetSensorsBriefInfo(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetSensorsBriefInfo(d); }, "GET",
              "/api/core/sensor/getsensorsbriefinfo", ""},
             {"BeginLidarAutoTweak",
-             [](Client& c, const AnyCompletion& d) { c.asyncBeginLidarAutoTweak(d); }, "POST",
+             [](Client& c, const Completed& d) { c.asyncBeginLidarAutoTweak(d); }, "POST",
              "/api/core/lidar/auto_tweak", ""},
             {"GetLidarAutoTweakStatus",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetLidarAutoTweakStatus(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetLidarAutoTweakStatus(d); }, "GET",
              "/api/core/lidar/auto_tweak/status", ""},
             {"AcceptLidarTweakResult",
-             [](Client& c, const AnyCompletion& d) { c.asyncAcceptLidarTweakResult(d); }, "PUT",
+             [](Client& c, const Completed& d) { c.asyncAcceptLidarTweakResult(d); }, "PUT",
              "/api/core/lidar/auto_tweak:accept", ""},
             {"ResetLidarTweakResult",
-             [](Client& c, const AnyCompletion& d) { c.asyncResetLidarTweakResult(d); }, "PUT",
+             [](Client& c, const Completed& d) { c.asyncResetLidarTweakResult(d); }, "PUT",
              "/api/core/lidar/auto_tweak:reset", ""},
-            {"CancelLidarTweak",
-             [](Client& c, const AnyCompletion& d) { c.asyncCancelLidarTweak(d); }, "DELETE",
-             "/api/core/lidar/auto_tweak", ""},
+            {"CancelLidarTweak", [](Client& c, const Completed& d) { c.asyncCancelLidarTweak(d); },
+             "DELETE", "/api/core/lidar/auto_tweak", ""},
             {"GetCameraImage",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetCameraImage(sr::CameraType(2), d); },
+             [](Client& c, const Completed& d) { c.asyncGetCameraImage(sr::CameraType(2), d); },
              "GET", "/api/core/sensor/getcameraimage", "{\"camera_type\":2}\n"},
             {"GetDepthCameraSnapshots",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetDepthCameraSnapshots(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetDepthCameraSnapshots(d); }, "GET",
              "/api/core/depthcamera/getdepthcamerafeatures", ""},
             {"GetDepthCameraInfos",
-             [](Client& c, const AnyCompletion& d) { c.asyncGetDepthCameraInfos(d); }, "GET",
+             [](Client& c, const Completed& d) { c.asyncGetDepthCameraInfos(d); }, "GET",
              "/api/core/depthcamera/getdepthcamerainfos", ""},
             {"SetDepthCameraExtrinsics",
-             [&](Client& c, const AnyCompletion& d) {
-                 c.asyncSetDepthCameraExtrinsics(extrinsics, d);
-             },
+             [&](Client& c, const Completed& d) { c.asyncSetDepthCameraExtrinsics(extrinsics, d); },
              "PUT", "/api/core/depthcamera/setdepthcameraextrinsics",
              "{\"payload\":{\"front\":[1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,"
              "0.0,1.0]}}\n"},
             {"SetDepthCameraExtrinsics with none",
-             [](Client& c, const AnyCompletion& d) {
+             [](Client& c, const Completed& d) {
                  c.asyncSetDepthCameraExtrinsics(message::depth_camera::DepthCameraExtrinsicsMap(),
                                                  d);
              },
@@ -180,19 +175,18 @@ TEST_F(HttpsSensorsTest, A404IsEmptyForAListAndAnErrorForAYesOrNo) {
     EXPECT_EQ(status.value, sr::LidarAutoTweakStatus(3));
 }
 
-// A topic is one segment: no text can make it "", "." or "..", which would leave the resource
-// or climb out of it, so those are refused before anything is sent.
+// A topic is one segment: "", "." and ".." cannot be one (they would leave the resource or climb
+// out of it), so they are refused before anything is sent.
 TEST_F(HttpsSensorsTest, TopicsThatCannotBeASegmentAreRefusedBeforeSending) {
-    for (const char* topic : {"", ".", ".."}) {
-        SCOPED_TRACE(topic);
-        const AnyCompletion done;
-        EXPECT_THROW(client_->asyncPublishSensorData(topic, "map", Json::Value(), done),
-                     std::invalid_argument);
-        EXPECT_EQ(done.calls(), 0);
+    std::vector<HttpsRefusal> refusals;
+    for (const std::string topic : {"", ".", ".."}) {
+        refusals.push_back({"PublishSensorData on \"" + topic + "\"",
+                            [topic](Client& c, const Completed& d) {
+                                c.asyncPublishSensorData(topic, "map", Json::Value(), d);
+                            },
+                            ""});
     }
-    call<bool>([&](Callback<bool>::type done) { client_->asyncAcceptLidarTweakResult(done); });
-    ASSERT_EQ(rest_.requests().size(), 1u);
-    EXPECT_EQ(rest_.requests()[0].target, "/api/core/lidar/auto_tweak:accept");
+    expect_refused_before_sending(rest_, *client_, refusals);
 }
 
 }  // namespace

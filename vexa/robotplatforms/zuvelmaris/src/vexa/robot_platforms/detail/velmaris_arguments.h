@@ -122,13 +122,4 @@ Json::Value pairs_of(const std::vector<std::pair<First, Second>>& pairs) {
     return array;
 }
 
-// The remote path search: the resource holds one pose, sent as the map's pose and as the robot's.
-template <class Location, class Resource>
-Json::Value remote_path_search(const Location& begin, const Location& end,
-                               const Resource& resource) {
-    return members("begin", begin, "end", end, "eyeshot_map", resource.eyeshot_map,
-                   "eyeshot_map_pose", resource.eyeshot_map_pose, "robot_pose",
-                   resource.eyeshot_map_pose, "map_is_update", resource.map_is_update);
-}
-
 }  // namespace vexa::robot_platforms::detail

@@ -13,6 +13,7 @@
 #include "vexa/robot_platforms/detail/velmaris_arguments.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
+#include "vexa/robot_platforms/detail/velmaris_operation_bodies.h"
 
 namespace vexa::robot_platforms::detail {
 

@@ -4,7 +4,9 @@
 
 #include "core/location_json.h"
 #include "core/pose_json.h"
+#include "features/location_provider/bitmap_map_json.h"
 #include "features/motion_planner/move_options_json.h"
+#include "features/motion_planner/remote_path_finder.h"
 #include "vexa/robot_platforms/detail/objects/map_package_json.h"
 #include "vexa/robot_platforms/detail/velmaris_arguments.h"
 
@@ -24,6 +26,13 @@ Json::Value map_and_pose(const objects::MapPackage& package, const core::Pose& p
     args.append(arg(package));
     args.append(arg(pose));
     return args;
+}
+
+Json::Value remote_path_search(const core::Location& begin, const core::Location& end,
+                               const features::motion_planner::RemotePathFinderResource& resource) {
+    return members("begin", begin, "end", end, "eyeshot_map", resource.eyeshot_map,
+                   "eyeshot_map_pose", resource.eyeshot_map_pose, "robot_pose",
+                   resource.eyeshot_map_pose, "map_is_update", resource.map_is_update);
 }
 
 }  // namespace vexa::robot_platforms::detail

@@ -20,4 +20,9 @@ Json::Value move_to(const std::vector<core::Location>& points,
 // [package, pose]: the map with the pose the robot takes on it, the package first.
 Json::Value map_and_pose(const objects::MapPackage& package, const core::Pose& pose);
 
+// The remote path search: {"begin", "end", "eyeshot_map", "eyeshot_map_pose", "map_is_update",
+// "robot_pose"}; the resource holds one pose, sent as the map's pose and as the robot's.
+Json::Value remote_path_search(const core::Location& begin, const core::Location& end,
+                               const features::motion_planner::RemotePathFinderResource& resource);
+
 }  // namespace vexa::robot_platforms::detail
