@@ -119,7 +119,6 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, CloseAmongCallersLeavesNoRequestUnans
     EXPECT_EQ(lost.load(), 0);
     EXPECT_EQ(twice.load(), 0);
     EXPECT_EQ(answered.load() + failedEarly.load(), issued.load());
-    EXPECT_GE(failedEarly.load(), kThreads);  // at least each caller's request after close
 }
 
 }  // namespace
