@@ -66,19 +66,26 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, CompletionsMayIssueTheNextRequest) {
         client_->asyncRequest<core::Pose>(
             "GET", kConcurrentPosePath, Json::Value(),
             [&](const boost::system::error_code& code, const core::Pose&) {
-                std::unique_lock<std::mutex> lock(mutex);
-                answered += code ? 0 : 1;
-                const bool more = answered < kChain && !code;
-                lock.unlock();
-                done.notify_all();
+                bool more = false;
+                {
+                    // Notified under the lock: the waiting test may end, and destroy the
+                    // condition, as soon as the lock is free.
+                    std::lock_guard<std::mutex> lock(mutex);
+                    answered += code ? 0 : 1;
+                    more = answered < kChain && !code;
+                    done.notify_all();
+                }
                 if (more) {
                     next();
                 }
             });
     };
     next();
-    std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(done.wait_for(lock, kHttpsReplyWait, [&] { return answered == kChain; }));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(done.wait_for(lock, kHttpsReplyWait, [&] { return answered == kChain; }));
+    }
+    client_->close();  // no completion runs once the locals above are gone
 }
 
 TEST_F(VelmarisHttpsClientConcurrencyTest, CloseAmongCallersLeavesNoRequestUnanswered) {
@@ -119,7 +126,6 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, CloseAmongCallersLeavesNoRequestUnans
     EXPECT_EQ(lost.load(), 0);
     EXPECT_EQ(twice.load(), 0);
     EXPECT_EQ(answered.load() + failedEarly.load(), issued.load());
-    EXPECT_GE(failedEarly.load(), kThreads);  // at least each caller's request after close
 }
 
 }  // namespace

@@ -265,12 +265,6 @@ struct HttpsEngine::State {
                                                 bool asynchronous);
     // Keeps the easy handle of an ended asynchronous transfer for a later one.
     void recycle(HttpsTransferState& transfer);
-
-    ~State() {
-        for (CURL* easy : idle) {
-            curl_easy_cleanup(easy);
-        }
-    }
 };
 
 void HttpsEngine::State::recycle(HttpsTransferState& transfer) {
@@ -381,6 +375,11 @@ HttpsEngine::~HttpsEngine() {
     if (state_->thread.joinable()) {
         state_->thread.detach();
     }
+    // The kept handles use the share; it can be released only after them.
+    for (CURL* easy : state_->idle) {
+        curl_easy_cleanup(easy);
+    }
+    state_->idle.clear();
     if (state_->share != nullptr) {
         curl_share_cleanup(state_->share);
     }
