@@ -23,13 +23,13 @@
 #include <vector>
 
 #include <curl/curl.h>
-#include <json/value.h>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
 #include "bench_support.h"
 #include "core/pose.h"
 #include "core/pose_json.h"
+#include "core/rectangle.h"
 #include "features/location_provider/map.h"
 #include "sim/certificates.h"
 #include "sim/controller_sim.h"
@@ -37,7 +37,6 @@
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
-#include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 
 namespace {
 
@@ -135,7 +134,7 @@ void await_pose(VelmarisHttpsClient& client) {
     const vexa::core::Pose pose =
         vexa::system::util::awaitFor<vexa::core::Pose, VelmarisErrorHandler>(
             30000, [&client](vexa::system::util::Callback<vexa::core::Pose>::type done) {
-                client.asyncRequest<vexa::core::Pose>("GET", kPosePath, Json::Value(), done);
+                client.asyncGetPose(done);
             });
     vexa::bench::keep(&pose);
 }
@@ -148,18 +147,15 @@ void download_map(VelmarisHttpsClient& client, vexa::test::sim::RobotState& robo
     bitmap.height = 1000;
     bitmap.cells = vexa::bench::map_like_bytes(static_cast<std::size_t>(bitmap.width) * 1000);
     robot.setBitmap(0, bitmap);
-    Json::Value package;
-    package["type"] = 0;
-    package["kind"] = 0;
-    package["partially"] = false;
     const Clock::time_point start = Clock::now();
     boost::system::error_code code;
     try {
         vexa::system::util::awaitFor<vexa::features::location_provider::Map, VelmarisErrorHandler>(
             30000,
             [&](vexa::system::util::Callback<vexa::features::location_provider::Map>::type done) {
-                client.asyncRequest<vexa::features::location_provider::Map>(
-                    "GET", "locationprovider/map", package, done);
+                client.asyncGetMap(vexa::features::location_provider::MapTypeBitmap8Bit,
+                                   VelmarisHttpsClient::RectangleF(),
+                                   vexa::features::location_provider::MapKindExplorerMap, done);
             });
     } catch (const std::exception& e) {
         std::printf("  %6.1f MB: %-28s", cells / 1e6, e.what());
