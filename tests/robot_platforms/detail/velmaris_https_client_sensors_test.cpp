@@ -55,8 +55,8 @@ TEST_F(HttpsSensorsTest, EveryOperationSendsItsRequest) {
             {"GetSensorValuesById with none",
              [](Client& c, const Completed& d) { c.asyncGetSensorValuesById({}, d); }, "GET",
              "/api/core/impactsensor/sensorvalues", "{\"sensors\":[]}\n"},
-            {"GetSensorValue", [](Client& c, const Completed& d) { c.asyncGetSensorValue(7, d); },
-             "GET", "/api/core/impactsensor/sensorvalue", "{\"sensorId\":7}\n"},
+            {"GetSensorValue", [](Client& c, const Completed& d) { c.asyncGetSensorValue(3, d); },
+             "GET", "/api/core/impactsensor/sensorvalue", "{\"sensorId\":3}\n"},
             {"GetStatistics",
              [](Client& c, const Completed& d) {
                  c.asyncGetStatistics(features::statistics_provider::StatisticsOption(1), d);
