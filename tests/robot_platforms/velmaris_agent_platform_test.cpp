@@ -24,6 +24,7 @@
 #include "features/system_resource/system_resource.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/fake_async_client.h"
+#include "support/robot_platforms/shared_operation_answers.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
@@ -195,37 +196,13 @@ TEST_F(VelmarisAgentPlatformTest, OperationsReachTheirFeatureAndClientOperation)
 // The platform's own operations are one client call each, with the caller's arguments.
 TEST_F(VelmarisAgentPlatformTest, OwnOperationsAreOneClientCallEach) {
     std::vector<std::string> asked;
-    client_->on(&VelmarisAsyncClient::asyncRecoverlocalizationbymanual,
-                [&](const features::location_provider::RectangleF& area,
-                    const features::motion_planner::RecoverLocalizationOptions&,
-                    FakeAsyncClient::Completion<detail::Void> done) {
-                    asked.push_back("manual " + std::to_string(area.width()));
-                    done(boost::system::error_code());
-                });
-    client_->on(&VelmarisAsyncClient::asyncCancelManualReLocalization,
-                [&](FakeAsyncClient::Completion<detail::Void> done) {
-                    asked.push_back("cancel manual");
-                    done(boost::system::error_code());
-                });
-    client_->on(&VelmarisAsyncClient::asyncGetManualReLocalizationStatus,
-                FakeAsyncClient::succeedWith(core::ActionStatusPaused));
-    client_->on(&VelmarisAsyncClient::asyncStartFirmwareUpdate, FakeAsyncClient::succeedWith(true));
-    detail::objects::UpdateProgress progress;
-    progress.currentStepProgress = 40;
-    client_->on(&VelmarisAsyncClient::asyncGetFirmwareUpdateProgress,
-                FakeAsyncClient::succeedWith(progress));
-    detail::objects::UpdateInfo info;
-    info.newVersion = "2.0";
-    client_->on(&VelmarisAsyncClient::asyncGetUpdateInfo, FakeAsyncClient::succeedWith(info));
+    answer_shared_operations(*client_, asked);
 
     platform_.recoverLocalizationByManual(features::location_provider::RectangleF(0, 0, 3, 2),
                                           features::motion_planner::RecoverLocalizationOptions());
     platform_.cancelManualReLocalization();
     EXPECT_EQ(asked, (std::vector<std::string>{"manual 3.000000", "cancel manual"}));
-    EXPECT_EQ(platform_.getManualReLocalizationStatus(), core::ActionStatusPaused);
-    EXPECT_TRUE(platform_.startFirmwareUpdate());
-    EXPECT_EQ(platform_.getFirmwareUpdateProgress().currentStepProgress, 40u);
-    EXPECT_EQ(platform_.getUpdateInfo().newVersion, "2.0");
+    expect_shared_operation_results(platform_);
 }
 
 // Built over a stand-in client there is no REST client to connect, to ask for scheduled tasks or

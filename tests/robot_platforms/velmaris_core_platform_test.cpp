@@ -37,6 +37,7 @@
 #include "sim/controller_sim.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/fake_async_client.h"
+#include "support/robot_platforms/shared_operation_answers.h"
 #include "support/robot_platforms/sim_connection.h"
 #include "vexa/robot_platforms/detail/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
@@ -194,28 +195,7 @@ TEST_F(VelmarisCorePlatformTest, OwnOperationsAreOneClientCallEach) {
                     asked.push_back("neighbours " + robots.at(0).device_id);
                     done(boost::system::error_code());
                 });
-    client_->on(&VelmarisAsyncClient::asyncRecoverlocalizationbymanual,
-                [&](const features::location_provider::RectangleF& area,
-                    const features::motion_planner::RecoverLocalizationOptions&,
-                    FakeAsyncClient::Completion<detail::Void> done) {
-                    asked.push_back("manual " + std::to_string(area.width()));
-                    done(boost::system::error_code());
-                });
-    client_->on(&VelmarisAsyncClient::asyncCancelManualReLocalization,
-                [&](FakeAsyncClient::Completion<detail::Void> done) {
-                    asked.push_back("cancel manual");
-                    done(boost::system::error_code());
-                });
-    client_->on(&VelmarisAsyncClient::asyncGetManualReLocalizationStatus,
-                FakeAsyncClient::succeedWith(core::ActionStatusPaused));
-    client_->on(&VelmarisAsyncClient::asyncStartFirmwareUpdate, FakeAsyncClient::succeedWith(true));
-    detail::objects::UpdateProgress progress;
-    progress.currentStepProgress = 40;
-    client_->on(&VelmarisAsyncClient::asyncGetFirmwareUpdateProgress,
-                FakeAsyncClient::succeedWith(progress));
-    detail::objects::UpdateInfo info;
-    info.newVersion = "2.0";
-    client_->on(&VelmarisAsyncClient::asyncGetUpdateInfo, FakeAsyncClient::succeedWith(info));
+    test::answer_shared_operations(*client_, asked);
     client_->on(&VelmarisAsyncClient::asyncGetRobotFeaturesInfo,
                 FakeAsyncClient::succeedWith(std::string("{\"lidar\":1}")));
     client_->on(&VelmarisAsyncClient::asyncGetDisabledSensorsMaskData,
@@ -238,10 +218,7 @@ TEST_F(VelmarisCorePlatformTest, OwnOperationsAreOneClientCallEach) {
     EXPECT_TRUE(platform_.setSensorMask(std::vector<core::SensorMaskCtrlData>(3)));
     EXPECT_EQ(asked, (std::vector<std::string>{"neighbours r2", "manual 3.000000", "cancel manual",
                                                "masks 3"}));
-    EXPECT_EQ(platform_.getManualReLocalizationStatus(), core::ActionStatusPaused);
-    EXPECT_TRUE(platform_.startFirmwareUpdate());
-    EXPECT_EQ(platform_.getFirmwareUpdateProgress().currentStepProgress, 40u);
-    EXPECT_EQ(platform_.getUpdateInfo().newVersion, "2.0");
+    test::expect_shared_operation_results(platform_);
     EXPECT_EQ(impl_->getRobotFeaturesInfo(), "{\"lidar\":1}");
     EXPECT_EQ(platform_.getDisabledSensorsMaskData().size(), 2u);
     EXPECT_EQ(impl_->getRobotConfig(), "{}");

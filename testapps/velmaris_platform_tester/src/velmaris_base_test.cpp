@@ -28,8 +28,10 @@ bool VelmarisTestControl::runTest() {
 }
 
 VelmarisTestControl* GetInstance() {
-    static VelmarisTestControl velmarisTestControl;
-    return &velmarisTestControl;
+    // Never destroyed, like the suites it holds: they keep their connections until the process
+    // ends, and stay reachable for the leak checker of sanitized builds.
+    static VelmarisTestControl* const velmarisTestControl = new VelmarisTestControl();
+    return velmarisTestControl;
 }
 
 bool testCase(const boost::function<bool()>& check) {

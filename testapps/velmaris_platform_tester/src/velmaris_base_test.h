@@ -46,7 +46,7 @@ private:
     std::map<std::string, VelmarisBaseTest*> tests_;
 };
 
-// The program's one registry, made on first use.
+// The program's one registry, made on first use and never destroyed.
 VelmarisTestControl* GetInstance();
 
 // Runs a check or a group; an exception becomes a logged "Caught exception" and FAIL, and false.
