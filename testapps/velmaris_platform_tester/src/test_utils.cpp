@@ -3,7 +3,9 @@
 #include <chrono>
 #include <thread>
 
-std::string platformHost = "192.168.11.1";
+// The controller's default address on a robot's own network; every other run names its host.
+const char* const kDefaultPlatformHost = "192.168.11.1";
+std::string platformHost = kDefaultPlatformHost;
 extern const int VelmarisPlatformPort = 1445;
 vexa::system::util::LogScope logger("velmaris_platform_tester");
 std::string tab = "    ";
