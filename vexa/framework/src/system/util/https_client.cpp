@@ -22,6 +22,9 @@ namespace {
 
 typedef std::chrono::steady_clock HttpsClock;
 
+// Easy handles kept for later transfers, and connections kept open for them.
+constexpr std::size_t kMaxIdleHandles = 16;
+
 // Guards the one library initialisation.
 std::mutex g_httpsInitLock;
 bool g_httpsInitialised = false;
@@ -268,7 +271,6 @@ struct HttpsEngine::State {
 };
 
 void HttpsEngine::State::recycle(HttpsTransferState& transfer) {
-    constexpr std::size_t kMaxIdleHandles = 16;
     std::lock_guard<std::mutex> lock(idleLock);
     if (transfer.easy != nullptr && idle.size() < kMaxIdleHandles) {
         idle.push_back(transfer.easy);
@@ -391,6 +393,10 @@ void HttpsEngine::startWorker_(std::function<void()> worker) {
         return;
     }
     state_->multi = curl_multi_init();
+    // libcurl keeps by default four connections per transfer in the set at that moment, so that
+    // callers taking turns would see theirs closed and a new TLS handshake made for the next
+    // request; as many connections stay open as easy handles are kept.
+    curl_multi_setopt(state_->multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kMaxIdleHandles));
     state_->thread = std::thread(std::move(worker));
     state_->started = true;
 }
