@@ -3,9 +3,9 @@
 // the bounded poll for a controller that should finish something.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "poll_test_help.h"
 #include "system/util/log_scope.h"
 
 // The controller's host; replaced by the program's argument when there is one.
@@ -15,7 +15,3 @@ extern const int VelmarisPlatformPort;
 extern vexa::system::util::LogScope logger;
 // Four blanks; lines pass it once or twice as their leading "%s" arguments.
 extern std::string tab;
-
-// Asks `finished` every 1000 ms until it answers true; false once 120 s have passed without.
-// Exceptions of `finished` reach the caller.
-bool pollUntil(const std::function<bool()>& finished);

@@ -1,8 +1,6 @@
 #include "test_utils.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
@@ -19,8 +17,6 @@ extern const int VelmarisPlatformPort = 1445;
 namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
-constexpr std::chrono::milliseconds kPollInterval(1000);
-constexpr std::chrono::seconds kPollLimit(120);
 
 const char kAddressOption[] = "--address=";
 constexpr std::size_t kAddressOptionLength = sizeof(kAddressOption) - 1;
@@ -35,17 +31,6 @@ void connectPlatform(vexa::robot_platforms::VelmarisCorePlatform& platform) {
         FAIL() << "cannot connect to " << platformHost << ":" << VelmarisPlatformPort << ": "
                << error.what();
     }
-}
-
-bool pollUntil(const std::function<bool()>& finished) {
-    const auto deadline = std::chrono::steady_clock::now() + kPollLimit;
-    while (!finished()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return true;
 }
 
 bool getRunIp(int argc, char** argv) {

@@ -6,9 +6,9 @@
 // connectPlatform(platform), so that a case whose connection fails ends at once with the reason.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "poll_test_help.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 
 // The controller's host; replaced by the value of --address= before any case runs.
@@ -22,10 +22,6 @@ extern const char* const kDefaultPlatformHost;
 // fatal failure of the running case, with the exception's text: called from SetUp, it keeps the
 // case body from running on a platform without a connection.
 void connectPlatform(vexa::robot_platforms::VelmarisCorePlatform& platform);
-
-// Asks `finished` every 1000 ms until it answers true; false once 120 s have passed without.
-// Exceptions of `finished` reach the caller.
-bool pollUntil(const std::function<bool()>& finished);
 
 // Takes the first --address=HOST argument out of argv (writing HOST into platformHost) and shows
 // the address help for each -h or --help met before it; true when it took an argument.
