@@ -32,4 +32,18 @@ std::string encoded_path_segment(const std::string& text) {
     return encoded;
 }
 
+std::string encoded_path_segments(const std::string& text) {
+    std::string encoded;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = text.find('/', start);
+        encoded += encoded_path_segment(text.substr(start, slash - start));
+        if (slash == std::string::npos) {
+            return encoded;
+        }
+        encoded += '/';
+        start = slash + 1;
+    }
+}
+
 }  // namespace vexa::robot_platforms::detail
