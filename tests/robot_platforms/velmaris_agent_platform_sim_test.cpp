@@ -31,11 +31,13 @@
 #include "features/system_resource/system_resource.h"
 #include "sim/behaviour.h"
 #include "support/robot_platforms/https_sim_client.h"
+#include "support/temp_dir.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::test {
@@ -48,10 +50,10 @@ using vexa::test::sim::Behaviour;
 class VelmarisAgentPlatformSimTest : public HttpsSimTest {
 protected:
     // A platform whose client trusts this run's authority, connected as connect() does it.
-    VelmarisAgentPlatform connectTrusting() {
+    VelmarisAgentPlatform connectTrusting(const std::string& host = "127.0.0.1") {
         const auto impl = boost::make_shared<detail::VelmarisAgentPlatformImpl>(
             boost::make_shared<detail::VelmarisHttpsClient>(https_test_certificates().caFile));
-        impl->connect("127.0.0.1", rest_.port());
+        impl->connect(host, rest_.port());
         return VelmarisAgentPlatform(impl);
     }
 
@@ -140,6 +142,31 @@ TEST_F(VelmarisAgentPlatformSimTest, AMoveRunsToItsEnd) {
     EXPECT_EQ(rebuilt.getActionId(), move.getActionId());
     EXPECT_EQ(rebuilt.getStatus(), core::ActionStatusFinished);
     platform.disconnect();
+}
+
+// --- the cube configuration upload --------------------------------------------------------------
+
+// connect() takes the host with or without "https://"; the cube configuration goes to the host
+// itself over plain HTTP either way (the listener stands in for the controller's port 80).
+TEST_F(VelmarisAgentPlatformSimTest, TheCubeUploadGoesToTheHostOfEitherHostForm) {
+    vexa::test::TempDir folder("vexa_agent_cube");
+    const std::string path = folder.path("cube.json");
+    vexa::test::write_file(path, "{\"base_user_cfg\": 1, \"velmaris_customized_cfg\": 2}");
+    std::size_t uploads = 0;
+    for (const char* host : {"127.0.0.1", "https://127.0.0.1"}) {
+        SCOPED_TRACE(host);
+        const VelmarisAgentPlatform platform = connectTrusting(host);
+        EXPECT_NO_THROW(platform.getPose());  // the REST requests reach the controller
+        const auto resource = boost::dynamic_pointer_cast<detail::VelmarisSystemResourceImpl>(
+            platform.getSystemResource().getImpl());
+        ASSERT_TRUE(resource);
+        resource->setCubeConfigPort(rest_.cubePort());
+
+        EXPECT_TRUE(platform.getSystemResource().setCubeConfig(path));
+        ASSERT_EQ(rest_.cubeUploads().size(), ++uploads);
+        EXPECT_EQ(rest_.cubeUploads().back().body, "{\"base\":{\"user\":1},\"velmarisd\":2}\n");
+        platform.disconnect();
+    }
 }
 
 // Battery, charging, DC input and board temperature are four requests to four resources; the

@@ -1,4 +1,5 @@
-// The texts the REST client puts into URLs: caller text as path segments.
+// The texts the REST client puts into URLs: caller text as path segments, and the host part of a
+// connect's host text.
 #include "vexa/robot_platforms/detail/velmaris_https_path.h"
 
 #include <stdexcept>
@@ -42,6 +43,31 @@ TEST(HttpsPathTest, EachSegmentIsEncodedOnItsOwn) {
         } else {
             EXPECT_THROW(encoded_path_segments(row.text), std::invalid_argument);
         }
+    }
+}
+
+// The host without the https scheme and the path; what is left is for the caller to judge.
+TEST(HttpsPathTest, TheHostPartLeavesOutTheSchemeAndThePath) {
+    const struct {
+        const char* text;
+        const char* host;
+    } rows[] = {
+        {"robot", "robot"},
+        {"https://robot", "robot"},
+        {"HTTPS://robot/", "robot"},
+        {"https://robot/api/core", "robot"},
+        {"127.0.0.1/x", "127.0.0.1"},
+        {"https://[::1]", "[::1]"},
+        {"[fe80::1]/x", "[fe80::1]"},
+        {"https://robot:8443", "robot:8443"},
+        {"https://user@robot", "user@robot"},
+        {"http://robot", ""},
+        {"ftp://robot", ""},
+        {"https://", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(host_part(row.text), row.host) << row.text;
     }
 }
 

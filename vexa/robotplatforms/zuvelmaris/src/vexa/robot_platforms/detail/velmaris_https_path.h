@@ -1,6 +1,7 @@
 // Caller text that goes into a REST resource path (home-dock names, sensor topics, diagnosis
 // commands) is percent-encoded, so it can never add a query or a fragment, or climb out of its
-// resource.
+// resource; and the host part of the host text a platform was connected with, for URLs built by
+// hand.
 #pragma once
 
 #include <string>
@@ -18,5 +19,11 @@ std::string encoded_path_segment(const std::string& text);
 // Throws std::invalid_argument when a segment is "", "." or ".." (so also for "", a leading,
 // trailing or doubled "/").
 std::string encoded_path_segments(const std::string& text);
+
+// The host of a connect's host text: without an "https://" in front (in any case) and without
+// the path that follows the host; a bracketed IPv6 address keeps its brackets. Anything else
+// stays, for the caller to judge. Another scheme gives "": REST requests go out over https only,
+// so such a text names no controller.
+std::string host_part(const std::string& hostText);
 
 }  // namespace vexa::robot_platforms::detail
