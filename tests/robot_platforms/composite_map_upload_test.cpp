@@ -1,6 +1,7 @@
 // The composite map upload over the core platform: per layer kind what goes out, the layers it
 // leaves alone (another usage, or an object of another class than its type text names), the
-// failures it absorbs and those it passes on, and its wait for the controller to serve the map.
+// failures it absorbs (reporting the line layers not applied) and those it passes on, and its
+// wait for the controller to serve the map.
 #include "vexa/robot_platforms/composite_map_upload.h"
 
 #include <algorithm>
@@ -325,17 +326,24 @@ TEST_F(CompositeMapUploadTest, AbsorbedAndPassedFailures) {
          "OperationFailException",
          false,
          "refused"},
+        // A line layer not applied: the rest goes on, and the result says so.
         {"walls not cleared: none added",
          {upload_lines("virtual_walls")},
          answeringFalse(&VelmarisAsyncClient::asyncClearLines),
          "",
-         true,
+         false,
          "mapKinds false setMap setMap setPose getMap"},
+        {"walls cleared, not added",
+         {upload_lines("virtual_walls")},
+         answeringFalse(&VelmarisAsyncClient::asyncAddLines),
+         "",
+         false,
+         "mapKinds clearLines false setMap setMap setPose getMap"},
         {"lines refused",
          {upload_lines("virtual_tracks")},
          refusing(&VelmarisAsyncClient::asyncAddLines, velmaris::connection_lost),
          "",
-         true,
+         false,
          "mapKinds clearLines refused setMap setMap setPose getMap"},
         {"docks unknown: home pose still set", oneDock(),
          refusing(&VelmarisAsyncClient::asyncSetHomeDocks, velmaris::unsupported_command), "", true,

@@ -3,6 +3,7 @@
 // and connecting, which sends nothing and verifies the controller by default.
 #include "vexa/robot_platforms/velmaris_agent_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +32,16 @@
 #include "features/system_resource/system_resource.h"
 #include "sim/behaviour.h"
 #include "support/robot_platforms/https_sim_client.h"
+#include "support/temp_dir.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
+#include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/objects/grid_map_layer.h"
+#include "vexa/robot_platforms/objects/line_map_layer.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::test {
@@ -48,10 +54,10 @@ using vexa::test::sim::Behaviour;
 class VelmarisAgentPlatformSimTest : public HttpsSimTest {
 protected:
     // A platform whose client trusts this run's authority, connected as connect() does it.
-    VelmarisAgentPlatform connectTrusting() {
+    VelmarisAgentPlatform connectTrusting(const std::string& host = "127.0.0.1") {
         const auto impl = boost::make_shared<detail::VelmarisAgentPlatformImpl>(
             boost::make_shared<detail::VelmarisHttpsClient>(https_test_certificates().caFile));
-        impl->connect("127.0.0.1", rest_.port());
+        impl->connect(host, rest_.port());
         return VelmarisAgentPlatform(impl);
     }
 
@@ -140,6 +146,129 @@ TEST_F(VelmarisAgentPlatformSimTest, AMoveRunsToItsEnd) {
     EXPECT_EQ(rebuilt.getActionId(), move.getActionId());
     EXPECT_EQ(rebuilt.getStatus(), core::ActionStatusFinished);
     platform.disconnect();
+}
+
+// --- composite maps ---------------------------------------------------------------------------
+
+boost::shared_ptr<objects::LineMapLayer> agent_line_layer(
+    const std::string& usage, const std::vector<std::vector<double>>& ends) {
+    const auto layer = boost::make_shared<objects::LineMapLayer>();
+    layer->setType(objects::LineMapLayer::Type);
+    layer->setUsage(usage);
+    int name = 10;
+    for (const std::vector<double>& end : ends) {
+        const std::string id = std::to_string(name++);
+        layer->lines()[id] = objects::Line{
+            id, core::Location(end[0], end[1], 0), core::Location(end[2], end[3], 0), {}};
+    }
+    return layer;
+}
+
+// A composite map of an explore grid, two virtual walls and one track.
+objects::CompositeMap agent_composite_map() {
+    const auto grid = boost::make_shared<objects::GridMapLayer>();
+    grid->setType(objects::GridMapLayer::Type);
+    grid->setUsage("explore");
+    grid->setOrigin(core::Location(0, 0, 0));
+    grid->setDimension(Eigen::Vector2i(2, 2));
+    grid->setResolution(Eigen::Vector2f(0.5f, 0.5f));
+    grid->mapData() = {1, 2, 3, 4};
+    return objects::CompositeMap(
+        core::Metadata(), {grid, agent_line_layer("virtual_walls", {{0, 0, 1, 0}, {2, 3, 4, 5}}),
+                           agent_line_layer("virtual_tracks", {{1, 1, 2, 2}})});
+}
+
+// Lines by their ends, in order, ids left out: the controller numbers the lines itself.
+std::vector<std::vector<float>> agent_line_ends(const std::vector<core::Line>& lines) {
+    std::vector<std::vector<float>> ends;
+    for (const core::Line& line : lines) {
+        ends.push_back({line.startP().x(), line.startP().y(), line.endP().x(), line.endP().y()});
+    }
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
+const std::vector<std::vector<float>> kAgentMapWalls = {{0, 0, 1, 0}, {2, 3, 4, 5}};
+const std::vector<std::vector<float>> kAgentMapTracks = {{1, 1, 2, 2}};
+const std::vector<std::vector<float>> kAgentOldWalls = {{7, 7, 8, 8}};
+
+// The REST interface adds lines one at a time: the walls and tracks the controller holds after
+// the upload are the map's, in place of those it held before.
+TEST_F(VelmarisAgentPlatformSimTest, ACompositeMapReplacesTheWallsAndTracks) {
+    const VelmarisAgentPlatform platform = connectTrusting();
+    ASSERT_TRUE(platform.addWall(core::Line(core::Point(7, 7), core::Point(8, 8), 1)));
+    ASSERT_TRUE(platform.addLine(ap::ArtifactUsage(1),
+                                 core::Line(core::Point(9, 9), core::Point(9, 8), 1)));
+
+    EXPECT_TRUE(
+        platform.setCompositeMap(agent_composite_map(), core::Pose(core::Location(1, 1, 0))));
+
+    EXPECT_EQ(agent_line_ends(platform.getWalls()), kAgentMapWalls);
+    EXPECT_EQ(agent_line_ends(platform.getLines(ap::ArtifactUsage(1))), kAgentMapTracks);
+    EXPECT_DOUBLE_EQ(sim_.state().pose().x, 1.0);
+    platform.disconnect();
+}
+
+// A line layer the controller does not take makes the upload report false; what it refused to
+// clear it keeps.
+TEST_F(VelmarisAgentPlatformSimTest, ALineLayerNotTakenFailsTheUpload) {
+    const struct {
+        const char* name;
+        const char* route;
+        Behaviour behaviour;
+        std::vector<std::vector<float>> walls;  // the controller's afterwards
+    } rows[] = {
+        {"walls not cleared", "DELETE /api/core/artifactprovider/walls", Behaviour::result(false),
+         kAgentOldWalls},
+        {"walls not cleared, failing", "DELETE /api/core/artifactprovider/walls",
+         Behaviour::httpStatus(500), kAgentOldWalls},
+        {"a wall refused",
+         "POST /api/core/artifact/v1/lines/walls",
+         Behaviour::result(false).times(1),
+         {}},
+        {"a track failed", "POST /api/core/artifact/v1/lines/tracks", Behaviour::httpStatus(500),
+         kAgentMapWalls},
+    };
+    const VelmarisAgentPlatform platform = connectTrusting();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        rest_.clearBehaviours();
+        ASSERT_TRUE(platform.clearWalls());
+        ASSERT_TRUE(platform.addWall(core::Line(core::Point(7, 7), core::Point(8, 8), 1)));
+        rest_.setBehaviour(row.route, row.behaviour);
+
+        EXPECT_FALSE(
+            platform.setCompositeMap(agent_composite_map(), core::Pose(core::Location(1, 1, 0))));
+
+        rest_.clearBehaviours();
+        EXPECT_EQ(agent_line_ends(platform.getWalls()), row.walls);
+    }
+    platform.disconnect();
+}
+
+// --- the cube configuration upload --------------------------------------------------------------
+
+// connect() takes the host with or without "https://"; the cube configuration goes to the host
+// itself over plain HTTP either way (the listener stands in for the controller's port 80).
+TEST_F(VelmarisAgentPlatformSimTest, TheCubeUploadGoesToTheHostOfEitherHostForm) {
+    vexa::test::TempDir folder("vexa_agent_cube");
+    const std::string path = folder.path("cube.json");
+    vexa::test::write_file(path, "{\"base_user_cfg\": 1, \"velmaris_customized_cfg\": 2}");
+    std::size_t uploads = 0;
+    for (const char* host : {"127.0.0.1", "https://127.0.0.1"}) {
+        SCOPED_TRACE(host);
+        const VelmarisAgentPlatform platform = connectTrusting(host);
+        EXPECT_NO_THROW(platform.getPose());  // the REST requests reach the controller
+        const auto resource = boost::dynamic_pointer_cast<detail::VelmarisSystemResourceImpl>(
+            platform.getSystemResource().getImpl());
+        ASSERT_TRUE(resource);
+        resource->setCubeConfigPort(rest_.cubePort());
+
+        EXPECT_TRUE(platform.getSystemResource().setCubeConfig(path));
+        ASSERT_EQ(rest_.cubeUploads().size(), ++uploads);
+        EXPECT_EQ(rest_.cubeUploads().back().body, "{\"base\":{\"user\":1},\"velmarisd\":2}\n");
+        platform.disconnect();
+    }
 }
 
 // Battery, charging, DC input and board temperature are four requests to four resources; the

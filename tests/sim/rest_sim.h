@@ -86,7 +86,8 @@ public:
     bool waitForOpenConnections(std::size_t count, std::chrono::milliseconds timeout) const;
 
     // The resources the front answers, one "<method> <path>" per row, the path after
-    // "/api/core/"; a path ending in "/" takes one more segment (an id or a name).
+    // "/api/core/"; a path ending in "/" takes one more segment (an id or a name), or for sensor
+    // data and diagnosis every segment that follows (a topic or a command of several segments).
     static std::vector<std::string> routes();
 
     class Impl;

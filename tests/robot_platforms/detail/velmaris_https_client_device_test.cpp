@@ -1,6 +1,6 @@
 // The REST client's device service operations against the simulated controller over loopback
 // HTTPS: the request of every operation, the scheduled tasks kept and read back, and diagnosis
-// commands as one encoded path segment.
+// commands as paths of encoded segments.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,7 +68,7 @@ TEST_F(HttpsDeviceServicesTest, EveryOperationSendsItsRequest) {
              [](Client& c, const Completed& d) {
                  c.asyncDiagnosisRequest("topic/list all?", Json::Value(Json::objectValue), d);
              },
-             "POST", "/api/core/api/device/0000/diagnosis/topic%2Flist%20all%3F", ""},
+             "POST", "/api/core/api/device/0000/diagnosis/topic/list%20all%3F", ""},
             {"CustomerLogRequest with null arguments",
              [](Client& c, const Completed& d) {
                  c.asyncCustomerLogRequest("log_data/status", Json::Value(), d);
@@ -141,11 +141,24 @@ TEST_F(HttpsDeviceServicesTest, ScheduledTasksAreKeptAndReadBack) {
     EXPECT_FALSE(again.value);
 }
 
-// A command is one segment: "", "." and ".." cannot be one, so they are refused before anything
-// is sent.
+// A command of segments reaches the controller's resource a level deeper, not as one segment
+// holding "%2F"; the simulated controller echoes the command it was addressed with.
+TEST_F(HttpsDeviceServicesTest, ACommandOfSegmentsReachesTheDeeperResource) {
+    const auto answered = call<Json::Value>([&](Callback<Json::Value>::type done) {
+        client_->asyncDiagnosisRequest("subscription/unsubscribe", Json::Value(4), done);
+    });
+    EXPECT_FALSE(answered.code) << answered.code.message();
+    EXPECT_EQ(lastRequest().target, "/api/core/api/device/0000/diagnosis/subscription/unsubscribe");
+    EXPECT_EQ(answered.value["command"], "subscription/unsubscribe");
+    EXPECT_EQ(answered.value["args"], 4);
+}
+
+// Each segment of a command must be one: "", "." and ".." cannot be, whether they are the whole
+// command or stand between its slashes, so they are refused before anything is sent.
 TEST_F(HttpsDeviceServicesTest, CommandsThatCannotBeASegmentAreRefusedBeforeSending) {
     std::vector<HttpsRefusal> refusals;
-    for (const std::string command : {"", ".", ".."}) {
+    for (const std::string command : {"", ".", "..", "/subscription", "subscription/",
+                                      "subscription//list", "subscription/./list", "../list"}) {
         refusals.push_back({"DiagnosisRequest \"" + command + "\"",
                             [command](Client& c, const Completed& d) {
                                 c.asyncDiagnosisRequest(command, Json::Value(), d);

@@ -1,6 +1,6 @@
 // The REST client's sensor, lidar, depth-camera, impact-sensor and statistics operations against
 // the simulated controller over loopback HTTPS: the request of every operation, the readings'
-// reply forms, and sensor topics as one encoded path segment.
+// reply forms, and sensor topics as paths of encoded segments.
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -72,7 +72,7 @@ TEST_F(HttpsSensorsTest, EveryOperationSendsItsRequest) {
              [](Client& c, const Completed& d) {
                  c.asyncPublishSensorData("sensors/obstacle map", "map", Json::Value(), d);
              },
-             "POST", "/api/core/sensor/data/sensors%2Fobstacle%20map",
+             "POST", "/api/core/sensor/data/sensors/obstacle%20map",
              "{\"data\":null,\"datatype\":\"map\"}\n"},
             {"GetDisabledSensorsMaskData",
              [](Client& c, const Completed& d) { c.asyncGetDisabledSensorsMaskData(d); }, "GET",
@@ -175,11 +175,24 @@ TEST_F(HttpsSensorsTest, A404IsEmptyForAListAndAnErrorForAYesOrNo) {
     EXPECT_EQ(status.value, sr::LidarAutoTweakStatus(3));
 }
 
-// A topic is one segment: "", "." and ".." cannot be one (they would leave the resource or climb
-// out of it), so they are refused before anything is sent.
+// The depth-camera topics of the kit are paths: each segment is its own, so the topic reaches the
+// controller's resource a level deeper, not as one segment holding "%2F".
+TEST_F(HttpsSensorsTest, ATopicOfSegmentsReachesTheDeeperResource) {
+    const auto published = call<system::util::Void>([&](Callback<system::util::Void>::type done) {
+        client_->asyncPublishSensorData("sensors/3/flatten_depth_camera_scan", "scan",
+                                        Json::Value(), done);
+    });
+    EXPECT_FALSE(published.code) << published.code.message();
+    EXPECT_EQ(lastRequest().target, "/api/core/sensor/data/sensors/3/flatten_depth_camera_scan");
+}
+
+// Each segment of a topic must be one: "", "." and ".." (a topic that is empty or one of them, a
+// leading, trailing or doubled "/", or one of them between slashes) would leave the resource or
+// climb out of it, so they are refused before anything is sent.
 TEST_F(HttpsSensorsTest, TopicsThatCannotBeASegmentAreRefusedBeforeSending) {
     std::vector<HttpsRefusal> refusals;
-    for (const std::string topic : {"", ".", ".."}) {
+    for (const std::string topic : {"", ".", "..", "/sensors", "sensors/", "sensors//scan",
+                                    "sensors/./scan", "sensors/../scan", "../scan"}) {
         refusals.push_back({"PublishSensorData on \"" + topic + "\"",
                             [topic](Client& c, const Completed& d) {
                                 c.asyncPublishSensorData(topic, "map", Json::Value(), d);

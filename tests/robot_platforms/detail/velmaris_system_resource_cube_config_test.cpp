@@ -108,17 +108,41 @@ TEST_F(CubeConfigUploadTest, RefusesFilesThatAreNoObjectWithBothMembersBeforeSen
 }
 
 // The host goes into a URL built by hand: anything but a bare name or address could change
-// where the upload goes, so it is refused before anything is sent.
+// where the upload goes, so it is refused before anything is sent. The REST scheme and a path
+// are not part of the host (see below); another scheme names no controller of this client.
 TEST_F(CubeConfigUploadTest, RefusesHostsThatAreNoBareNameOrAddress) {
     const std::string path = file(kValidConfig);
-    for (const char* host : {"", "http://127.0.0.1", "127.0.0.1:8080", "127.0.0.1/x",
-                             "user@127.0.0.1", "127.0.0.1 ", "::1", "[::1", "127.0.0.1#"}) {
+    for (const char* host :
+         {"", "http://127.0.0.1", "127.0.0.1:8080", "user@127.0.0.1", "127.0.0.1 ", "::1", "[::1",
+          "127.0.0.1#", "https://127.0.0.1:8080", "https://user@127.0.0.1", "https://",
+          "ftp://127.0.0.1", "https://127.0.0.1?x"}) {
         SCOPED_TRACE(host);
         EXPECT_FALSE(feature(host)->setCubeConfig(path));
     }
 
     EXPECT_TRUE(feature()->setCubeConfig(path));
     EXPECT_EQ(rest_.cubeUploads().size(), 1u);
+}
+
+// A platform may be connected with "https://" in front of its host, or with a path behind it:
+// the upload goes to the host itself, over plain HTTP, either way.
+TEST_F(CubeConfigUploadTest, UploadsToTheHostOfAHostTextWithSchemeOrPath) {
+    const std::string path = file(kValidConfig);
+    const std::string hostHeader = "127.0.0.1:" + std::to_string(rest_.cubePort());
+    std::size_t uploads = 0;
+    for (const char* host :
+         {"127.0.0.1", "https://127.0.0.1", "HTTPS://127.0.0.1/", "https://127.0.0.1/api/core"}) {
+        SCOPED_TRACE(host);
+        EXPECT_TRUE(feature(host)->setCubeConfig(path));
+        const std::vector<vexa::test::sim::RestRequest> taken = rest_.cubeUploads();
+        ASSERT_EQ(taken.size(), ++uploads);
+        EXPECT_EQ(taken.back().target, "/service/system/cube/config");
+        bool named = false;
+        for (const auto& header : taken.back().headers) {
+            named = named || (header.first == "Host" && header.second == hostHeader);
+        }
+        EXPECT_TRUE(named) << "no Host: " << hostHeader;
+    }
 }
 
 TEST_F(CubeConfigUploadTest, OnlyA2xxAnswerIsSuccess) {

@@ -588,6 +588,13 @@ bool rest_is_prefix(const std::string& pattern) {
     return !pattern.empty() && pattern.back() == '/';
 }
 
+// Sensor topics and diagnosis commands name deeper resources (a topic such as
+// "sensors/3/flatten_depth_camera_scan", a command such as "subscription/unsubscribe"): these
+// prefixes take every segment that follows, not just one.
+bool rest_takes_deeper_paths(const std::string& pattern) {
+    return pattern == "sensor/data/" || pattern == "api/device/0000/diagnosis/";
+}
+
 // Exact patterns match in the first pass, patterns that take one more segment in the second.
 bool rest_path_matches(const std::string& pattern, const std::string& path, bool segmentPass,
                        std::string& tail) {
@@ -596,7 +603,8 @@ bool rest_path_matches(const std::string& pattern, const std::string& path, bool
     }
     if (!rest_is_prefix(pattern) || path.size() <= pattern.size() ||
         path.compare(0, pattern.size(), pattern) != 0 ||
-        path.find('/', pattern.size()) != std::string::npos) {
+        (path.find('/', pattern.size()) != std::string::npos &&
+         !rest_takes_deeper_paths(pattern))) {
         return false;
     }
     tail = percent_decode(path.substr(pattern.size()));

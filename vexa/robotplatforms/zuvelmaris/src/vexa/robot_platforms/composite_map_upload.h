@@ -27,6 +27,7 @@
 #include "core/line.h"
 #include "core/pose.h"
 #include "core/pose_entry.h"
+#include "features/artifact_provider/artifact_usage.h"
 #include "features/location_provider/bitmap_map.h"
 #include "features/location_provider/image_features_map.h"
 #include "features/location_provider/map.h"
@@ -43,6 +44,8 @@
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms {
+
+class VelmarisAgentPlatform;
 
 namespace detail {
 
@@ -99,6 +102,23 @@ void upload_wait_until_served(P* platform, const UploadWaitBounds& bounds) {
     }
 }
 
+// Puts `lines` in place of the controller's lines of `usage` (virtual walls or tracks): clears
+// them, then adds the new ones; false when either step was refused or failed.
+template <class P>
+bool upload_replace_lines(const P* platform, features::artifact_provider::ArtifactUsage usage,
+                          const std::vector<core::Line>& lines) {
+    if (usage == features::artifact_provider::ArtifactUsageVirtualWall) {
+        return platform->clearWalls() && platform->addWalls(lines);
+    }
+    return platform->clearLines(usage) && platform->addLines(usage, lines);
+}
+
+// The REST interface takes lines one at a time only (its list operation is refused before
+// anything is sent), so over it the lines go out one request each.
+bool upload_replace_lines(const VelmarisAgentPlatform* platform,
+                          features::artifact_provider::ArtifactUsage usage,
+                          const std::vector<core::Line>& lines);
+
 }  // namespace detail
 
 template <class P>
@@ -122,15 +142,17 @@ void setGridMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     platform->setMap(bitmap, lp::MapTypeBitmap8Bit, lp::MapKindExplorerMap, false);
 }
 
+// False when the layer holds virtual walls or tracks that did not take the place of the
+// controller's (the controller refused or failed the clearing or the adding).
 template <class P>
-void setLineMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+bool setLineMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     auto lines = detail::upload_layer_as<objects::LineMapLayer>(layer, "virtual_walls");
     const bool walls = lines != nullptr;
     if (!walls) {
         lines = detail::upload_layer_as<objects::LineMapLayer>(layer, "virtual_tracks");
     }
     if (!lines) {
-        return;
+        return true;
     }
     std::vector<core::Line> sent;
     for (const auto& entry : lines->lines()) {
@@ -142,18 +164,14 @@ void setLineMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
             core::Point(static_cast<float>(line.end.x()), static_cast<float>(line.end.y())), id);
     }
     try {
-        if (walls) {
-            if (platform->clearWalls()) {
-                platform->addWalls(sent);
-            }
-        } else {
-            const auto usage = features::artifact_provider::ArtifactUsageVirtualTrack;
-            if (platform->clearLines(usage)) {
-                platform->addLines(usage, sent);
-            }
-        }
+        return detail::upload_replace_lines(
+            platform,
+            walls ? features::artifact_provider::ArtifactUsageVirtualWall
+                  : features::artifact_provider::ArtifactUsageVirtualTrack,
+            sent);
     } catch (const std::exception&) {
-        // Lines are not essential to the map; the upload goes on without them.
+        // Lines are not essential to the map; the upload goes on without them, and says so.
+        return false;
     }
 }
 
@@ -270,12 +288,13 @@ bool upload_composite_map(P* platform, const robot_platforms::objects::Composite
     if (layers.empty()) {
         return false;
     }
+    bool linesApplied = true;
     for (const boost::shared_ptr<robot_platforms::objects::MapLayer>& layer : layers) {
         const std::string& type = layer->getType();
         if (type == robot_platforms::objects::GridMapLayer::Type) {
             setGridMap(platform, layer);
         } else if (type == robot_platforms::objects::LineMapLayer::Type) {
-            setLineMap(platform, layer);
+            linesApplied = setLineMap(platform, layer) && linesApplied;
         } else if (type == robot_platforms::objects::PoseMapLayer::Type) {
             setPoseMapLayer(platform, layer);
         } else if (type == robot_platforms::objects::PointsMapLayer::Type) {
@@ -306,14 +325,16 @@ bool upload_composite_map(P* platform, const robot_platforms::objects::Composite
     if (accepted) {
         upload_wait_until_served(platform, bounds);
     }
-    return accepted;
+    return accepted && linesApplied;
 }
 
 }  // namespace detail
 
-// False when the conditions select no layer (then only the map kinds are asked for) or when the
-// controller refuses the pose; true once the controller serves the uploaded map. The exceptions
-// of the explore map, the home pose, the pose and the wait reach the caller.
+// False when the conditions select no layer (then only the map kinds are asked for), when the
+// controller refuses the pose, or when virtual walls or tracks of the map did not take the place
+// of the controller's (the rest of the upload still goes on); true once the controller serves
+// the uploaded map. The exceptions of the explore map, the home pose, the pose and the wait reach
+// the caller.
 template <class P>
 bool setCompositeMap(P* platform, const objects::CompositeMap& map, const core::Pose& pose,
                      const std::map<std::string, std::string>& conditions) {

@@ -585,6 +585,20 @@ bool VelmarisAgentPlatform::setCompositeMap(
     return robot_platforms::setCompositeMap(this, map, pose, conditions);
 }
 
+// The first line the controller does not take ends the upload of the layer.
+bool detail::upload_replace_lines(const VelmarisAgentPlatform* platform, ap::ArtifactUsage usage,
+                                  const std::vector<core::Line>& lines) {
+    if (!platform->clearLines(usage)) {
+        return false;
+    }
+    for (const core::Line& line : lines) {
+        if (!platform->addLine(usage, line)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool VelmarisAgentPlatform::addScheduledTask(const detail::objects::ScheduledTask& task) const {
     return connected_()->addScheduledTask(task);
 }

@@ -264,8 +264,10 @@ public:
 
     // Composite maps. The download waits for each layer in turn (at most 30 s each) and throws
     // OperationFailException "operation fail" should it end without a map. The upload returns
-    // false when the conditions select no layer or the controller refuses the pose, true once the
+    // false when the conditions select no layer, the controller refuses the pose or the map's
+    // virtual walls or tracks did not take the place of the controller's, true once the
     // controller serves the uploaded map (ConnectionTimeOutException after two minutes without).
+    // Virtual walls and tracks go up one line at a time.
     objects::CompositeMap getCompositeMap() const;
     bool setCompositeMap(const objects::CompositeMap& map, const core::Pose& pose) const;
     bool setCompositeMap(const objects::CompositeMap& map, const core::Pose& pose,

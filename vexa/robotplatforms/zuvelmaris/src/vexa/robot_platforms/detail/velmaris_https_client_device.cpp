@@ -36,7 +36,7 @@ void VelmarisHttpsClient::asyncGetFirmwareUpdateProgress(Completion<UpdateProgre
 // The command names the resource; the arguments are the whole body, whatever their type.
 void VelmarisHttpsClient::asyncDiagnosisRequest(const std::string& command, const Json::Value& args,
                                                 Completion<Json::Value> done) {
-    asyncRequest<Json::Value>("POST", "api/device/0000/diagnosis/" + encoded_path_segment(command),
+    asyncRequest<Json::Value>("POST", "api/device/0000/diagnosis/" + encoded_path_segments(command),
                               args, done);
 }
 void VelmarisHttpsClient::asyncCustomerLogRequest(const std::string& command,

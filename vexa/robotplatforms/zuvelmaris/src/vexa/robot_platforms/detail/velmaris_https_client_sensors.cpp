@@ -39,7 +39,7 @@ void VelmarisHttpsClient::asyncGetStatistics(StatisticsOption option,
 void VelmarisHttpsClient::asyncPublishSensorData(const std::string& topic,
                                                  const std::string& dataType,
                                                  const Json::Value& data, Completion<Void> done) {
-    asyncRequest<Void>("POST", "sensor/data/" + encoded_path_segment(topic),
+    asyncRequest<Void>("POST", "sensor/data/" + encoded_path_segments(topic),
                        members("datatype", dataType, "data", data), done);
 }
 

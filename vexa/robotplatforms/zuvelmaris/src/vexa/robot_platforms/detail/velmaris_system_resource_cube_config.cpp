@@ -14,6 +14,7 @@
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/velmaris_async_client.h"
 #include "vexa/robot_platforms/detail/velmaris_https_connection.h"
+#include "vexa/robot_platforms/detail/velmaris_https_path.h"
 #include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
 #include "vexa/robot_platforms/https_handle/detail/response_handler.h"
 
@@ -58,8 +59,9 @@ bool VelmarisSystemResourceImpl::setCubeConfig(const std::string& path) {
         !document.isMember("base_user_cfg") || !document.isMember("velmaris_customized_cfg")) {
         return false;
     }
-    // The URL is built by hand, so only a bare host may go into it.
-    const std::string host = client_->getHost();
+    // The URL is built by hand, so only a bare host may go into it: the host the platform was
+    // connected with, whether or not its text names the REST scheme.
+    const std::string host = host_part(client_->getHost());
     if (!is_url_host(host)) {
         return false;
     }

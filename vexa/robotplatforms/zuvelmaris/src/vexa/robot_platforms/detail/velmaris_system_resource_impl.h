@@ -88,8 +88,9 @@ public:
     // Uploads the configuration file at `path` to the controller's configuration service, plain
     // HTTP on its port 80, and waits for the answer (at most 30000 ms). True only when the service
     // answered with a 2xx status; false for a file that is no JSON object holding
-    // "base_user_cfg" and "velmaris_customized_cfg", for a host that is no DNS name or address,
-    // and for a failed exchange.
+    // "base_user_cfg" and "velmaris_customized_cfg", for a host that is no DNS name or address
+    // (the host of the client's host text, without "https://" and path), and for a failed
+    // exchange.
     bool setCubeConfig(const std::string& path) override;
     // The port of the configuration service: 80, unless a test moves it. Set it before uploads.
     void setCubeConfigPort(int port) { cubeConfigPort_ = port; }
