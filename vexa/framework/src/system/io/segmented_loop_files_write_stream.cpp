@@ -76,16 +76,24 @@ void SegmentedLoopFilesWriteStream::markSplit() {
         return;
     }
     if (files_.back()->size() > static_cast<int64_t>(maxFileSize_)) {
-        files_.back()->close();
+        if (!files_.back()->closeChecked()) {
+            stop_("failed to close part");
+            return;
+        }
         split_();
     }
 }
 
-void SegmentedLoopFilesWriteStream::flush() {
+bool SegmentedLoopFilesWriteStream::flush() {
     // After a part that could not be created there is nothing to flush until the next open.
-    if (isOpen_ && !files_.empty() && files_.back()->isOpen()) {
-        files_.back()->flush();
+    if (!isOpen_ || files_.empty() || !files_.back()->isOpen()) {
+        return false;
     }
+    if (!files_.back()->flush()) {
+        stop_("failed to flush");
+        return false;
+    }
+    return true;
 }
 
 void SegmentedLoopFilesWriteStream::close() {
@@ -150,11 +158,15 @@ void SegmentedLoopFilesWriteStream::split_() {
         }
     }
     if (reason != nullptr) {
-        s_logger.warn_out("stop save caused by %s", reason);
-        close();
+        stop_(reason);
         return;
     }
     createFile_();
+}
+
+void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
+    s_logger.warn_out("stop save caused by %s", reason);
+    close();
 }
 
 bool SegmentedLoopFilesWriteStream::loopSave_() {

@@ -40,9 +40,12 @@ public:
     // Creates the folder when missing and the next part. False when the stream is open already,
     // a limit is already reached or the part cannot be created.
     virtual bool open();
-    // Starts the next part when the current one holds more than maxFileSize bytes.
+    // Starts the next part when the current one holds more than maxFileSize bytes. A part whose
+    // close fails stops the stream, as a split that cannot make room does.
     virtual void markSplit();
-    virtual void flush();
+    // Pushes what the current part buffers to its file. False when there is no part to write or
+    // the file refused the bytes; a refusal also stops the stream (the part keeps what it took).
+    virtual bool flush();
     // The series' stamp, "" before its first part.
     virtual std::string fileNamePrefix() const;
 
@@ -51,6 +54,8 @@ private:
     std::string genFileName_();
     void genFilePrefix_();
     void split_();
+    // Logs why the series ends here and closes the stream.
+    void stop_(const char* reason);
     bool loopSave_();
     bool removeFile_(const boost::shared_ptr<FileStream>& part);
 
