@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 
 #include "message/message.h"
 #include "support/file_size_limit.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/diagnosis/message_read_stream.h"
 #include "system/diagnosis/message_write_stream.h"
 #include "system/diagnosis/serializer.h"
 #include "system/io/file_stream.h"
+#include "system/io/memory_read_stream.h"
 #include "system/io/memory_write_stream.h"
 #include "system/io/segmented_loop_files_read_stream.h"
 #include "system/io/segmented_loop_files_write_stream.h"
@@ -96,6 +99,115 @@ TEST(MessageStreamFilesTest, EveryRecordReportedWrittenInLoopFilesIsReadBack) {
 
     MessageReadStream reader(openOnlySeries(options));
     EXPECT_EQ(timestampsRead(reader), reported);
+}
+
+// What a reader did with a stream: the records it gave, what it logged, what escaped it.
+struct ReadingOutcome {
+    std::vector<std::string> steps;
+    std::vector<std::string> logged;
+
+    bool operator==(const ReadingOutcome& other) const {
+        return steps == other.steps && logged == other.logged;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadingOutcome& outcome) {
+    for (const std::string& step : outcome.steps) {
+        out << step << "; ";
+    }
+    for (const std::string& line : outcome.logged) {
+        out << "logged " << line << "; ";
+    }
+    return out;
+}
+
+// Reads the first record, skips the rest, rewinds, then reads every record as a value shorter
+// than its body.
+ReadingOutcome readEveryWay(const boost::shared_ptr<io::IStream>& stream) {
+    vexa::test::LogCapture capture({"vexa.system.diagnosis.MessageReadStream"});
+    ReadingOutcome outcome;
+    const auto step = [&](const std::string& name, auto action) {
+        try {
+            outcome.steps.push_back(name + " " + action());
+        } catch (const std::exception& error) {
+            outcome.steps.push_back(name + " threw " + error.what());
+        }
+    };
+    MessageReadStream reader(stream);
+    message::Message<uint32_t> message;
+    std::string topic;
+    step("read", [&] {
+        return reader.read(message, topic) ? std::to_string(message.timestamp()) : "false";
+    });
+    step("skip", [&] {
+        int skipped = 0;
+        for (; reader.hasNextMessage() && skipped < 10; ++skipped) {
+            reader.skip();
+        }
+        return std::to_string(skipped);
+    });
+    step("rewind", [&] {
+        reader.moveToFirstMessage();
+        return std::to_string(reader.hasNextMessage());
+    });
+    step("read all", [&] {
+        std::string read;
+        while (reader.hasNextMessage() && reader.read(message, topic)) {
+            read += std::to_string(message.timestamp()) + ",";
+        }
+        return read;
+    });
+    outcome.logged = capture.messages();
+    return outcome;
+}
+
+// A recording cut short at every place its last record can be: the reader in loop files ends
+// as it does over the same bytes in memory, with the same warning, and throws nothing.
+TEST(MessageStreamFilesTest, ACutRecordEndsTheReadingInLoopFilesAsInMemory) {
+    io::MemoryWriteStream recording;
+    size_t firstRecordEnd = 0;
+    {
+        MessageWriteStream writer(boost::shared_ptr<io::IStream>(&recording, [](io::IStream*) {}));
+        for (uint64_t timestamp = 1; timestamp <= 3; ++timestamp) {
+            // A u32 value and bytes after it that its reader passes over.
+            io::MemoryWriteStream body;
+            serialization::Serializer<uint64_t>::write(body, timestamp);
+            serialization::Serializer<uint32_t>::write(body, 7);
+            body.write(std::string(20, 'p').data(), 20);
+            writer.writeMessage("value", typeid(uint32_t), body, MessageWriteFlagNone);
+            if (firstRecordEnd == 0) {
+                firstRecordEnd = recording.size();
+            }
+        }
+    }
+    const std::string whole(reinterpret_cast<const char*>(recording.buffer()), recording.size());
+    const size_t lastRecord = whole.size() - 37;
+    const struct {
+        const char* name;
+        size_t length;
+    } cuts[] = {
+        {"whole", whole.size()},
+        {"inside the last record's length", lastRecord + 2},
+        {"inside its timestamp", lastRecord + 9},
+        {"inside its value", lastRecord + 15},
+        {"after its value", lastRecord + 25},
+        {"inside the stream's header", 5},
+    };
+    const vexa::test::TempDir dir("cut_record_loop_files");
+    const Options options{false, dir.path(), "records", 0, 0, 0};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const std::string bytes = whole.substr(0, cut.length);
+        const ReadingOutcome inMemory =
+            readEveryWay(boost::make_shared<io::MemoryReadStream>(bytes.data(), bytes.size()));
+
+        dir.clear();
+        const size_t split = std::min(firstRecordEnd, bytes.size());
+        vexa::test::write_file(dir.path("20240101_000000.records.part.1"), bytes.substr(0, split));
+        vexa::test::write_file(dir.path("20240101_000000.records.part.2"), bytes.substr(split));
+        const ReadingOutcome inLoopFiles = readEveryWay(openOnlySeries(options));
+        EXPECT_EQ(inLoopFiles, inMemory);
+    }
 }
 
 }  // namespace vexa::system::diagnosis::message_stream_files_test
