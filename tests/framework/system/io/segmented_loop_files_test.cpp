@@ -406,6 +406,20 @@ TEST_F(SegmentedLoopFilesTest, OpensOnlyContiguousSeriesFoundByTheScan) {
     EXPECT_TRUE(fresh.getFileList().empty());
 }
 
+TEST_F(SegmentedLoopFilesTest, ASeriesWithAMissingPartNamesItWhenItCannotBeOpened) {
+    for (int n = 1; n <= 5; ++n) {
+        if (n != 3) {
+            put("20240101_000000.test.part." + std::to_string(n), "part");
+        }
+    }
+    vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesReadStream"});
+    SegmentedLoopFilesReadStream stream(readOptions());
+    EXPECT_FALSE(stream.open("20240101", "000000"));
+    EXPECT_EQ(capture.messages(),
+              std::vector<std::string>(
+                  {"series 20240101_000000 is missing its part 3: " + part("20240101_000000", 3)}));
+}
+
 TEST_F(SegmentedLoopFilesTest, AReadGivesTheBytesCopiedBeforeAPartFailed) {
     put("20240101_000000.test.part.1", "abcde");
     put("20240101_000000.test.part.2", "fghij");
