@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
 #include "message/message.h"
@@ -207,6 +208,39 @@ TEST(MessageStreamFilesTest, ACutRecordEndsTheReadingInLoopFilesAsInMemory) {
         vexa::test::write_file(dir.path("20240101_000000.records.part.2"), bytes.substr(split));
         const ReadingOutcome inLoopFiles = readEveryWay(openOnlySeries(options));
         EXPECT_EQ(inLoopFiles, inMemory);
+    }
+}
+
+// A loop recording whose oldest parts are deleted, with a topic first written after the first
+// part was closed: what is left reads from its first part on, up to the last record.
+TEST(MessageStreamFilesTest, ALoopRecordingStaysReadableAfterItsOldestPartsAreDeleted) {
+    for (const int32_t maxFileCount : {1, 2, 4}) {
+        SCOPED_TRACE(maxFileCount);
+        const vexa::test::TempDir dir("record_loop_rotation");
+        const Options options{true, dir.path(), "records", 1u << 20, maxFileCount, 512};
+        auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+        ASSERT_TRUE(loopFiles->open());
+        const std::string stamp = loopFiles->fileNamePrefix();
+        const uint64_t last = 200;
+        {
+            MessageWriteStream writer(loopFiles);
+            for (uint64_t timestamp = 1; timestamp <= last; ++timestamp) {
+                const std::string topic = timestamp >= 30 && timestamp % 2 == 0 ? "late" : "early";
+                ASSERT_TRUE(writeRecord(writer, topic, timestamp, std::string(20, 'r')));
+                ASSERT_TRUE(loopFiles->flush());
+                loopFiles->markSplit();
+            }
+        }
+        loopFiles->close();
+        EXPECT_FALSE(boost::filesystem::exists(dir.path(stamp + ".records.part.1")));
+
+        MessageReadStream reader(openOnlySeries(options));
+        const std::vector<uint64_t> timestamps = timestampsRead(reader);
+        ASSERT_FALSE(timestamps.empty()) << "nothing readable";
+        EXPECT_EQ(timestamps.back(), last);
+        for (size_t i = 1; i < timestamps.size(); ++i) {
+            EXPECT_EQ(timestamps[i], timestamps[i - 1] + 1);
+        }
     }
 }
 
