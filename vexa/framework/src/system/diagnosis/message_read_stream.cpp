@@ -117,6 +117,12 @@ void MessageReadStream::moveToFirstMessage() {
     if (!stream_->canSeek()) {
         throw std::runtime_error("stream_not_seekable");
     }
+    // A stream without a whole header has no record to go back to, and some streams refuse a
+    // seek past their end.
+    if (!valid_) {
+        clearUpcomingMessage_();
+        return;
+    }
     stream_->seek(io::SeekTypeBegin, static_cast<int>(detail::kMessageStreamHeaderSize));
     readToNextMessage_();
 }
@@ -200,14 +206,17 @@ bool MessageReadStream::skipBytes_(uint64_t count) {
         return true;
     }
     if (stream_->canSeek()) {
-        const uint64_t target = stream_->tell() + count;
-        while (count > 0) {
-            const auto step = static_cast<int>(std::min<uint64_t>(count, INT_MAX));
-            stream_->seek(io::SeekTypeCurrent, step);
-            count -= static_cast<uint64_t>(step);
+        // Streams differ past their end: one stops the seek there, one goes on, one throws. The
+        // bytes left decide instead, so a record cut short ends the reading alike on all.
+        const uint64_t position = stream_->tell();
+        if (knownEnd_ < position || knownEnd_ - position < count) {
+            knownEnd_ = measureEnd_(position);
+            if (knownEnd_ < position || knownEnd_ - position < count) {
+                return false;
+            }
         }
-        // A stream that stops a seek at its end holds fewer bytes than the record declared.
-        return stream_->tell() == target;
+        seekForward_(count);
+        return stream_->tell() == position + count;
     }
     uint8_t chunk[kSkipChunk];
     while (count > 0) {
@@ -218,6 +227,22 @@ bool MessageReadStream::skipBytes_(uint64_t count) {
         count -= want;
     }
     return true;
+}
+
+uint64_t MessageReadStream::measureEnd_(uint64_t position) {
+    stream_->seek(io::SeekTypeEnd, 0);
+    const uint64_t end = stream_->tell();
+    stream_->seek(io::SeekTypeBegin, 0);
+    seekForward_(position);
+    return end;
+}
+
+void MessageReadStream::seekForward_(uint64_t count) {
+    while (count > 0) {
+        const auto step = static_cast<int>(std::min<uint64_t>(count, INT_MAX));
+        stream_->seek(io::SeekTypeCurrent, step);
+        count -= static_cast<uint64_t>(step);
+    }
 }
 
 namespace detail {

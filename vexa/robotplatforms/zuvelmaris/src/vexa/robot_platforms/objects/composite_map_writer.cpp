@@ -9,6 +9,8 @@ namespace vexa::robot_platforms::objects {
 namespace {
 
 const char* const kWriterOpenFailed = "failed to open output file";
+// The file took the bytes into its buffer but refused them on the way to the disk.
+const char* const kWriterWriteFailed = "failed to write output file";
 
 }  // namespace
 
@@ -62,6 +64,9 @@ void CompositeMapWriter::saveFileThrowing_(const Path& path, const CompositeMap&
         throwCompositeMapException(kWriterOpenFailed);
     }
     impl_->saveToStream(file, map);
+    if (!file.closeChecked()) {
+        throwCompositeMapException(kWriterWriteFailed);
+    }
 }
 
 template <typename Path>
@@ -72,7 +77,14 @@ bool CompositeMapWriter::saveFileReporting_(std::string& error, const Path& path
         error = kWriterOpenFailed;
         return false;
     }
-    return doSaveToStream_(error, file, map);
+    if (!doSaveToStream_(error, file, map)) {
+        return false;
+    }
+    if (!file.closeChecked()) {
+        error = kWriterWriteFailed;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vexa::robot_platforms::objects
