@@ -210,5 +210,15 @@ TEST_F(FileStreamTest, MemoryWriteStreamSavesItsWrittenBytes) {
     EXPECT_EQ(contentOf(path("saved")), "payload");
 }
 
+TEST_F(FileStreamTest, MemoryWriteStreamLogsBytesAFullDiskRefused) {
+    MemoryWriteStream memory(64);
+    memory.exactWrite("payload", 7);
+    vexa::test::LogCapture capture({"vexa.system.io.MemoryWriteStream"});
+    memory.writeToFile("/dev/full");
+    const std::vector<std::string> messages = capture.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("/dev/full"), std::string::npos) << messages[0];
+}
+
 }  // namespace
 }  // namespace vexa::system::io
