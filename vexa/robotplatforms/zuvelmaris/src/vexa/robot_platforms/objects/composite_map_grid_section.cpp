@@ -17,6 +17,15 @@ void GridMapSectionWriter::writeMapSection(system::io::IStream& stream, const Ma
                        procBodyInMemMaybeCompress_(grid.mapData(), grid.metadata()));
 }
 
+std::uint64_t GridMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* grid = dynamic_cast<const GridMapLayer*>(layer);
+    if (grid == nullptr || CompositeMapRwImplBase::getCompressType(grid->metadata()) !=
+                               CompositeMapRwImplBase::CompressTypeRle) {
+        return 0;
+    }
+    return grid->mapData().size();
+}
+
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::GridMapLayerFactory::createMapLayerByMem(
     core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<GridMapLayer>(metadata);

@@ -87,11 +87,8 @@ const std::uint8_t* MapBodyReader::take(std::size_t length, const char* message)
     return taken;
 }
 
-void MapBodyReader::checkCount(std::uint64_t count, std::size_t minEntryBytes,
-                               const char* message) const {
-    if (count > remaining() / minEntryBytes) {
-        throwCompositeMapException(message);
-    }
+std::size_t MapBodyReader::holdable(std::uint64_t count, std::size_t minEntryBytes) const {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining() / minEntryBytes));
 }
 
 CompositeMapReaderImpl::MapLayerFactoryBase::~MapLayerFactoryBase() = default;
@@ -117,7 +114,9 @@ CompositeMapReaderImpl::MapLayerFactoryBase::procBodyInFileMaybeDecompress_(
     }
     std::vector<std::uint8_t>& decompressed = reader_->decompressBuffer();
     decompressed.clear();
-    doDecompressAppend(compress, decompressed, body.data(), body.size());
+    // Each layer keeps what its body decodes to, so the bound holds for the file as a whole.
+    doDecompressAppend(compress, decompressed, body.data(), body.size(), reader_->decodedBudget_);
+    reader_->decodedBudget_ -= static_cast<std::uint32_t>(decompressed.size());
     return decompressed;
 }
 
@@ -176,6 +175,7 @@ boost::shared_ptr<CompositeMap> CompositeMapReaderImpl::loadFromStream(
         throwCompositeMapException("StreamNotReadable");
     }
     auto map = boost::make_shared<CompositeMap>();
+    decodedBudget_ = kMaxDecodedFileBodies;
     XimbFileHeader header;
     doLoadFileHeader_(header, *map, stream);
     map->maps().reserve(std::min(header.sectionCount, kXimbReservedSections));

@@ -1,7 +1,8 @@
 // Reads a composite map file: checks the header, reads the file metadata, then builds each
 // section's layer with the factory registered for its type text. Sections of an unknown kind or
-// compression become unknown layers holding their stored bytes. Every count read from a file is
-// checked against the bytes that remain before anything is sized from it.
+// compression become unknown layers holding their stored bytes. A list is never sized beyond what
+// the bytes that remain can hold, and the run-length bodies of one file together decode to at most
+// kMaxDecodedFileBodies.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +36,10 @@ public:
     void metadata(core::Metadata& metadata);
     // The next `length` bytes, or the message when fewer remain.
     const std::uint8_t* take(std::size_t length, const char* message);
-    // Refuses a count of entries that the remaining bytes cannot hold at `minEntryBytes` each.
-    void checkCount(std::uint64_t count, std::size_t minEntryBytes, const char* message) const;
+    // How many of `count` entries of at least `minEntryBytes` each the remaining bytes can hold:
+    // what a list may be reserved for. A count beyond it is read entry by entry until the field
+    // in which the bytes run out.
+    std::size_t holdable(std::uint64_t count, std::size_t minEntryBytes) const;
 
 private:
     const std::uint8_t* position_;
@@ -110,6 +113,8 @@ private:
 
     std::vector<std::uint8_t> bodyBuffer_;
     std::vector<std::uint8_t> decompressBuffer_;
+    // What the run-length bodies still to come in the file being read may decode to.
+    std::uint32_t decodedBudget_ = 0;
     // The bytes of a body on their way from the stream.
     std::vector<std::uint8_t> stagingBuffer_;
 };
