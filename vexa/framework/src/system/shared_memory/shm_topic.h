@@ -65,7 +65,8 @@ struct ShmTopicData {
     std::atomic<bool> destroyed_;
     ShmHandleSet subscriptions_;
     ShmMessageQueue messages_;
-    // Id of the newest stored message; 0 in a new topic. Ids in the queue have no gaps.
+    // Id of the newest stored message; 0 in a new topic. Ids in the queue have no gaps; they wrap
+    // from INT32_MAX to INT32_MIN, so they are compared only by their distance (ids_behind).
     int32_t lastId_;
     // Steady-clock milliseconds at which the current or last holder took mutex_.
     std::atomic<int64_t> lockTime_;
@@ -78,6 +79,17 @@ struct ShmTopicData {
 constexpr std::size_t kShmTopicMaxMessages = 10000;
 
 namespace detail {
+
+// The id after `id`, wrapping around at 2^32 as unsigned arithmetic does.
+inline int32_t next_message_id(int32_t id) {
+    return static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
+}
+
+// How many ids `id` lies behind `newest` (0 for `newest` itself). Every id a topic has handed out
+// lies at or behind its last id, so this distance orders them across the wrap.
+inline uint32_t ids_behind(int32_t newest, int32_t id) {
+    return static_cast<uint32_t>(newest) - static_cast<uint32_t>(id);
+}
 
 // Takes a topic's lock in one-second slices. A lock whose holder died is recovered; a live
 // holder that has kept it for more than 10 s is not broken: the wait gives up (logged) and the
@@ -176,7 +188,7 @@ private:
             timestamp = now_();
         }
         // The id is taken only once the message is stored.
-        const int32_t id = data_->lastId_ + 1;
+        const int32_t id = detail::next_message_id(data_->lastId_);
         if (data_->qos_ != ShmTopicQosMessageSingleton || data_->messages_.empty()) {
             int64_t slot = 0;
             T* payload = takePayload_(slot);
@@ -244,15 +256,18 @@ private:
         segment_->destroyObject(payload);
     }
 
-    // Retires the queued messages every subscription has read (all of them with none left).
+    // Retires the queued messages every subscription has read (all of them with none left): those
+    // at least as far behind the last id as the reader farthest behind.
     void retireMessages_() {
-        int32_t floor = data_->lastId_;
+        const int32_t newest = data_->lastId_;
+        uint32_t floor = 0;
         for (const int64_t handle : data_->subscriptions_) {
             if (const auto* record = segment_->objectAt<ShmSubscriptionData>(handle)) {
-                floor = std::min(floor, record->lastReadId);
+                floor = std::max(floor, detail::ids_behind(newest, record->lastReadId));
             }
         }
-        while (!data_->messages_.empty() && data_->messages_.front().messageId <= floor) {
+        while (!data_->messages_.empty() &&
+               detail::ids_behind(newest, data_->messages_.front().messageId) >= floor) {
             releasePayload_(data_->messages_.front().payload);
             data_->messages_.pop_front();
         }
@@ -305,18 +320,24 @@ private:
         return segment_->objectAt<ShmSubscriptionData>(handle);
     }
 
-    // The first entry after `lastReadId`: the oldest kept one when the reader fell behind.
+    // The first entry after `lastReadId`: the oldest kept one when the reader fell behind. Ids are
+    // counted back from the newest entry, so the lookup holds across the wrap.
     typename ShmMessageQueue::iterator lookupNextMessage_(int32_t lastReadId) {
         ShmMessageQueue& messages = data_->messages_;
-        const int64_t wanted = static_cast<int64_t>(lastReadId) + 1;
-        if (messages.empty() || messages.back().messageId < wanted) {
+        if (messages.empty()) {
             return messages.end();
         }
-        if (messages.front().messageId >= wanted) {
+        const int32_t newest = messages.back().messageId;
+        const uint32_t readBehind = detail::ids_behind(newest, lastReadId);
+        const uint32_t oldestBehind = detail::ids_behind(newest, messages.front().messageId);
+        if (readBehind == 0) {
+            return messages.end();
+        }
+        if (readBehind > oldestBehind) {
             return messages.begin();
         }
-        const int64_t offset = wanted - messages.front().messageId;
-        if (offset >= static_cast<int64_t>(messages.size())) {
+        const std::size_t offset = oldestBehind - readBehind + 1;
+        if (offset >= messages.size()) {
             return messages.end();
         }
         return messages.begin() + static_cast<std::ptrdiff_t>(offset);
