@@ -63,6 +63,8 @@ struct ShmTopicData {
     ShmTopicQos qos_;
     // Set when the topic is being destroyed: subscribe refuses from then on.
     std::atomic<bool> destroyed_;
+    // Set while a holder of mutex_ changes the topic (in the padding behind destroyed_).
+    detail::ChangeMark changing_;
     ShmHandleSet subscriptions_;
     ShmMessageQueue messages_;
     // Id of the newest stored message; 0 in a new topic. Ids in the queue have no gaps; they wrap
@@ -91,9 +93,10 @@ inline uint32_t ids_behind(int32_t newest, int32_t id) {
     return static_cast<uint32_t>(newest) - static_cast<uint32_t>(id);
 }
 
-// Takes a topic's lock in one-second slices. A lock whose holder died is recovered; a live
-// holder that has kept it for more than 10 s is not broken: the wait gives up (logged) and the
-// operation fails. Lock errors are logged; false when the lock was not taken.
+// Takes a topic's lock in one-second slices. A lock whose holder died between changes is
+// recovered; one whose holder died changing the topic is left broken (the segment is damaged); a
+// live holder that has kept it for more than 10 s is not broken: the wait gives up (logged) and
+// the operation fails. Lock errors are logged; false when the lock was not taken.
 bool lock_shm_topic(ShmLock& lock, ShmTopicData& data);
 
 }  // namespace detail
@@ -125,6 +128,7 @@ public:
         if (!detail::lock_shm_topic(lock, *data_) || data_->destroyed_.load()) {
             return nullptr;
         }
+        const detail::MarkedChange changing(data_->changing_);
         int64_t handle = 0;
         auto* record = segment_->createAnonymousObject<ShmSubscriptionData>(handle);
         if (record == nullptr) {
@@ -135,7 +139,7 @@ public:
         record->lastReadId = data_->lastId_;
         try {
             data_->subscriptions_.insert(handle);
-        } catch (const boost::interprocess::bad_alloc& error) {
+        } catch (const boost::interprocess::interprocess_exception& error) {
             shmLogger.error_out("subscribe failed:%s", error.what());
             segment_->destroyObject(record);
             return nullptr;
@@ -156,6 +160,7 @@ public:
             if (!detail::lock_shm_topic(lock, *data)) {
                 return;
             }
+            const detail::MarkedChange changing(data->changing_);
             for (const int64_t handle : data->subscriptions_) {
                 if (auto* record = segment_->objectAt<ShmSubscriptionData>(handle)) {
                     segment_->destroyObject(record);
@@ -184,6 +189,7 @@ private:
         if (!detail::lock_shm_topic(lock, *data_)) {
             return false;
         }
+        const detail::MarkedChange changing(data_->changing_);
         if (timestamp == 0) {
             timestamp = now_();
         }
@@ -202,7 +208,7 @@ private:
                     data_->messages_.pop_front();
                 }
                 data_->messages_.push_back(ShmMessageEntry{slot, id, timestamp});
-            } catch (const boost::interprocess::bad_alloc& error) {
+            } catch (const boost::interprocess::interprocess_exception& error) {
                 shmLogger.error_out("publish failed:%s", error.what());
                 releasePayload_(slot);
                 return false;
@@ -215,7 +221,7 @@ private:
             }
             try {
                 *payload = value;
-            } catch (const boost::interprocess::bad_alloc& error) {
+            } catch (const boost::interprocess::interprocess_exception& error) {
                 shmLogger.error_out("publish failed:%s", error.what());
                 return false;
             }
@@ -249,7 +255,7 @@ private:
             try {
                 data_->freePayloads_.push_back(handle);
                 return;
-            } catch (const boost::interprocess::bad_alloc&) {
+            } catch (const boost::interprocess::interprocess_exception&) {
                 // No room to list it: free it instead.
             }
         }
@@ -343,13 +349,19 @@ private:
         return messages.begin() + static_cast<std::ptrdiff_t>(offset);
     }
 
-    // Copies an entry into a message; false when its payload handle is bad.
+    // Copies an entry into a message; false when its payload handle is bad or the copy, which
+    // may allocate in the segment, fails (logged).
     bool copyOut_(const ShmMessageEntry& entry, message::Message<T>& message) {
         const T* payload = segment_->objectAt<T>(entry.payload);
         if (payload == nullptr) {
             return false;
         }
-        message.payload() = *payload;
+        try {
+            message.payload() = *payload;
+        } catch (const boost::interprocess::interprocess_exception& error) {
+            shmLogger.error_out("read failed:%s", error.what());
+            return false;
+        }
         message.timestamp() = static_cast<uint64_t>(entry.timestamp);
         return true;
     }
@@ -384,6 +396,7 @@ private:
         }
         bool result = false;
         if (position != messages.end() && copyOut_(*position, message)) {
+            const detail::MarkedChange changing(data_->changing_);
             record->lastReadId = position->messageId;
             if (data_->qos_ != ShmTopicQosMessageSingleton) {
                 retireMessages_();
@@ -411,6 +424,7 @@ private:
             lastId = position->messageId;
         }
         if (!messages.empty()) {
+            const detail::MarkedChange changing(data_->changing_);
             record->lastReadId = lastId;
             if (data_->qos_ != ShmTopicQosMessageSingleton) {
                 retireMessages_();
@@ -432,6 +446,7 @@ private:
         if (it == data_->subscriptions_.end()) {
             return;
         }
+        const detail::MarkedChange changing(data_->changing_);
         data_->subscriptions_.erase(it);
         if (auto* record = segment_->objectAt<ShmSubscriptionData>(handle)) {
             segment_->destroyObject(record);
