@@ -254,6 +254,59 @@ TEST_F(ShmTopicTest, QueueIsCappedAndRecyclesPayloadsLastReleasedFirst) {
     EXPECT_EQ(freeBefore, freeBytes());
 }
 
+// A topic that has published 2^31 messages: its ids wrap from INT32_MAX to INT32_MIN, and every
+// read mode goes on in order, a reader behind the kept window included, while read messages are
+// still retired.
+TEST_F(ShmTopicTest, MessageIdsWrapAroundWithoutLosingOrder) {
+    auto tpc = topic("wrap", ShmTopicQosQueue);
+    tpc->data_->lastId_ = INT32_MAX - 1;
+    auto latest = tpc->subscribe(options(ShmReadModeLatest, 30));
+    auto inOrder = tpc->subscribe(options(ShmReadModeInOrder, 30));
+    auto all = tpc->subscribe(options(ShmReadModeLatest, 30));
+    auto behind = tpc->subscribe(options(ShmReadModeInOrder, 30));
+    records(tpc->data_)[3]->lastReadId = INT32_MAX - 1000;
+    for (int32_t val = 1; val <= 4; ++val) {
+        ASSERT_TRUE(tpc->publish(node(val)));
+    }
+    EXPECT_EQ(INT32_MAX, tpc->data_->messages_.front().messageId);
+    EXPECT_EQ(INT32_MIN + 2, tpc->data_->messages_.back().messageId);
+
+    NodeMessage shmsg;
+    ASSERT_TRUE(latest->read(shmsg));
+    EXPECT_EQ(4, shmsg.payload().val);
+    EXPECT_FALSE(latest->read(shmsg));
+    ASSERT_TRUE(behind->read(shmsg));
+    EXPECT_EQ(1, shmsg.payload().val);
+    std::vector<NodeMessage> read;
+    ASSERT_TRUE(all->readAll(read));
+    ASSERT_EQ(4u, read.size());
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(i + 1, read[i].payload().val);
+    }
+    EXPECT_FALSE(all->readAll(read));
+    for (int32_t val = 1; val <= 4; ++val) {
+        ASSERT_TRUE(inOrder->read(shmsg));
+        EXPECT_EQ(val, shmsg.payload().val);
+    }
+    EXPECT_FALSE(inOrder->read(shmsg));
+    EXPECT_EQ(3u, tpc->data_->messages_.size());
+    ASSERT_TRUE(behind->readAll(read));
+    EXPECT_EQ(3u, read.size());
+    EXPECT_EQ(0u, tpc->data_->messages_.size());
+
+    // A singleton's one message, once per publish, across the wrap as well.
+    auto single = topic("wrap_single", ShmTopicQosSingleton);
+    single->data_->lastId_ = INT32_MAX;
+    auto singleInOrder = single->subscribe(options(ShmReadModeInOrder, 30));
+    ASSERT_TRUE(single->publish(node(5)));
+    EXPECT_EQ(INT32_MIN, single->data_->messages_.back().messageId);
+    EXPECT_TRUE(singleInOrder->read(shmsg));
+    EXPECT_FALSE(singleInOrder->read(shmsg));
+    ASSERT_TRUE(single->publish(node(6)));
+    EXPECT_TRUE(singleInOrder->read(shmsg));
+    EXPECT_EQ(6, shmsg.payload().val);
+}
+
 class ShmSmallSegmentTopicTest : public ShmTopicTest {
 protected:
     int32_t segmentSize() const override { return 180000; }

@@ -17,6 +17,7 @@ ShmTopicData::ShmTopicData(const std::string& name, ShmTopicQos qos,
     : name_(name.c_str(), name.size(), allocator),
       qos_(qos),
       destroyed_(false),
+      changing_(false),
       subscriptions_(allocator),
       messages_(allocator),
       lastId_(0),
@@ -31,7 +32,7 @@ bool lock_shm_topic(ShmLock& lock, ShmTopicData& data) {
             throw boost::interprocess::lock_exception();
         }
         for (;;) {
-            if (lock.mutex()->lockWithin(kShmTopicLockSliceMs)) {
+            if (lock.mutex()->lockWithin(kShmTopicLockSliceMs, data.changing_)) {
                 // Taken on the mutex itself; the scoped lock adopts it and releases it.
                 data.lockTime_.store(util::high_resolution_clock::get_time_in_ms());
                 ShmLock adopted(*lock.mutex(), boost::interprocess::accept_ownership);
