@@ -1,6 +1,6 @@
 // The conformance suite's pure helpers (the --address= scan of main, the comparisons its cases make
-// of what the controller reports, the bounded wait for an action) and the program itself where no
-// controller answers.
+// of what the controller reports, the bounded wait for an action), the program itself where no
+// controller answers, and its run against a controller that refuses velocity control.
 #include <chrono>
 #include <cstddef>
 #include <limits>
@@ -12,7 +12,9 @@
 #include "actions/move_action.h"
 #include "core/location.h"
 #include "location_test_help.h"
+#include "motion_test_help.h"
 #include "poll_test_help.h"
+#include "program_controller.h"
 #include "refused_port.h"
 #include "sim/controller_sim.h"
 #include "support/log_capture.h"
@@ -190,6 +192,38 @@ TEST(VelmarisPlatformUnitTestProgramTest, HelpShowsTheAddressOptionAndRunsNoCase
               std::string::npos);
     EXPECT_NE(result.out.find("--gtest_filter"), std::string::npos);  // GoogleTest's own help
     EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
+}
+
+// The five cases that compare action ids with those of velocity control fail with their message
+// when the controller answers velocity control with no action or with one of another kind, and
+// the suite ends with its verdict rather than a signal.
+TEST(VelmarisPlatformUnitTestProgramTest, VelocityControlWithoutSuchAnActionFailsItsCasesOnly) {
+    Json::Value otherKind = no_action_record();
+    otherKind["id"] = 4242;
+    otherKind["action_name"] = "MoveAction";
+    otherKind["action_type"] = 1;
+    const struct {
+        const char* what;
+        Json::Value record;
+    } rows[] = {{"no action", no_action_record()}, {"a move action", otherKind}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProgramController controller;
+        if (!controller.started()) {
+            GTEST_SKIP() << "port 1445 is in use";
+        }
+        controller.sim().setBehaviour("velocitycontrol", sim::Behaviour::result(row.record));
+        const ProcessResult result = run_process(
+            VEXA_CONFORMANCE_SUITE,
+            {"--address=127.0.0.1",
+             "--gtest_filter=VelmarisTestMotionPlanner.moveTo_27_5:VelmarisTestMotionPlanner."
+             "moveTo_27_6:VelmarisTestMotionPlanner.moveTo_27_14:VelmarisTestMotionPlanner."
+             "moveTo_28_7:VelmarisTestMotionPlanner.moveTo_28_8"});
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(occurrences(result.out, kNoVelocityControlAction), 5u) << result.out;
+        EXPECT_NE(result.out.find("[  FAILED  ] 5 tests, listed below"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -251,6 +251,10 @@ bool VelmarisTestMotionPlanner::checkMoveTo(const MoveToCheck& check) {
         }
         action = platform.moveTo(locations, check.appending);
     }
+    // The ids of an answer can only be compared with those of a velocity-control action.
+    if (check.idsCompared && !velocity) {
+        return failMotionInfo(kNoVelocityControlAction);
+    }
 
     switch (check.rule) {
         case MoveToCheck::noneExpected:

@@ -382,6 +382,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_27_5) {
     ASSERT_NO_THROW(velocityControlAction = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(locations, true));
+    ASSERT_TRUE(velocityControlAction) << kNoVelocityControlAction;
     ASSERT_TRUE(action && action.getActionId() == velocityControlAction.getActionId() &&
                 "VelocityControlAction" == action.getActionName());
 }
@@ -394,6 +395,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_27_6) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(locations, true));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action || action.getActionId() == velocityControlAct.getActionId()) {
         ASSERT_TRUE(false);
     }
@@ -506,6 +508,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_27_14) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(locations, true));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action) {
         ASSERT_TRUE(false);
     }
@@ -631,6 +634,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_28_7) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(targetLocation, false));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action) {
         ASSERT_TRUE(false);
     }
@@ -649,6 +653,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_28_8) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(targetLocation, false));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action) {
         ASSERT_TRUE(false);
     }
