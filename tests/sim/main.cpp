@@ -64,11 +64,6 @@ int main(int argc, char** argv) {
 
     vexa::test::sim::ControllerSim sim;
     vexa::test::sim::furnish_program_robot(sim.state());
-    // The programs that check a controller expect it to refuse parameters it does not have.
-    sim.state().setFixedSystemParameters(true);
-    // The kit's programs follow an action by asking for its status once a second: motions end
-    // by the first status request, so that a run is not made of waits.
-    sim.state().setActionPollsUntilDone(0);
     try {
         port = sim.start(port);
     } catch (const boost::system::system_error& error) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "motion_test_help.h"
+#include "program_controller.h"
 #include "refused_port.h"
 #include "support/log_capture.h"
 #include "support/process.h"
@@ -183,6 +185,25 @@ TEST(VelmarisPlatformTesterProgramTest, NoControllerEndsTheRunBeforeAnySuite) {
         << result.err;
     EXPECT_EQ(result.out.find("TestCase_"), std::string::npos);
     EXPECT_EQ(result.err.find("TEST FAIL!"), std::string::npos);
+}
+
+// A controller that answers velocity control with no action: the checks that compare ids with it
+// fail with their message, and the run goes on to its verdict rather than ending by a signal. The
+// whole run takes about two minutes, most of it the checks' own pauses.
+TEST(VelmarisPlatformTesterProgramTest, VelocityControlWithoutAnActionFailsItsChecksAndTheRunEnds) {
+    ProgramController controller;
+    if (!controller.started()) {
+        GTEST_SKIP() << "port 1445 is in use";
+    }
+    controller.sim().setBehaviour("velocitycontrol", sim::Behaviour::result(no_action_record()));
+    const ProcessResult result = run_process(VEXA_EXERCISER, {"127.0.0.1"});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("TEST FAIL!"), std::string::npos) << result.err;
+    // 27.5, 27.6, 27.14, 28.7 and 28.8
+    EXPECT_EQ(occurrences(result.err, std::string("Assertion info:") + kNoVelocityControlAction),
+              5u)
+        << result.err;
 }
 
 }  // namespace

@@ -49,11 +49,6 @@ bool locationAtPose(const Pose& pose, double x, double y, double yaw) {
     return locationNear(pose.x(), x) && locationNear(pose.y(), y) && locationNear(pose.yaw(), yaw);
 }
 
-bool locationMoveEnded(int status) {
-    return status == vexa::core::ActionStatusFinished ||
-           status == vexa::core::ActionStatusStopped || status == vexa::core::ActionStatusError;
-}
-
 }  // namespace
 
 VelmarisTestLocationProvider::VelmarisTestLocationProvider() {}
@@ -109,7 +104,8 @@ bool VelmarisTestLocationProvider::initMapEnv() {
     platform.clearMap();
     platform.addWalls(arenaWalls());
     const MoveAction loop = platform.moveTo(arenaLoop(), true);
-    return pollUntil([&loop] { return locationMoveEnded(loop.getStatus()); });
+    int status = 0;
+    return waitForActionEnd(loop, status);
 }
 
 // --- relocalisation and map types -------------------------------------------------------------
@@ -412,13 +408,16 @@ bool VelmarisTestLocationProvider::testSetMapP() {
     });
 }
 
-Pose VelmarisTestLocationProvider::preparatoryMove() {
-    platform.moveTo(Location(1, 1, 1), true).waitUntilDone();
+bool VelmarisTestLocationProvider::preparatoryMove(Pose& prePose) {
+    int status = 0;
+    if (!waitForActionEnd(platform.moveTo(Location(1, 1, 1), true), status)) {
+        return false;
+    }
     locationPause(1000);
-    const Pose prePose = platform.getPose();
+    prePose = platform.getPose();
     platform.setMapLocalization(false);
     platform.setMapUpdate(false, kLocationExplorerMap);
-    return prePose;
+    return true;
 }
 
 bool VelmarisTestLocationProvider::uploadOutcome(bool placed, bool alike, const Pose& prePose,
@@ -450,7 +449,10 @@ bool VelmarisTestLocationProvider::testSetMapPExplorerPartially() {
     }
     const RectangleF neighbour = neighbourQuarter(knownArea);
     map.getMapArea().x() = neighbour.x();
-    const Pose prePose = preparatoryMove();
+    Pose prePose;
+    if (!preparatoryMove(prePose)) {
+        return fail({false, kActionNeverEnded});
+    }
     const bool accepted = platform.setMapAndPose(kLocationUploadPose, map, kLocationMapType,
                                                  kLocationExplorerMap, true);
     locationPause(1000);
@@ -479,7 +481,10 @@ bool VelmarisTestLocationProvider::testSetMapPExplorer() {
     const RectangleF knownArea = platform.getKnownArea(kLocationMapType, kLocationExplorerMap);
     const Map map = platform.getMap(kLocationMapType, knownArea, kLocationExplorerMap);
     platform.clearMap(kLocationExplorerMap);
-    const Pose prePose = preparatoryMove();
+    Pose prePose;
+    if (!preparatoryMove(prePose)) {
+        return fail({false, kActionNeverEnded});
+    }
     const bool accepted = platform.setMapAndPose(kLocationUploadPose, map, kLocationMapType,
                                                  kLocationExplorerMap, false);
     locationPause(1000);
@@ -529,7 +534,10 @@ bool VelmarisTestLocationProvider::setMapAndPoseSweepCase(bool partially, const 
     if (partially) {
         map = platform.getMap(kLocationMapType, knownArea, kLocationSweepMap);
     }
-    const Pose prePose = preparatoryMove();
+    Pose prePose;
+    if (!preparatoryMove(prePose)) {
+        return fail({false, kActionNeverEnded});
+    }
     if (!partially) {
         map = platform.getMap(kLocationMapType, knownArea, kLocationSweepMap);
     }

@@ -98,7 +98,8 @@ private:
     bool setMapAndPoseSweepCase(bool partially, const Reason& accepted,
                                 const UploadOutcomeTexts& texts);
     // The move before each upload with a pose: to (1, 1), the pose it ended in, switches off.
-    vexa::core::Pose preparatoryMove();
+    // False, with nothing switched, when the move does not end within the poll limit.
+    bool preparatoryMove(vexa::core::Pose& prePose);
     bool uploadOutcome(bool placed, bool alike, const vexa::core::Pose& prePose,
                        const UploadOutcomeTexts& texts);
     // Runs the steps in order; the first that does not give its value fails the case.

@@ -251,6 +251,10 @@ bool VelmarisTestMotionPlanner::checkMoveTo(const MoveToCheck& check) {
         }
         action = platform.moveTo(locations, check.appending);
     }
+    // The ids of an answer can only be compared with those of a velocity-control action.
+    if (check.idsCompared && !velocity) {
+        return failMotionInfo(kNoVelocityControlAction);
+    }
 
     switch (check.rule) {
         case MoveToCheck::noneExpected:
@@ -272,7 +276,10 @@ bool VelmarisTestMotionPlanner::checkMoveTo(const MoveToCheck& check) {
     if (check.idsCompared && action.getActionId() == velocity.getActionId()) {
         return failMotionInfo(kMoveToCallFailed);
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failMotionInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
@@ -424,7 +431,10 @@ bool VelmarisTestMotionPlanner::checkMoveBy(const MoveByCheck& check) {
     if (!action) {
         return failMotionInfo(check.nullReason);
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failMotionInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
@@ -479,7 +489,10 @@ bool VelmarisTestMotionPlanner::testrotateTo() {
     if (!action) {
         return failMotionInfo(" rotateTo Exception,the return action is null.");
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failMotionInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
@@ -501,7 +514,10 @@ bool VelmarisTestMotionPlanner::testrotate() {
     if (!action) {
         return failMotionInfo(" rotate Exception,the return action is null.");
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failMotionInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
@@ -606,7 +622,10 @@ bool VelmarisTestMotionPlanner::testgoHome() {
     if (!action || action.getActionName() != "BackHomeAction") {
         return failMotionInfo(" goHome call failed");
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failMotionInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }

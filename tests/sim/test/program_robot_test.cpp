@@ -81,5 +81,39 @@ TEST(ProgramRobotTest, HoldsADockAPointOfInterestATrackAndAnchorPointsAndConfirm
             .asBool());
 }
 
+// The programs read a map through an empty rectangle, which the client sends without an area, and
+// expect no cells there while the map itself is known; an area still reads its cells.
+TEST(ProgramRobotTest, MapReadWithoutAnAreaGivesNoCellsWhileTheMapStaysKnown) {
+    RobotState robot;
+    furnish_program_robot(robot);
+    SimBitmap mapped;
+    mapped.realX = -1.0f;
+    mapped.realY = -1.0f;
+    mapped.width = 4;
+    mapped.height = 4;
+    mapped.resolution = 0.5f;
+    mapped.cells.assign(16, 100);
+    robot.setBitmap(0, mapped);
+
+    const SimBitmap throughNothing = detail::bitmap_from_json(
+        robot.answer("getmapdata", program_robot_json(R"({"type":0,"kind":0,"partially":false})")));
+    EXPECT_EQ(throughNothing.width, 0);
+    EXPECT_EQ(throughNothing.height, 0);
+    EXPECT_TRUE(throughNothing.cells.empty());
+
+    EXPECT_EQ(robot.answer("getknownarea",
+                           program_robot_json(R"({"type":0,"kind":0,"partially":false})")),
+              program_robot_json(R"({"x":-1.0,"y":-1.0,"width":2.0,"height":2.0})"));
+    const SimBitmap window = detail::bitmap_from_json(robot.answer(
+        "getmapdata",
+        program_robot_json(
+            R"({"type":0,"kind":0,"partially":false,"area":{"x":-1,"y":-1,"width":2,"height":2}})")));
+    EXPECT_EQ(window, mapped);
+    // Maps of the other types have no window: they read whole.
+    EXPECT_EQ(
+        robot.answer("getmapdata", program_robot_json(R"({"type":1,"kind":20})"))["points"].size(),
+        2u);
+}
+
 }  // namespace
 }  // namespace vexa::test::sim
