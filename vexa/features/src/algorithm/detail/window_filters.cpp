@@ -1,0 +1,259 @@
+#include "algorithm/detail/window_filters.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace vexa::algorithm::detail {
+
+namespace {
+
+using Cells = std::vector<signed char>;
+
+// Cells within this band are known free or unknown; a window holding one is left alone.
+constexpr int kNeutralLimit = 3;
+// A median above this marks the window as occupied.
+constexpr int kOccupiedMedian = 22;
+
+// The vertical pass of the running extremes works on strips of this many columns at once.
+constexpr int kStripColumns = 64;
+
+struct ExtremeScratch {
+    std::vector<signed char> padded;
+    std::vector<signed char> prefix;
+    std::vector<signed char> suffix;
+};
+
+// For each output line i in [0, n): the extreme, value by value across the lines' `lanes`
+// values, of the source lines j in [i - k, i + k] that lie in [0, m). Source line j starts at
+// src + j * srcStep, output line i at out + i * outStep. The lines are padded with `neutral` by k
+// on each side and cut into blocks of the window's width; every window then covers the end of
+// one block and the start of the next, whose suffix and prefix extremes are known: three picks
+// per value, whatever k (van Herk, Gil and Werman). OneLane fixes lanes at 1 for the compiler.
+template <bool OneLane, typename Pick>
+void running_extreme(const signed char* src, std::ptrdiff_t srcStep, std::ptrdiff_t m,
+                     signed char* out, std::ptrdiff_t outStep, std::ptrdiff_t n, std::ptrdiff_t k,
+                     std::ptrdiff_t lanesGiven, Pick pick, signed char neutral,
+                     ExtremeScratch& scratch) {
+    const std::ptrdiff_t lanes = OneLane ? 1 : lanesGiven;
+    const std::ptrdiff_t window = 2 * k + 1;
+    const std::ptrdiff_t count = (n + 2 * k + window - 1) / window * window;
+    const auto size = static_cast<std::size_t>(count * lanes);
+    scratch.padded.assign(size, neutral);
+    scratch.prefix.resize(size);
+    scratch.suffix.resize(size);
+    signed char* const padded = scratch.padded.data();
+    signed char* const prefix = scratch.prefix.data();
+    signed char* const suffix = scratch.suffix.data();
+    for (std::ptrdiff_t j = 0; j < m; ++j) {
+        std::copy_n(src + j * srcStep, lanes, padded + (j + k) * lanes);
+    }
+    for (std::ptrdiff_t block = 0; block < count; block += window) {
+        const std::ptrdiff_t first = block * lanes;
+        const std::ptrdiff_t last = (block + window - 1) * lanes;
+        for (std::ptrdiff_t l = 0; l < lanes; ++l) {
+            prefix[first + l] = padded[first + l];
+            suffix[last + l] = padded[last + l];
+        }
+        for (std::ptrdiff_t p = first + lanes; p <= last; p += lanes) {
+            for (std::ptrdiff_t l = 0; l < lanes; ++l) {
+                prefix[p + l] = pick(prefix[p - lanes + l], padded[p + l]);
+            }
+        }
+        for (std::ptrdiff_t p = last - lanes; p >= first; p -= lanes) {
+            for (std::ptrdiff_t l = 0; l < lanes; ++l) {
+                suffix[p + l] = pick(suffix[p + lanes + l], padded[p + l]);
+            }
+        }
+    }
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        const signed char* start = suffix + i * lanes;
+        const signed char* end = prefix + (i + window - 1) * lanes;
+        signed char* target = out + i * outStep;
+        for (std::ptrdiff_t l = 0; l < lanes; ++l) {
+            target[l] = pick(start[l], end[l]);
+        }
+    }
+}
+
+// One pass of erosion (the smaller value) or dilation (the larger). Rows 0 to height - 2 and
+// columns 0 to width - 2 serve as neighbours: first along each such row, then down each column,
+// then the cell itself, which the neighbours leave out in the last row and column.
+template <typename Pick>
+Cells extreme_pass(const Cells& grid, int width, int height, int k, Pick pick,
+                   signed char neutral) {
+    ExtremeScratch scratch;
+    const std::ptrdiff_t w = width;
+    Cells across(static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(width));
+    for (std::ptrdiff_t r = 0; r + 1 < height; ++r) {
+        running_extreme<true>(grid.data() + r * w, 1, w - 1, across.data() + r * w, 1, w, k, 1,
+                              pick, neutral, scratch);
+    }
+    Cells result(grid.size());
+    for (std::ptrdiff_t c = 0; c < w; c += kStripColumns) {
+        const std::ptrdiff_t lanes = std::min<std::ptrdiff_t>(kStripColumns, w - c);
+        running_extreme<false>(across.data() + c, w, height - 1, result.data() + c, w, height, k,
+                               lanes, pick, neutral, scratch);
+    }
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        result[i] = pick(result[i], grid[i]);
+    }
+    return result;
+}
+
+struct Smaller {
+    signed char operator()(signed char a, signed char b) const { return b < a ? b : a; }
+};
+
+struct Larger {
+    signed char operator()(signed char a, signed char b) const { return b > a ? b : a; }
+};
+
+// A histogram of the 256 cell values (bin v + 128 for value v, so bins run in signed order)
+// followed by 16 coarse bins of 16 values each, which let a rank be found in two short walks.
+constexpr int kValueBins = 256;
+constexpr int kCoarseWidth = 16;
+constexpr int kBins = kValueBins + kValueBins / kCoarseWidth;
+
+int bin_of(signed char value) {
+    return value + 128;
+}
+
+// The value at index `rank` of the window's values in ascending order.
+template <typename Count>
+signed char value_at_rank(const Count* histogram, Count rank) {
+    Count below = 0;
+    int coarse = 0;
+    while (below + histogram[kValueBins + coarse] <= rank) {
+        below += histogram[kValueBins + coarse];
+        ++coarse;
+    }
+    int bin = coarse * kCoarseWidth;
+    while (below + histogram[bin] <= rank) {
+        below += histogram[bin];
+        ++bin;
+    }
+    return static_cast<signed char>(bin - 128);
+}
+
+template <typename Count>
+void count_cell(Count* histogram, signed char value, Count delta) {
+    const int bin = bin_of(value);
+    histogram[bin] += delta;
+    histogram[kValueBins + bin / kCoarseWidth] += delta;
+}
+
+// Calls visit(cell index, window histogram) for every interior cell. One histogram per line
+// across the grid holds the 2k + 1 cells of its window's extent along the grid and moves one
+// step per output line (one cell out, one in); the window's histogram is the sum of 2k + 1 of
+// them and moves one step per cell (one line histogram in, one out). The line histograms run
+// across the shorter side, so they take memory near the square root of the grid's.
+template <typename Count, typename Visit>
+void slide_window_histogram(const Cells& grid, int width, int height, int k, Visit visit) {
+    const bool acrossColumns = width <= height;
+    const std::ptrdiff_t across = acrossColumns ? width : height;
+    const std::ptrdiff_t along = acrossColumns ? height : width;
+    const std::ptrdiff_t acrossStep = acrossColumns ? 1 : width;
+    const std::ptrdiff_t alongStep = acrossColumns ? width : 1;
+    const std::ptrdiff_t span = 2 * static_cast<std::ptrdiff_t>(k) + 1;
+    const auto index = [&](std::ptrdiff_t a, std::ptrdiff_t b) {
+        return static_cast<std::size_t>(a * alongStep + b * acrossStep);
+    };
+
+    std::vector<Count> lines(static_cast<std::size_t>(across) * kBins, 0);
+    const auto line = [&](std::ptrdiff_t b) { return lines.data() + b * kBins; };
+    for (std::ptrdiff_t a = 0; a < span; ++a) {
+        for (std::ptrdiff_t b = 0; b < across; ++b) {
+            count_cell<Count>(line(b), grid[index(a, b)], 1);
+        }
+    }
+    std::array<Count, kBins> window;
+    for (std::ptrdiff_t a = k; a < along - k; ++a) {
+        if (a > k) {
+            for (std::ptrdiff_t b = 0; b < across; ++b) {
+                count_cell<Count>(line(b), grid[index(a - k - 1, b)], Count(0) - 1);
+                count_cell<Count>(line(b), grid[index(a + k, b)], 1);
+            }
+        }
+        window.fill(0);
+        for (std::ptrdiff_t b = 0; b < span; ++b) {
+            const Count* entering = line(b);
+            for (int bin = 0; bin < kBins; ++bin) {
+                window[bin] += entering[bin];
+            }
+        }
+        visit(index(a, k), window.data());
+        for (std::ptrdiff_t b = k + 1; b < across - k; ++b) {
+            const Count* entering = line(b + k);
+            const Count* leaving = line(b - k - 1);
+            for (int bin = 0; bin < kBins; ++bin) {
+                window[bin] += entering[bin] - leaving[bin];
+            }
+            visit(index(a, b), window.data());
+        }
+    }
+}
+
+// Picks the narrowest count that holds a whole window: (2k + 1)^2 passes 32 bits only for grids
+// whose shorter side has 65536 cells.
+template <typename Filter>
+void with_window_count(int k, Filter filter) {
+    const std::uint64_t span = 2 * static_cast<std::uint64_t>(k) + 1;
+    if (span * span <= UINT32_MAX) {
+        filter(std::uint32_t(0));
+    } else {
+        filter(std::uint64_t(0));
+    }
+}
+
+}  // namespace
+
+void erode_then_dilate(Cells& grid, int width, int height, int k) {
+    const Cells eroded = extreme_pass(grid, width, height, k, Smaller(), SCHAR_MAX);
+    grid = extreme_pass(eroded, width, height, k, Larger(), SCHAR_MIN);
+}
+
+void plain_median(Cells& grid, int width, int height, int k) {
+    Cells result = grid;
+    with_window_count(k, [&](auto zero) {
+        using Count = decltype(zero);
+        const std::uint64_t span = 2 * static_cast<std::uint64_t>(k) + 1;
+        const auto rank = static_cast<Count>(span * span / 2);
+        slide_window_histogram<Count>(grid, width, height, k,
+                                      [&](std::size_t cell, const Count* window) {
+                                          result[cell] = value_at_rank(window, rank);
+                                      });
+    });
+    grid.swap(result);
+}
+
+void thresholded_median(Cells& grid, int width, int height, int k) {
+    Cells result = grid;
+    with_window_count(k, [&](auto zero) {
+        using Count = decltype(zero);
+        const std::uint64_t span = 2 * static_cast<std::uint64_t>(k) + 1;
+        const auto rank = static_cast<Count>(span * span / 2);
+        slide_window_histogram<Count>(
+            grid, width, height, k, [&](std::size_t cell, const Count* window) {
+                if (grid[cell] >= -kNeutralLimit) {
+                    return;
+                }
+                Count neutral = 0;
+                for (int value = -kNeutralLimit; value <= kNeutralLimit; ++value) {
+                    neutral += window[bin_of(static_cast<signed char>(value))];
+                }
+                if (neutral != 0) {
+                    return;
+                }
+                const signed char median = value_at_rank(window, rank);
+                if (median > kOccupiedMedian) {
+                    result[cell] = median;
+                }
+            });
+    });
+    grid.swap(result);
+}
+
+}  // namespace vexa::algorithm::detail
