@@ -1,4 +1,7 @@
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <set>
 #include <vector>
 
@@ -46,6 +49,88 @@ TEST(DynamicConfigConcurrencyTest, ComponentsDestroyedDuringDispatchesAreNotReac
     dispatcher.join();
     dispatch->clear();
     EXPECT_GE(dispatches.load(), 20);
+}
+
+// Runs when the receiver holding it is past its destructor's body and its members are going:
+// marks that, then has another thread dispatch and waits for that dispatch to finish.
+class DispatchWhileMembersGo {
+public:
+    DispatchWhileMembersGo(std::atomic<bool>& membersGoing, std::function<void()> dispatch)
+        : membersGoing_(membersGoing), dispatch_(std::move(dispatch)) {}
+    DispatchWhileMembersGo(const DispatchWhileMembersGo&) = delete;
+    DispatchWhileMembersGo& operator=(const DispatchWhileMembersGo&) = delete;
+
+    ~DispatchWhileMembersGo() {
+        membersGoing_.store(true);
+        std::future<void> elsewhere = std::async(std::launch::async, dispatch_);
+        EXPECT_EQ(std::future_status::ready, elsewhere.wait_for(std::chrono::seconds(60)));
+    }
+
+private:
+    std::atomic<bool>& membersGoing_;
+    std::function<void()> dispatch_;
+};
+
+// A receiver whose hook keeps what it received in a member of its own.
+class RecordingReceiver : public DynamicConfig<DispatchTestConfig> {
+public:
+    RecordingReceiver(std::atomic<int>& lateCalls, std::function<void()> dispatch)
+        : DynamicConfig("value"),
+          lateCalls_(lateCalls),
+          trigger_(membersGoing_, std::move(dispatch)) {}
+    ~RecordingReceiver() override { unregister(); }
+
+    bool onDynamicConfigUpdated(const DispatchTestConfig& options) override {
+        if (membersGoing_.load()) {
+            lateCalls_.fetch_add(1);
+        }
+        received_.push_back(options.age);
+        return true;
+    }
+
+private:
+    std::atomic<int>& lateCalls_;
+    std::atomic<bool> membersGoing_{false};
+    std::vector<int> received_;
+    // Declared last, so it goes first of the members.
+    DispatchWhileMembersGo trigger_;
+};
+
+TEST(DynamicConfigConcurrencyTest, NoDispatchReachesADerivedReceiverWhileItsMembersGo) {
+    const boost::shared_ptr<DynamicDispatch> dispatch = DynamicDispatch::defaultDispatch();
+    Json::Value update;
+    update["value"]["age"] = 3;
+    std::atomic<int> lateCalls(0);
+    {
+        RecordingReceiver receiver(lateCalls, [&] { dispatch->dispatch(update); });
+        dispatch->dispatch(update);
+    }
+    dispatch->clear();
+    EXPECT_EQ(0, lateCalls.load());
+}
+
+// Under the thread sanitizer: derived receivers come and go while another thread dispatches,
+// and neither their members nor their virtual table is touched by a dispatch as they go.
+TEST(DynamicConfigConcurrencyTest, DerivedReceiversDestroyedDuringDispatchesAreNotReached) {
+    const boost::shared_ptr<DynamicDispatch> dispatch = DynamicDispatch::defaultDispatch();
+    Json::Value update;
+    update["value"]["age"] = 3;
+    std::atomic<bool> stop(false);
+    std::atomic<int> dispatches(0);
+    boost::thread dispatcher([&] {
+        while (!stop.load()) {
+            dispatch->dispatch(update);
+            dispatches.fetch_add(1);
+        }
+    });
+    std::atomic<int> lateCalls(0);
+    for (int i = 0; i < 300 || dispatches.load() < 20; ++i) {
+        RecordingReceiver receiver(lateCalls, [] {});
+    }
+    stop.store(true);
+    dispatcher.join();
+    dispatch->clear();
+    EXPECT_EQ(0, lateCalls.load());
 }
 
 }  // namespace

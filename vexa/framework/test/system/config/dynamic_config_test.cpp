@@ -63,6 +63,7 @@ public:
         options.age = -1;
         options.name.clear();
     }
+    ~Receiver() override { unregister(); }
 
     bool onDynamicConfigUpdated(const Config& config) override {
         options.age = config.age;
