@@ -28,9 +28,9 @@ TEST(DynamicConfigConcurrencyTest, FirstCallsFromManyThreadsShareOneDispatcher) 
     EXPECT_EQ(DynamicDispatch::defaultDispatch().get(), seen[0]);
 }
 
-// Components come and go while another thread dispatches: a component's destruction
-// unregisters it and waits for a dispatch that is running it, so none reaches freed memory.
-TEST(DynamicConfigConcurrencyTest, ComponentsDestroyedDuringDispatchesAreNotReached) {
+// Runs makeAndDestroy at least 300 times, and until 20 dispatches have run, while another
+// thread dispatches an update for "value" without pause.
+void churnDuringDispatches(const std::function<void()>& makeAndDestroy) {
     const boost::shared_ptr<DynamicDispatch> dispatch = DynamicDispatch::defaultDispatch();
     Json::Value update;
     update["value"]["age"] = 3;
@@ -43,12 +43,18 @@ TEST(DynamicConfigConcurrencyTest, ComponentsDestroyedDuringDispatchesAreNotReac
         }
     });
     for (int i = 0; i < 300 || dispatches.load() < 20; ++i) {
-        DynamicConfig<DispatchTestConfig> component("value");
+        makeAndDestroy();
     }
     stop.store(true);
     dispatcher.join();
     dispatch->clear();
     EXPECT_GE(dispatches.load(), 20);
+}
+
+// Components come and go while another thread dispatches: a component's destruction
+// unregisters it and waits for a dispatch that is running it, so none reaches freed memory.
+TEST(DynamicConfigConcurrencyTest, ComponentsDestroyedDuringDispatchesAreNotReached) {
+    churnDuringDispatches([] { DynamicConfig<DispatchTestConfig> component("value"); });
 }
 
 // Runs when the receiver holding it is past its destructor's body and its members are going:
@@ -112,24 +118,8 @@ TEST(DynamicConfigConcurrencyTest, NoDispatchReachesADerivedReceiverWhileItsMemb
 // Under the thread sanitizer: derived receivers come and go while another thread dispatches,
 // and neither their members nor their virtual table is touched by a dispatch as they go.
 TEST(DynamicConfigConcurrencyTest, DerivedReceiversDestroyedDuringDispatchesAreNotReached) {
-    const boost::shared_ptr<DynamicDispatch> dispatch = DynamicDispatch::defaultDispatch();
-    Json::Value update;
-    update["value"]["age"] = 3;
-    std::atomic<bool> stop(false);
-    std::atomic<int> dispatches(0);
-    boost::thread dispatcher([&] {
-        while (!stop.load()) {
-            dispatch->dispatch(update);
-            dispatches.fetch_add(1);
-        }
-    });
     std::atomic<int> lateCalls(0);
-    for (int i = 0; i < 300 || dispatches.load() < 20; ++i) {
-        RecordingReceiver receiver(lateCalls, [] {});
-    }
-    stop.store(true);
-    dispatcher.join();
-    dispatch->clear();
+    churnDuringDispatches([&] { RecordingReceiver receiver(lateCalls, [] {}); });
     EXPECT_EQ(0, lateCalls.load());
 }
 

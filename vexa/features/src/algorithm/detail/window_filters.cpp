@@ -196,15 +196,22 @@ void slide_window_histogram(const Cells& grid, int width, int height, int k, Vis
     }
 }
 
-// Picks the narrowest count that holds a whole window: (2k + 1)^2 passes 32 bits only for grids
-// whose shorter side has 65536 cells.
-template <typename Filter>
-void with_window_count(int k, Filter filter) {
+// Calls visit(cell index, window histogram, rank of the median) for every interior cell, with
+// the narrowest count that holds a whole window: (2k + 1)^2 passes 32 bits only for grids whose
+// shorter side has 65536 cells.
+template <typename Visit>
+void visit_windows(const Cells& grid, int width, int height, int k, Visit visit) {
     const std::uint64_t span = 2 * static_cast<std::uint64_t>(k) + 1;
+    const std::uint64_t rank = span * span / 2;
     if (span * span <= UINT32_MAX) {
-        filter(std::uint32_t(0));
+        slide_window_histogram<std::uint32_t>(
+            grid, width, height, k, [&](std::size_t cell, const std::uint32_t* window) {
+                visit(cell, window, static_cast<std::uint32_t>(rank));
+            });
     } else {
-        filter(std::uint64_t(0));
+        slide_window_histogram<std::uint64_t>(
+            grid, width, height, k,
+            [&](std::size_t cell, const std::uint64_t* window) { visit(cell, window, rank); });
     }
 }
 
@@ -217,41 +224,27 @@ void erode_then_dilate(Cells& grid, int width, int height, int k) {
 
 void plain_median(Cells& grid, int width, int height, int k) {
     Cells result = grid;
-    with_window_count(k, [&](auto zero) {
-        using Count = decltype(zero);
-        const std::uint64_t span = 2 * static_cast<std::uint64_t>(k) + 1;
-        const auto rank = static_cast<Count>(span * span / 2);
-        slide_window_histogram<Count>(grid, width, height, k,
-                                      [&](std::size_t cell, const Count* window) {
-                                          result[cell] = value_at_rank(window, rank);
-                                      });
+    visit_windows(grid, width, height, k, [&](std::size_t cell, const auto* window, auto rank) {
+        result[cell] = value_at_rank(window, rank);
     });
     grid.swap(result);
 }
 
 void thresholded_median(Cells& grid, int width, int height, int k) {
     Cells result = grid;
-    with_window_count(k, [&](auto zero) {
-        using Count = decltype(zero);
-        const std::uint64_t span = 2 * static_cast<std::uint64_t>(k) + 1;
-        const auto rank = static_cast<Count>(span * span / 2);
-        slide_window_histogram<Count>(
-            grid, width, height, k, [&](std::size_t cell, const Count* window) {
-                if (grid[cell] >= -kNeutralLimit) {
-                    return;
-                }
-                Count neutral = 0;
-                for (int value = -kNeutralLimit; value <= kNeutralLimit; ++value) {
-                    neutral += window[bin_of(static_cast<signed char>(value))];
-                }
-                if (neutral != 0) {
-                    return;
-                }
-                const signed char median = value_at_rank(window, rank);
-                if (median > kOccupiedMedian) {
-                    result[cell] = median;
-                }
-            });
+    visit_windows(grid, width, height, k, [&](std::size_t cell, const auto* window, auto rank) {
+        if (grid[cell] >= -kNeutralLimit) {
+            return;
+        }
+        for (int value = -kNeutralLimit; value <= kNeutralLimit; ++value) {
+            if (window[bin_of(static_cast<signed char>(value))] != 0) {
+                return;
+            }
+        }
+        const signed char median = value_at_rank(window, rank);
+        if (median > kOccupiedMedian) {
+            result[cell] = median;
+        }
     });
     grid.swap(result);
 }
