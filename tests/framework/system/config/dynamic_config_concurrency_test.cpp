@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -28,22 +29,27 @@ TEST(DynamicConfigConcurrencyTest, FirstCallsFromManyThreadsShareOneDispatcher) 
     EXPECT_EQ(DynamicDispatch::defaultDispatch().get(), seen[0]);
 }
 
-// Runs makeAndDestroy at least 300 times, and until 20 dispatches have run, while another
-// thread dispatches an update for "value" without pause.
-void churnDuringDispatches(const std::function<void()>& makeAndDestroy) {
+// Runs step at least 300 times, and until 20 dispatches have run, while another thread
+// dispatches an update for "value" without pause; the steps start after the first dispatch.
+void churnDuringDispatches(const std::function<void()>& step) {
     const boost::shared_ptr<DynamicDispatch> dispatch = DynamicDispatch::defaultDispatch();
     Json::Value update;
     update["value"]["age"] = 3;
     std::atomic<bool> stop(false);
     std::atomic<int> dispatches(0);
+    std::promise<void> firstDispatch;
     boost::thread dispatcher([&] {
         while (!stop.load()) {
             dispatch->dispatch(update);
-            dispatches.fetch_add(1);
+            if (dispatches.fetch_add(1) == 0) {
+                firstDispatch.set_value();
+            }
         }
     });
+    EXPECT_EQ(std::future_status::ready,
+              firstDispatch.get_future().wait_for(std::chrono::seconds(60)));
     for (int i = 0; i < 300 || dispatches.load() < 20; ++i) {
-        makeAndDestroy();
+        step();
     }
     stop.store(true);
     dispatcher.join();
@@ -115,11 +121,22 @@ TEST(DynamicConfigConcurrencyTest, NoDispatchReachesADerivedReceiverWhileItsMemb
     EXPECT_EQ(0, lateCalls.load());
 }
 
-// Under the thread sanitizer: derived receivers come and go while another thread dispatches,
-// and neither their members nor their virtual table is touched by a dispatch as they go.
+// Under the thread sanitizer: derived receivers go while another thread dispatches, and neither
+// their members nor their virtual table is touched by a dispatch as they go. They are built
+// before the dispatches start, so that only their destruction meets the dispatching thread.
 TEST(DynamicConfigConcurrencyTest, DerivedReceiversDestroyedDuringDispatchesAreNotReached) {
     std::atomic<int> lateCalls(0);
-    churnDuringDispatches([&] { RecordingReceiver receiver(lateCalls, [] {}); });
+    std::vector<std::unique_ptr<RecordingReceiver>> receivers;
+    for (int i = 0; i < 300; ++i) {
+        receivers.push_back(std::make_unique<RecordingReceiver>(lateCalls, [] {}));
+    }
+    std::size_t destroyed = 0;
+    churnDuringDispatches([&] {
+        if (destroyed < receivers.size()) {
+            receivers[destroyed++].reset();
+        }
+    });
+    EXPECT_EQ(receivers.size(), destroyed);
     EXPECT_EQ(0, lateCalls.load());
 }
 
