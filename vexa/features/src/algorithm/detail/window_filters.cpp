@@ -17,8 +17,9 @@ constexpr int kNeutralLimit = 3;
 // A median above this marks the window as occupied.
 constexpr int kOccupiedMedian = 22;
 
-// The vertical pass of the running extremes works on strips of this many columns at once.
-constexpr int kStripColumns = 64;
+// The running extremes work on this many rows or columns at once, side by side, so that the
+// compiler codes the picks across them as vector instructions and no pick waits for the last.
+constexpr std::ptrdiff_t kLanes = 64;
 
 struct ExtremeScratch {
     std::vector<signed char> padded;
@@ -26,21 +27,38 @@ struct ExtremeScratch {
     std::vector<signed char> suffix;
 };
 
-// For each output line i in [0, n): the extreme, value by value across the lines' `lanes`
-// values, of the source lines j in [i - k, i + k] that lie in [0, m). Source line j starts at
-// src + j * srcStep, output line i at out + i * outStep. The lines are padded with `neutral` by k
-// on each side and cut into blocks of the window's width; every window then covers the end of
+// Lines of up to kLanes values: value l of line j is at data[j * step + l * laneStep]. The
+// lines of a pass along rows are columns of a strip of rows, and the other way round.
+template <typename Byte>
+struct Lines {
+    Byte* data;
+    std::ptrdiff_t step;
+    std::ptrdiff_t laneStep;
+
+    Byte* line(std::ptrdiff_t j) const { return data + j * step; }
+};
+
+// target = pick(a, b) value by value over one line; the lines never overlap.
+template <typename Pick>
+void pick_line(signed char* __restrict target, const signed char* __restrict a,
+               const signed char* __restrict b, Pick pick) {
+    for (std::ptrdiff_t l = 0; l < kLanes; ++l) {
+        target[l] = pick(a[l], b[l]);
+    }
+}
+
+// For each output line i in [0, n): the extreme, value by value over the first `used` lanes, of
+// the source lines j in [i - k, i + k] that lie in [0, m). The lines are padded with `neutral` by
+// k on each side and cut into blocks of the window's width; every window then covers the end of
 // one block and the start of the next, whose suffix and prefix extremes are known: three picks
-// per value, whatever k (van Herk, Gil and Werman). OneLane fixes lanes at 1 for the compiler.
-template <bool OneLane, typename Pick>
-void running_extreme(const signed char* src, std::ptrdiff_t srcStep, std::ptrdiff_t m,
-                     signed char* out, std::ptrdiff_t outStep, std::ptrdiff_t n, std::ptrdiff_t k,
-                     std::ptrdiff_t lanesGiven, Pick pick, signed char neutral,
-                     ExtremeScratch& scratch) {
-    const std::ptrdiff_t lanes = OneLane ? 1 : lanesGiven;
+// per value, whatever k (van Herk, Gil and Werman).
+template <typename Pick>
+void running_extreme(Lines<const signed char> src, std::ptrdiff_t m, Lines<signed char> out,
+                     std::ptrdiff_t n, std::ptrdiff_t k, std::ptrdiff_t used, Pick pick,
+                     signed char neutral, ExtremeScratch& scratch) {
     const std::ptrdiff_t window = 2 * k + 1;
     const std::ptrdiff_t count = (n + 2 * k + window - 1) / window * window;
-    const auto size = static_cast<std::size_t>(count * lanes);
+    const auto size = static_cast<std::size_t>(count * kLanes);
     scratch.padded.assign(size, neutral);
     scratch.prefix.resize(size);
     scratch.suffix.resize(size);
@@ -48,59 +66,57 @@ void running_extreme(const signed char* src, std::ptrdiff_t srcStep, std::ptrdif
     signed char* const prefix = scratch.prefix.data();
     signed char* const suffix = scratch.suffix.data();
     for (std::ptrdiff_t j = 0; j < m; ++j) {
-        std::copy_n(src + j * srcStep, lanes, padded + (j + k) * lanes);
+        const signed char* from = src.line(j);
+        signed char* to = padded + (j + k) * kLanes;
+        for (std::ptrdiff_t l = 0; l < used; ++l) {
+            to[l] = from[l * src.laneStep];
+        }
     }
     for (std::ptrdiff_t block = 0; block < count; block += window) {
-        const std::ptrdiff_t first = block * lanes;
-        const std::ptrdiff_t last = (block + window - 1) * lanes;
-        for (std::ptrdiff_t l = 0; l < lanes; ++l) {
-            prefix[first + l] = padded[first + l];
-            suffix[last + l] = padded[last + l];
+        const std::ptrdiff_t first = block * kLanes;
+        const std::ptrdiff_t last = (block + window - 1) * kLanes;
+        std::copy_n(padded + first, kLanes, prefix + first);
+        std::copy_n(padded + last, kLanes, suffix + last);
+        for (std::ptrdiff_t p = first + kLanes; p <= last; p += kLanes) {
+            pick_line(prefix + p, prefix + p - kLanes, padded + p, pick);
         }
-        for (std::ptrdiff_t p = first + lanes; p <= last; p += lanes) {
-            for (std::ptrdiff_t l = 0; l < lanes; ++l) {
-                prefix[p + l] = pick(prefix[p - lanes + l], padded[p + l]);
-            }
-        }
-        for (std::ptrdiff_t p = last - lanes; p >= first; p -= lanes) {
-            for (std::ptrdiff_t l = 0; l < lanes; ++l) {
-                suffix[p + l] = pick(suffix[p + lanes + l], padded[p + l]);
-            }
+        for (std::ptrdiff_t p = last - kLanes; p >= first; p -= kLanes) {
+            pick_line(suffix + p, suffix + p + kLanes, padded + p, pick);
         }
     }
+    signed char values[kLanes];
     for (std::ptrdiff_t i = 0; i < n; ++i) {
-        const signed char* start = suffix + i * lanes;
-        const signed char* end = prefix + (i + window - 1) * lanes;
-        signed char* target = out + i * outStep;
-        for (std::ptrdiff_t l = 0; l < lanes; ++l) {
-            target[l] = pick(start[l], end[l]);
+        pick_line(values, suffix + i * kLanes, prefix + (i + window - 1) * kLanes, pick);
+        signed char* to = out.line(i);
+        for (std::ptrdiff_t l = 0; l < used; ++l) {
+            to[l * out.laneStep] = values[l];
         }
     }
 }
 
-// One pass of erosion (the smaller value) or dilation (the larger). Rows 0 to height - 2 and
-// columns 0 to width - 2 serve as neighbours: first along each such row, then down each column,
-// then the cell itself, which the neighbours leave out in the last row and column.
+// One pass of erosion (the smaller value) or dilation (the larger) from source into target.
+// Rows 0 to height - 2 and columns 0 to width - 2 serve as neighbours: first along each such row
+// (into `across`), then down each column, then the cell itself, which the neighbours leave out
+// in the last row and column.
 template <typename Pick>
-Cells extreme_pass(const Cells& grid, int width, int height, int k, Pick pick,
-                   signed char neutral) {
+void extreme_pass(const Cells& source, Cells& across, Cells& target, int width, int height, int k,
+                  Pick pick, signed char neutral) {
     ExtremeScratch scratch;
     const std::ptrdiff_t w = width;
-    Cells across(static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(width));
-    for (std::ptrdiff_t r = 0; r + 1 < height; ++r) {
-        running_extreme<true>(grid.data() + r * w, 1, w - 1, across.data() + r * w, 1, w, k, 1,
-                              pick, neutral, scratch);
+    const std::ptrdiff_t neighbourRows = height - 1;
+    for (std::ptrdiff_t r = 0; r < neighbourRows; r += kLanes) {
+        const std::ptrdiff_t used = std::min(kLanes, neighbourRows - r);
+        running_extreme({source.data() + r * w, 1, w}, w - 1, {across.data() + r * w, 1, w}, w, k,
+                        used, pick, neutral, scratch);
     }
-    Cells result(grid.size());
-    for (std::ptrdiff_t c = 0; c < w; c += kStripColumns) {
-        const std::ptrdiff_t lanes = std::min<std::ptrdiff_t>(kStripColumns, w - c);
-        running_extreme<false>(across.data() + c, w, height - 1, result.data() + c, w, height, k,
-                               lanes, pick, neutral, scratch);
+    for (std::ptrdiff_t c = 0; c < w; c += kLanes) {
+        const std::ptrdiff_t used = std::min(kLanes, w - c);
+        running_extreme({across.data() + c, w, 1}, neighbourRows, {target.data() + c, w, 1}, height,
+                        k, used, pick, neutral, scratch);
     }
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        result[i] = pick(result[i], grid[i]);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        target[i] = pick(target[i], source[i]);
     }
-    return result;
 }
 
 struct Smaller {
@@ -218,8 +234,10 @@ void visit_windows(const Cells& grid, int width, int height, int k, Visit visit)
 }  // namespace
 
 void erode_then_dilate(Cells& grid, int width, int height, int k) {
-    const Cells eroded = extreme_pass(grid, width, height, k, Smaller(), SCHAR_MAX);
-    grid = extreme_pass(eroded, width, height, k, Larger(), SCHAR_MIN);
+    Cells across(static_cast<std::size_t>(height - 1) * static_cast<std::size_t>(width));
+    Cells eroded(grid.size());
+    extreme_pass(grid, across, eroded, width, height, k, Smaller(), SCHAR_MAX);
+    extreme_pass(eroded, across, grid, width, height, k, Larger(), SCHAR_MIN);
 }
 
 void plain_median(Cells& grid, int width, int height, int k) {
