@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace vexa::algorithm::detail {
 
@@ -19,7 +20,9 @@ constexpr int kOccupiedMedian = 22;
 
 // The running extremes work on this many rows or columns at once, side by side, so that the
 // compiler codes the picks across them as vector instructions and no pick waits for the last.
-constexpr std::ptrdiff_t kLanes = 64;
+// Only whole strips are taken so: the scratch of a strip is about three times its cells, where a
+// strip of a few lines in 64-wide buffers would cost up to 64 times its cells.
+constexpr std::ptrdiff_t kStripLines = 64;
 
 struct ExtremeScratch {
     std::vector<signed char> padded;
@@ -27,8 +30,8 @@ struct ExtremeScratch {
     std::vector<signed char> suffix;
 };
 
-// Lines of up to kLanes values: value l of line j is at data[j * step + l * laneStep]. The
-// lines of a pass along rows are columns of a strip of rows, and the other way round.
+// Lines of Lanes values: value l of line j is at data[j * step + l * laneStep]. The lines of a
+// pass along rows are the columns of a strip of rows, and the other way round.
 template <typename Byte>
 struct Lines {
     Byte* data;
@@ -39,26 +42,26 @@ struct Lines {
 };
 
 // target = pick(a, b) value by value over one line; the lines never overlap.
-template <typename Pick>
+template <std::ptrdiff_t Lanes, typename Pick>
 void pick_line(signed char* __restrict target, const signed char* __restrict a,
                const signed char* __restrict b, Pick pick) {
-    for (std::ptrdiff_t l = 0; l < kLanes; ++l) {
+    for (std::ptrdiff_t l = 0; l < Lanes; ++l) {
         target[l] = pick(a[l], b[l]);
     }
 }
 
-// For each output line i in [0, n): the extreme, value by value over the first `used` lanes, of
-// the source lines j in [i - k, i + k] that lie in [0, m). The lines are padded with `neutral` by
-// k on each side and cut into blocks of the window's width; every window then covers the end of
-// one block and the start of the next, whose suffix and prefix extremes are known: three picks
-// per value, whatever k (van Herk, Gil and Werman).
-template <typename Pick>
+// For each output line i in [0, n): the extreme, value by value, of the source lines j in
+// [i - k, i + k] that lie in [0, m). The lines are padded with `neutral` by k on each side and
+// cut into blocks of the window's width; every window then covers the end of one block and the
+// start of the next, whose suffix and prefix extremes are known: three picks per value, whatever
+// k (van Herk, Gil and Werman).
+template <std::ptrdiff_t Lanes, typename Pick>
 void running_extreme(Lines<const signed char> src, std::ptrdiff_t m, Lines<signed char> out,
-                     std::ptrdiff_t n, std::ptrdiff_t k, std::ptrdiff_t used, Pick pick,
-                     signed char neutral, ExtremeScratch& scratch) {
+                     std::ptrdiff_t n, std::ptrdiff_t k, Pick pick, signed char neutral,
+                     ExtremeScratch& scratch) {
     const std::ptrdiff_t window = 2 * k + 1;
     const std::ptrdiff_t count = (n + 2 * k + window - 1) / window * window;
-    const auto size = static_cast<std::size_t>(count * kLanes);
+    const auto size = static_cast<std::size_t>(count * Lanes);
     scratch.padded.assign(size, neutral);
     scratch.prefix.resize(size);
     scratch.suffix.resize(size);
@@ -67,30 +70,43 @@ void running_extreme(Lines<const signed char> src, std::ptrdiff_t m, Lines<signe
     signed char* const suffix = scratch.suffix.data();
     for (std::ptrdiff_t j = 0; j < m; ++j) {
         const signed char* from = src.line(j);
-        signed char* to = padded + (j + k) * kLanes;
-        for (std::ptrdiff_t l = 0; l < used; ++l) {
+        signed char* to = padded + (j + k) * Lanes;
+        for (std::ptrdiff_t l = 0; l < Lanes; ++l) {
             to[l] = from[l * src.laneStep];
         }
     }
     for (std::ptrdiff_t block = 0; block < count; block += window) {
-        const std::ptrdiff_t first = block * kLanes;
-        const std::ptrdiff_t last = (block + window - 1) * kLanes;
-        std::copy_n(padded + first, kLanes, prefix + first);
-        std::copy_n(padded + last, kLanes, suffix + last);
-        for (std::ptrdiff_t p = first + kLanes; p <= last; p += kLanes) {
-            pick_line(prefix + p, prefix + p - kLanes, padded + p, pick);
+        const std::ptrdiff_t first = block * Lanes;
+        const std::ptrdiff_t last = (block + window - 1) * Lanes;
+        std::copy_n(padded + first, Lanes, prefix + first);
+        std::copy_n(padded + last, Lanes, suffix + last);
+        for (std::ptrdiff_t p = first + Lanes; p <= last; p += Lanes) {
+            pick_line<Lanes>(prefix + p, prefix + p - Lanes, padded + p, pick);
         }
-        for (std::ptrdiff_t p = last - kLanes; p >= first; p -= kLanes) {
-            pick_line(suffix + p, suffix + p + kLanes, padded + p, pick);
+        for (std::ptrdiff_t p = last - Lanes; p >= first; p -= Lanes) {
+            pick_line<Lanes>(suffix + p, suffix + p + Lanes, padded + p, pick);
         }
     }
-    signed char values[kLanes];
+    signed char values[Lanes];
     for (std::ptrdiff_t i = 0; i < n; ++i) {
-        pick_line(values, suffix + i * kLanes, prefix + (i + window - 1) * kLanes, pick);
+        pick_line<Lanes>(values, suffix + i * Lanes, prefix + (i + window - 1) * Lanes, pick);
         signed char* to = out.line(i);
-        for (std::ptrdiff_t l = 0; l < used; ++l) {
+        for (std::ptrdiff_t l = 0; l < Lanes; ++l) {
             to[l * out.laneStep] = values[l];
         }
+    }
+}
+
+// Calls run(lanes, first line) over the lines [0, count): whole strips of kStripLines lines,
+// then the lines left one at a time.
+template <typename Run>
+void for_each_strip(std::ptrdiff_t count, Run run) {
+    std::ptrdiff_t first = 0;
+    for (; first + kStripLines <= count; first += kStripLines) {
+        run(std::integral_constant<std::ptrdiff_t, kStripLines>(), first);
+    }
+    for (; first < count; ++first) {
+        run(std::integral_constant<std::ptrdiff_t, 1>(), first);
     }
 }
 
@@ -103,17 +119,16 @@ void extreme_pass(const Cells& source, Cells& across, Cells& target, int width, 
                   Pick pick, signed char neutral) {
     ExtremeScratch scratch;
     const std::ptrdiff_t w = width;
-    const std::ptrdiff_t neighbourRows = height - 1;
-    for (std::ptrdiff_t r = 0; r < neighbourRows; r += kLanes) {
-        const std::ptrdiff_t used = std::min(kLanes, neighbourRows - r);
-        running_extreme({source.data() + r * w, 1, w}, w - 1, {across.data() + r * w, 1, w}, w, k,
-                        used, pick, neutral, scratch);
-    }
-    for (std::ptrdiff_t c = 0; c < w; c += kLanes) {
-        const std::ptrdiff_t used = std::min(kLanes, w - c);
-        running_extreme({across.data() + c, w, 1}, neighbourRows, {target.data() + c, w, 1}, height,
-                        k, used, pick, neutral, scratch);
-    }
+    for_each_strip(height - 1, [&](auto lanes, std::ptrdiff_t r) {
+        running_extreme<decltype(lanes)::value>({source.data() + r * w, 1, w}, w - 1,
+                                                {across.data() + r * w, 1, w}, w, k, pick, neutral,
+                                                scratch);
+    });
+    for_each_strip(w, [&](auto lanes, std::ptrdiff_t c) {
+        running_extreme<decltype(lanes)::value>({across.data() + c, w, 1}, height - 1,
+                                                {target.data() + c, w, 1}, height, k, pick, neutral,
+                                                scratch);
+    });
     for (std::size_t i = 0; i < source.size(); ++i) {
         target[i] = pick(target[i], source[i]);
     }
