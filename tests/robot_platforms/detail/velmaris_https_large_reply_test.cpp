@@ -1,0 +1,160 @@
+// Replies too large or too slow for one quick read, against the simulated controller's streamed
+// replies: a map package that takes seconds to arrive arrives whole, and the cube configuration
+// upload, which needs only the status, keeps a few KiB of a reply of any size. Time and memory
+// are printed, and bounded in the plain build.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+
+#include "features/location_provider/map.h"
+#include "support/peak_memory.h"
+#include "support/robot_platforms/fake_async_client.h"
+#include "support/robot_platforms/https_sim_client.h"
+#include "support/temp_dir.h"
+#include "system/util/await_for.h"
+#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/detail/velmaris_https_connection.h"
+#include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
+
+namespace vexa::robot_platforms::test {
+namespace {
+
+using features::location_provider::Map;
+using vexa::test::sim::RestStreamedReply;
+typedef std::chrono::steady_clock Clock;
+
+constexpr std::size_t kMegabyte = 1000 * 1000;
+
+void put_u32(std::string& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes += static_cast<char>((value >> shift) & 0xffu);
+    }
+}
+
+// The package of a bitmap map `width` x `height` whose every cell is `cell`, as the controller
+// sends it: the package header and the bitmap's head, then the cells.
+RestStreamedReply bitmap_package(std::uint32_t width, std::uint32_t height, char cell) {
+    RestStreamedReply reply;
+    reply.head += '\x01';    // has a map
+    reply.head += '\x00';    // whole layer
+    put_u32(reply.head, 0);  // bitmap type
+    put_u32(reply.head, 0);  // explorer kind
+    put_u32(reply.head, 0);  // real x: 0.0f
+    put_u32(reply.head, 0);  // real y: 0.0f
+    put_u32(reply.head, width);
+    put_u32(reply.head, height);
+    put_u32(reply.head, 0x3d4ccccd);  // resolution: 0.05f
+    put_u32(reply.head, width * height);
+    reply.bodyBytes = reply.head.size() + std::uint64_t(width) * height;
+    reply.fill = cell;
+    return reply;
+}
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class VelmarisHttpsLargeReplyTest : public HttpsSimTest {
+protected:
+    // Downloads a map of `megabytes` million cells through an awaited call of the REST client
+    // and checks it whole; the time it took, and the peak memory it added, are printed.
+    void downloadMap(std::uint32_t megabytes, double maxSeconds) {
+        const std::uint32_t width = 1000;
+        const std::uint32_t height = megabytes * 1000;
+        rest_.setStreamedReply("GET /api/core/locationprovider/map",
+                               bitmap_package(width, height, '\x7f'));
+        const std::size_t before = vexa::test::resident_memory_bytes();
+        vexa::test::reset_peak_memory();
+        const Clock::time_point start = Clock::now();
+        const Map map = system::util::awaitFor<Map, detail::VelmarisErrorHandler>(
+            30000,
+            boost::bind(&detail::VelmarisHttpsClient::asyncGetMap, client_,
+                        features::location_provider::MapTypeBitmap8Bit,
+                        detail::VelmarisHttpsClient::RectangleF(),
+                        features::location_provider::MapKindExplorerMap, boost::placeholders::_1));
+        const double elapsed = seconds_since(start);
+        const std::size_t added = vexa::test::peak_memory_bytes() - before;
+        std::printf("map package of %u MB: %.2f s, peak memory +%.0f MB\n", megabytes, elapsed,
+                    static_cast<double>(added) / kMegabyte);
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map.getMapDimension().x(), static_cast<int>(width));
+        EXPECT_EQ(map.getMapDimension().y(), static_cast<int>(height));
+        ASSERT_EQ(map.getMapData().size(), std::size_t(width) * height);
+        EXPECT_EQ(map.getMapData().front(), 0x7f);
+        EXPECT_EQ(map.getMapData().back(), 0x7f);
+        if (!vexa::test::kSanitizedBuild) {
+            EXPECT_LT(elapsed, maxSeconds);
+            // The body once, the map once, and the growth of the body's buffer.
+            EXPECT_LT(added, std::size_t(megabytes) * kMegabyte * 4);
+        }
+    }
+};
+
+// Far above what half a second carries, but always arriving.
+TEST_F(VelmarisHttpsLargeReplyTest, AMapPackageOf64MegabytesArrivesWhole) {
+    downloadMap(64, 20.0);
+}
+
+// The largest map the kit is meant for; seconds of transfer in the plain build, far more under
+// the sanitizers, which the 64 MB case covers.
+TEST_F(VelmarisHttpsLargeReplyTest, AMapPackageOf200MegabytesArrivesWhole) {
+    if (vexa::test::kSanitizedBuild) {
+        GTEST_SKIP() << "200 MB under a sanitizer: the 64 MB case covers the path";
+    }
+    downloadMap(200, 25.0);
+}
+
+TEST_F(VelmarisHttpsLargeReplyTest, TheCubeUploadKeepsAFewKilobytesOfAGigabyteReply) {
+    RestStreamedReply reply;
+    reply.status = 200;
+    reply.bodyBytes = std::uint64_t(1) << 30;
+    reply.fill = 'x';
+    rest_.setStreamedReply("PUT /service/system/cube/config", reply);
+
+    // The connection as the upload uses it: the status, and no more of the body than asked.
+    const auto upload = boost::make_shared<detail::VelmarisHttpsConnection>();
+    upload->asyncConnect("http://127.0.0.1", rest_.cubePort());
+    const auto request =
+        boost::make_shared<detail::VelmarisHttpsRequest>("PUT", "/service/system/cube/config");
+    request->setBody(std::vector<unsigned char>{'{', '}', '\n'});
+    vexa::test::reset_peak_memory();
+    std::size_t before = vexa::test::resident_memory_bytes();
+    Clock::time_point start = Clock::now();
+    const boost::shared_ptr<detail::VelmarisHttpsResponse> response =
+        upload->syncRequest(request, 30000, false, false, 4096);
+    std::printf("1 GiB reply, 4 KiB kept: %.3f s, peak memory +%.1f MB\n", seconds_since(start),
+                static_cast<double>(vexa::test::peak_memory_bytes() - before) / kMegabyte);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->getStatus(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(response->getBody(), std::vector<unsigned char>(4096, 'x'));
+
+    // The upload itself: true at once, at no cost to speak of.
+    vexa::test::TempDir folder("vexa_cube_large_reply");
+    const std::string path = folder.path("cube.json");
+    vexa::test::write_file(path, "{\"base_user_cfg\": 1, \"velmaris_customized_cfg\": 2}");
+    const auto client = boost::make_shared<vexa::test::FakeAsyncClient>();
+    client->setHost("127.0.0.1");
+    const auto resource = boost::make_shared<detail::VelmarisSystemResourceImpl>(client);
+    resource->setCubeConfigPort(rest_.cubePort());
+    vexa::test::reset_peak_memory();
+    before = vexa::test::resident_memory_bytes();
+    start = Clock::now();
+    EXPECT_TRUE(resource->setCubeConfig(path));
+    const double elapsed = seconds_since(start);
+    const std::size_t added = vexa::test::peak_memory_bytes() - before;
+    std::printf("cube upload against a 1 GiB reply: %.3f s, peak memory +%.1f MB\n", elapsed,
+                static_cast<double>(added) / kMegabyte);
+    EXPECT_EQ(rest_.cubeUploads().size(), 2u);
+    if (!vexa::test::kSanitizedBuild) {
+        EXPECT_LT(elapsed, 5.0);
+        EXPECT_LT(added, 32 * kMegabyte);
+    }
+}
+
+}  // namespace
+}  // namespace vexa::robot_platforms::test
