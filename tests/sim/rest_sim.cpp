@@ -418,6 +418,29 @@ void RestSim::Impl::accept(bool tls) {
     });
 }
 
+RestStreamedReply streamed_bitmap_package(int kind, std::uint32_t width, std::uint32_t height,
+                                          char cell) {
+    RestStreamedReply reply;
+    const auto put = [&reply](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            reply.head += static_cast<char>((value >> shift) & 0xffu);
+        }
+    };
+    reply.head += '\x01';  // has a map
+    reply.head += '\x00';  // the whole layer
+    put(0);                // bitmap
+    put(static_cast<std::uint32_t>(kind));
+    put(0);  // real x: 0.0f
+    put(0);  // real y: 0.0f
+    put(width);
+    put(height);
+    put(0x3d4ccccd);  // resolution: 0.05f
+    put(width * height);
+    reply.bodyBytes = reply.head.size() + std::uint64_t(width) * height;
+    reply.fill = cell;
+    return reply;
+}
+
 RestSim::RestSim(RobotState& robot) : impl_(std::make_unique<Impl>(robot)) {}
 
 RestSim::~RestSim() {

@@ -63,6 +63,11 @@ struct RestStreamedReply {
     std::uint64_t stallAfter = std::numeric_limits<std::uint64_t>::max();
 };
 
+// The map package of a bitmap layer `kind` of `width` x `height` cells, every cell `cell`, as
+// "GET /api/core/locationprovider/map" answers it, streamed: only its head is held.
+RestStreamedReply streamed_bitmap_package(int kind, std::uint32_t width, std::uint32_t height,
+                                          char cell);
+
 class RestSim {
 public:
     // Answers from `robot`, which must outlive this object (ControllerSim::state() shares it).

@@ -319,7 +319,8 @@ TEST_F(VelmarisHttpsConnectionSimTest, ATransferEndsWhenNoByteMovesOrItsCallerSt
         EXPECT_LT(seconds, c.maxSeconds);
         if (c.delivered) {
             EXPECT_EQ(answer.status, "HTTP/1.1 200 OK");
-            EXPECT_EQ(answer.body, std::string(c.reply.bodyBytes, 't'));
+            EXPECT_EQ(answer.body.size(), c.reply.bodyBytes);
+            EXPECT_EQ(answer.body.find_first_not_of('t'), std::string::npos);
         } else {
             EXPECT_EQ(answer.status, "");
             EXPECT_EQ(answer.body, "");

@@ -30,31 +30,6 @@ typedef std::chrono::steady_clock Clock;
 
 constexpr std::size_t kMegabyte = 1000 * 1000;
 
-void put_u32(std::string& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes += static_cast<char>((value >> shift) & 0xffu);
-    }
-}
-
-// The package of a bitmap map `width` x `height` whose every cell is `cell`, as the controller
-// sends it: the package header and the bitmap's head, then the cells.
-RestStreamedReply bitmap_package(std::uint32_t width, std::uint32_t height, char cell) {
-    RestStreamedReply reply;
-    reply.head += '\x01';    // has a map
-    reply.head += '\x00';    // whole layer
-    put_u32(reply.head, 0);  // bitmap type
-    put_u32(reply.head, 0);  // explorer kind
-    put_u32(reply.head, 0);  // real x: 0.0f
-    put_u32(reply.head, 0);  // real y: 0.0f
-    put_u32(reply.head, width);
-    put_u32(reply.head, height);
-    put_u32(reply.head, 0x3d4ccccd);  // resolution: 0.05f
-    put_u32(reply.head, width * height);
-    reply.bodyBytes = reply.head.size() + std::uint64_t(width) * height;
-    reply.fill = cell;
-    return reply;
-}
-
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -67,7 +42,7 @@ protected:
         const std::uint32_t width = 1000;
         const std::uint32_t height = megabytes * 1000;
         rest_.setStreamedReply("GET /api/core/locationprovider/map",
-                               bitmap_package(width, height, '\x7f'));
+                               vexa::test::sim::streamed_bitmap_package(0, width, height, '\x7f'));
         const std::size_t before = vexa::test::resident_memory_bytes();
         vexa::test::reset_peak_memory();
         const Clock::time_point start = Clock::now();

@@ -133,17 +133,19 @@ std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, v
     HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
     const std::size_t n = size * count;
     transfer.lastProgressAt = HttpsClock::now();
+    // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
     std::vector<unsigned char>& body = transfer.reply.body;
     const std::size_t room = transfer.keptBodyBytes - std::min(transfer.keptBodyBytes, body.size());
     if (n > room) {
-        body.insert(body.end(), data, data + room);
+        body.insert(body.end(), bytes, bytes + room);
         transfer.bodyCut = true;
         return 0;  // ends the transfer, which then counts as complete
     }
     if (n > transfer.maxBodyBytes - std::min(transfer.maxBodyBytes, body.size())) {
         return 0;
     }
-    body.insert(body.end(), data, data + n);
+    body.insert(body.end(), bytes, bytes + n);
     return n;
 }
 
