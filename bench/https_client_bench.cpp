@@ -145,12 +145,28 @@ void await_pose(VelmarisHttpsClient& client) {
     vexa::bench::keep(&pose);
 }
 
+// The peak resident memory in MB, reset to the present one when asked.
+double peak_memory_mb(bool reset) {
+    if (reset) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
 // One map download of a bitmap with `cells` cells, streamed by the controller as it would stream
 // a stored map: the code, and the time until the completion.
 void download_map(VelmarisHttpsClient& client, vexa::test::sim::RestSim& rest, std::size_t cells) {
     rest.setStreamedReply("GET /api/core/locationprovider/map",
                           vexa::test::sim::streamed_bitmap_package(
                               0, 1000, static_cast<std::uint32_t>(cells / 1000), '\x64'));
+    peak_memory_mb(true);
     const Clock::time_point start = Clock::now();
     boost::system::error_code code;
     try {
@@ -167,23 +183,10 @@ void download_map(VelmarisHttpsClient& client, vexa::test::sim::RestSim& rest, s
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         return;
     }
-    std::printf("  %6.1f MB: %-28s after %5.0f ms\n", cells / 1e6, "complete map",
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-}
-
-// The peak resident memory in MB, reset to the present one when asked.
-double peak_memory_mb(bool reset) {
-    if (reset) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-    }
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0.0;
+    std::printf("  %6.1f MB: %-28s after %5.0f ms, peak memory %.0f MB\n", cells / 1e6,
+                "complete map",
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                peak_memory_mb(false));
 }
 
 // `requests` asynchronous pose reads from `threads` threads at once, without waiting between

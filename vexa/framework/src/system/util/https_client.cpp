@@ -87,6 +87,8 @@ struct HttpsTransferState {
     // When a byte last moved either way; the set's transfers fail once it lies too far back.
     HttpsClock::time_point lastProgressAt;
     curl_off_t sentBytes = 0;
+    // Steps of making the connection seen so far: connected, then TLS done.
+    int connectionStage = 0;
     // Bounds of what the reply may cost.
     std::size_t maxBodyBytes = 0;
     std::size_t keptBodyBytes = 0;
@@ -157,6 +159,20 @@ int https_progress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t 
         transfer.lastProgressAt = HttpsClock::now();
     }
     return 0;
+}
+
+// The peer's answers while the connection is made (to the connect, then the TLS handshake) count
+// as bytes received: only a peer that answers nothing for the idle limit is given up.
+void https_note_connection_progress(HttpsTransferState& transfer, HttpsClock::time_point now) {
+    curl_off_t connected = 0;
+    curl_off_t secured = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(transfer.easy, CURLINFO_APPCONNECT_TIME_T, &secured);
+    const int stage = (connected > 0 ? 1 : 0) + (secured > 0 ? 1 : 0);
+    if (stage > transfer.connectionStage) {
+        transfer.connectionStage = stage;
+        transfer.lastProgressAt = now;
+    }
 }
 
 // Bounds the transfer by the time its caller still waits, counted from now.
@@ -237,6 +253,7 @@ void https_follow(HttpsTransferState& transfer, const std::string& target) {
     transfer.url = target;
     transfer.reply.body.clear();
     transfer.bodyCut = false;
+    transfer.connectionStage = 0;
     transfer.lastProgressAt = HttpsClock::now();
     curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
     https_apply_deadline(transfer);
@@ -627,6 +644,9 @@ void HttpsEngine::run_() {
             state.running.emplace(transfer->easy, std::move(transfer));
         }
         int stillRunning = 0;  // the messages below tell which transfers ended
+        // Whatever had arrived by now is read by this perform, however long the worker then
+        // takes: only what the peer failed to send before it counts against a transfer.
+        const HttpsClock::time_point performedAt = HttpsClock::now();
         curl_multi_perform(state.multi, &stillRunning);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
@@ -663,8 +683,9 @@ void HttpsEngine::run_() {
             waiting ? nextQueueDeadline : HttpsClock::time_point::max();
         std::vector<CURL*> stalled;
         for (const auto& entry : state.running) {
+            https_note_connection_progress(*entry.second, now);
             const HttpsClock::time_point due = entry.second->lastProgressAt + idleLimit;
-            if (due <= now) {
+            if (due <= performedAt) {
                 stalled.push_back(entry.first);
             } else {
                 nextDue = std::min(nextDue, due);

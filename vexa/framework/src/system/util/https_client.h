@@ -84,8 +84,10 @@ public:
     // How long an asynchronous transfer in the set may go without a byte sent or received,
     // from the moment it enters the set (connecting included).
     static constexpr unsigned long kIdleTimeLimitMs = 500;
-    // Asynchronous transfers in the set at once; later ones wait in the queue.
-    static constexpr std::size_t kMaxRunningTransfers = 16;
+    // Asynchronous transfers in the set at once; later ones wait in the queue. The controller is
+    // one device: a few connections carry a burst as fast as many, and every request it serves
+    // at once slows the others towards the idle limit.
+    static constexpr std::size_t kMaxRunningTransfers = 8;
     // The longest a transfer waits in the queue, and the time of a transfer whose caller names
     // none: that of an awaited call.
     static constexpr unsigned long kMaxQueueWaitMs = 30000;
