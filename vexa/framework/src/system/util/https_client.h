@@ -10,12 +10,12 @@
 // connections to the controller instead of opening one each; the others wait in the queue, first
 // come first served. A transfer still queued when its caller's time (at most kMaxQueueWaitMs) has
 // passed is never started. Every asynchronous transfer is bounded: it fails once it has gone
-// kIdleTimeLimitMs in the set without a byte moving (connecting and silence included), and in
-// all by its caller's time, counted from send; the reply's body by the limit given to the engine
-// and its header block by kMaxHeaderBytes. A transfer that fails (time, bounds, connection, TLS)
-// reaches its handler with an empty status line and no body. Requests go over https only; a
-// redirect is followed (at most five) only to the same scheme, host and port. TLS peer and host
-// name are verified unless the configuration turns verification off.
+// kIdleTimeLimitMs in the set with nothing from the peer (no byte, no step of the connect or the
+// TLS handshake) and no byte sent, and in all by its caller's time, counted from send; the reply's
+// body by the limit given to the engine and its header block by kMaxHeaderBytes. A transfer that
+// fails (time, bounds, connection, TLS) reaches its handler with an empty status line and no body.
+// Requests go over https only; a redirect is followed (at most five) only to the same scheme, host
+// and port. TLS peer and host name are verified unless the configuration turns verification off.
 //
 // Objects must be owned by a boost::shared_ptr: the worker holds one while it runs. stop ends the
 // engine for good: transfers already running finish and are handed over, transfers not yet
