@@ -28,6 +28,7 @@
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
@@ -215,6 +216,58 @@ TEST_F(VelmarisAgentPlatformTest, WithoutARestClientConnectTasksAndActionsThrow)
     EXPECT_THROW(detail::VelmarisActionFactory::constructAction(platform_, {0, 1, "MoveAction", 1}),
                  ConnectionFailException);
     EXPECT_NO_THROW(platform_.disconnect());
+}
+
+// The REST client with its scheduled-task operations answered here, as a stand-in for a
+// controller; every other operation stays the client's own.
+class ScheduledTaskStandIn : public detail::VelmarisHttpsClient {
+public:
+    void asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>> done) override {
+        calls.push_back("list");
+        done(boost::system::error_code(), {task(3), task(4)});
+    }
+    void asyncAddScheduledTask(const ScheduledTask& added, Completion<bool> done) override {
+        calls.push_back("add " + std::to_string(added.id));
+        done(boost::system::error_code(), true);
+    }
+    void asyncGetScheduledTask(int id, Completion<ScheduledTask> done) override {
+        calls.push_back("get " + std::to_string(id));
+        done(boost::system::error_code(), task(id));
+    }
+    void asyncUpdateScheduledTask(const ScheduledTask& updated,
+                                  Completion<ScheduledTask> done) override {
+        calls.push_back("update " + std::to_string(updated.id));
+        done(boost::system::error_code(), task(updated.id + 100));
+    }
+    void asyncDeleteScheduledTask(int id, Completion<bool> done) override {
+        calls.push_back("delete " + std::to_string(id));
+        done(boost::system::error_code(), true);
+    }
+
+    static ScheduledTask task(int id) {
+        ScheduledTask made = ScheduledTask();
+        made.id = id;
+        made.task = "sweep";
+        return made;
+    }
+
+    std::vector<std::string> calls;
+};
+
+TEST(VelmarisAgentPlatformStandInTest, AStandInClientAnswersTheScheduledTaskOperations) {
+    const auto client = boost::make_shared<ScheduledTaskStandIn>();
+    const VelmarisAgentPlatform platform(boost::make_shared<detail::VelmarisAgentPlatformImpl>(
+        boost::shared_ptr<detail::VelmarisHttpsClient>(client)));
+
+    const std::vector<detail::objects::ScheduledTask> tasks = platform.getScheduledTasks();
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[1].id, 4);
+    EXPECT_TRUE(platform.addScheduledTask(ScheduledTaskStandIn::task(5)));
+    EXPECT_EQ(platform.getScheduledTask(6).task, "sweep");
+    EXPECT_EQ(platform.updateScheduledTask(ScheduledTaskStandIn::task(7)).id, 107);
+    EXPECT_TRUE(platform.deleteScheduledTask(8));
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"list", "add 5", "get 6", "update 7", "delete 8"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "system/util/await_for.h"
 
+#include "system/util/call_time_limit.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -251,6 +253,31 @@ TEST(AwaitForTest, OperationFailuresPassThroughUntouched) {
 TEST(AsyncSynchronizerTest, CompletionNeedsASharedOwner) {
     AsyncSynchronizer<int, TestPolicy> local;
     EXPECT_THROW(local.getCallback(), boost::bad_weak_ptr);
+}
+
+// A transport reads the time its caller waits while the operation starts, and only then.
+TEST(CallTimeLimitTest, TheOperationSeesItsCallersTimeOutAndNothingOutsideTheCall) {
+    int outside = -7;
+    EXPECT_FALSE(CallTimeLimit::current(outside));
+    int seen = 0;
+    int nested = 0;
+    int afterNested = 0;
+    EXPECT_EQ(await<int>(1500,
+                         [&](IntCompletion done) {
+                             CallTimeLimit::current(seen);
+                             await<int>(20, [&](IntCompletion inner) {
+                                 CallTimeLimit::current(nested);
+                                 inner(kSuccess, 0);
+                             });
+                             CallTimeLimit::current(afterNested);
+                             done(kSuccess, 1);
+                         }),
+              1);
+    EXPECT_EQ(seen, 1500);
+    EXPECT_EQ(nested, 20);
+    EXPECT_EQ(afterNested, 1500);
+    EXPECT_FALSE(CallTimeLimit::current(outside));
+    EXPECT_EQ(outside, -7);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Makes an asynchronous operation synchronous: awaitFor<T, H>(timeoutMs, operation) starts the
 // operation on the calling thread with a fresh completion, waits for it up to the time-out and
 // returns the delivered value, or lets the error policy H throw (H::timeout() when nothing came in
-// time, H::handle(code) for the delivered code). Callers bind every argument of an asynchronous
-// call but the completion:
+// time, H::handle(code) for the delivered code). The operation starts inside a CallTimeLimit of
+// the time-out, so that its transport need not start a request after the caller gave up. Callers
+// bind every argument of an asynchronous call but the completion:
 //
 //     Pose pose = awaitFor<Pose, ErrorPolicy>(
 //         30000, boost::bind(&Client::asyncGetPose, client, _1));
@@ -17,6 +18,7 @@
 #include <boost/thread/lock_types.hpp>
 
 #include "system/util/async_synchronizer.h"
+#include "system/util/call_time_limit.h"
 #include "system/util/completion.h"
 
 namespace vexa::system::util {
@@ -58,7 +60,10 @@ typename detail::await_types_<T>::return_type awaitFor(
     int timeoutMs, typename detail::await_types_<T>::operation operation) {
     const boost::shared_ptr<AsyncSynchronizer<T, H>> sync(new AsyncSynchronizer<T, H>());
     // Started with no lock held: a transport may call the completion before it returns.
-    operation(sync->getCallback());
+    {
+        const CallTimeLimit limit(timeoutMs);
+        operation(sync->getCallback());
+    }
 
     boost::unique_lock<boost::mutex> lock(sync->mutex);
     const boost::chrono::steady_clock::time_point deadline =

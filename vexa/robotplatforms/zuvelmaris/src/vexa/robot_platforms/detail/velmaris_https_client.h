@@ -306,12 +306,13 @@ public:
     void asyncGetManualReLocalizationStatus(Completion<ActionStatus>) override;
     void asyncCancelManualReLocalization(Completion<Void>) override;
 
-    // Scheduled tasks, offered only by this transport.
-    void asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>>);
-    void asyncAddScheduledTask(const ScheduledTask&, Completion<bool>);
-    void asyncGetScheduledTask(int id, Completion<ScheduledTask>);
-    void asyncUpdateScheduledTask(const ScheduledTask&, Completion<ScheduledTask>);
-    void asyncDeleteScheduledTask(int id, Completion<bool>);
+    // Scheduled tasks, offered only by this transport; virtual, after the interface's operations,
+    // so that a stand-in client can answer them too.
+    virtual void asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>>);
+    virtual void asyncAddScheduledTask(const ScheduledTask&, Completion<bool>);
+    virtual void asyncGetScheduledTask(int id, Completion<ScheduledTask>);
+    virtual void asyncUpdateScheduledTask(const ScheduledTask&, Completion<ScheduledTask>);
+    virtual void asyncDeleteScheduledTask(int id, Completion<bool>);
 
     // The one road of every operation that reaches the controller: method, the path under
     // "/api/core/" (no leading slash) and the JSON body (sent unless null or empty) make the
