@@ -8,6 +8,7 @@
 //         30000, boost::bind(&Client::asyncGetPose, client, _1));
 #pragma once
 
+#include <chrono>
 #include <type_traits>
 
 #include <boost/chrono/duration.hpp>
@@ -17,6 +18,7 @@
 #include <boost/thread/lock_types.hpp>
 
 #include "system/util/async_synchronizer.h"
+#include "system/util/caller_deadline.h"
 #include "system/util/completion.h"
 
 namespace vexa::system::util {
@@ -57,8 +59,13 @@ template <class T, class H>
 typename detail::await_types_<T>::return_type awaitFor(
     int timeoutMs, typename detail::await_types_<T>::operation operation) {
     const boost::shared_ptr<AsyncSynchronizer<T, H>> sync(new AsyncSynchronizer<T, H>());
-    // Started with no lock held: a transport may call the completion before it returns.
-    operation(sync->getCallback());
+    // Started with no lock held: a transport may call the completion before it returns. The
+    // transport learns when this caller gives up, never later than the wait below ends.
+    {
+        const CallerDeadline deadline(CallerDeadline::Clock::now() +
+                                      std::chrono::milliseconds(timeoutMs));
+        operation(sync->getCallback());
+    }
 
     boost::unique_lock<boost::mutex> lock(sync->mutex);
     const boost::chrono::steady_clock::time_point deadline =
