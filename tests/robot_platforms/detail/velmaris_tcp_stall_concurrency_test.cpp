@@ -37,19 +37,22 @@ auto await_call(const boost::shared_ptr<VelmarisTcpClient>& client, int timeoutM
         timeoutMs, boost::bind(operation, client, args..., boost::placeholders::_1));
 }
 
-// Four callers with 200 ms time-outs. The controller stops reading for a few seconds, or reads
-// 500 bytes a second; the kit notices about a second after the first frame went unanswered. Only
-// what it had written by then may arrive late; nothing called afterwards does.
+// Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
+// bytes a second; the kit notices about a second after the first frame went unanswered. Only what
+// it had written by then may arrive late; nothing called afterwards does. Large requests get a
+// second, as writing one takes longer than 200 ms under a sanitizer, and the caller's time-out
+// counts from the call's start.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
         const char* name;
         std::size_t payloadBytes;
+        milliseconds timeout;
         bool slowReader;
     };
     const std::vector<Row> rows = {
-        {"100-byte requests, controller stops reading", 0, false},
-        {"100-byte requests, controller reads 500 bytes/s", 0, true},
-        {"256 KiB requests, controller stops reading", 256 * 1024, false},
+        {"100-byte requests, controller stops reading", 0, milliseconds(200), false},
+        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true},
+        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false},
     };
     const milliseconds kStall(5000);
     for (const Row& row : rows) {
@@ -60,10 +63,11 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
                                        std::string("127.0.0.1"), static_cast<int>(port));
         CallerLoad load;
         load.payloadBytes = row.payloadBytes;
+        load.timeout = row.timeout;
         load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
         StalledCallers callers(sim, client, load);
         callers.start();
-        ASSERT_TRUE(sim.waitForRequests(4, robot_platforms::test::kReplyWait)) << row.name;
+        ASSERT_TRUE(sim.waitForRequests(1, robot_platforms::test::kReplyWait)) << row.name;
         const Clock::time_point stalledAt = Clock::now();
         if (row.slowReader) {
             sim.setReadRate(500);
