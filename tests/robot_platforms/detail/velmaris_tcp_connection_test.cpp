@@ -432,6 +432,25 @@ TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOut
               (std::vector<std::string>{"getlocation", "getlocalization", "getmapkinds"}));
 }
 
+// Frames dropped unwritten are nothing the controller owes: though their callers gave up over a
+// second ago, they do not hold the next request.
+TEST_F(VelmarisTcpConnectionTest, RequestsDroppedUnwrittenDoNotHoldTheNextOne) {
+    std::future<Reply> stalling = connectToStalledController();
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::future<Reply>> dropped;
+    for (int i = 0; i < 30; ++i) {
+        dropped.push_back(issue(*connection_, "getpose", Json::Value(), 1000));
+    }
+    for (std::future<Reply>& reply : dropped) {
+        EXPECT_EQ(await(reply).error, platform_code(velmaris::connection_timeout));
+    }
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getlocalization", Json::Value(), 5000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getpose").empty());
+}
+
 // A controller that never answers one request is not taken for one that stopped reading for good:
 // the next request still reaches it.
 TEST_F(VelmarisTcpConnectionTest, ARequestTheControllerIgnoresDoesNotHoldTheNextOne) {

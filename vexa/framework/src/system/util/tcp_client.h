@@ -137,6 +137,7 @@ public:
           queuedBytes_(0),
           maxQueuedBytes_(kDefaultMaxQueuedBytes),
           unsentLimit_(0),
+          begunFrames_(0),
           sentCount_(0),
           stallTimer_(io_),
           writeStallTimeout_(kDefaultWriteStallTimeout),
@@ -166,14 +167,16 @@ public:
     // out together in the next write, each contiguous.
     void send(std::vector<std::uint8_t> bytes) {
         queue_(QueuedFrame{std::move(bytes), std::weak_ptr<const void>(), false,
-                           Clock::time_point::max()});
+                           Clock::time_point::max(), nullptr});
     }
     // The same for a frame its sender may give up on: it is written only if `wanted` is still
     // alive, and `deadline` has not passed, when its first byte would go out. A frame once begun
-    // is always finished, so the stream stays whole.
+    // is always finished, so the stream stays whole. `begun`, when given, is set once the first
+    // byte has gone out: a frame whose deadline passed with it unset never reaches the peer.
     void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted,
-              Clock::time_point deadline = Clock::time_point::max()) {
-        queue_(QueuedFrame{std::move(bytes), std::move(wanted), true, deadline});
+              Clock::time_point deadline = Clock::time_point::max(),
+              std::shared_ptr<std::atomic<bool>> begun = nullptr) {
+        queue_(QueuedFrame{std::move(bytes), std::move(wanted), true, deadline, std::move(begun)});
     }
 
     // Returns once every write that was being started when it was called has begun: a frame
@@ -258,13 +261,15 @@ private:
         std::weak_ptr<const void> wanted;
         bool guarded;
         Clock::time_point deadline;
+        std::shared_ptr<std::atomic<bool>> begun;
     };
-    // Where a frame of the write in progress ends, its token and its deadline.
+    // Where a frame of the write in progress ends, its token, its deadline and its begun flag.
     struct InFlightFrame {
         std::size_t end;
         std::weak_ptr<const void> wanted;
         bool guarded;
         Clock::time_point deadline;
+        std::shared_ptr<std::atomic<bool>> begun;
     };
 
     void queue_(QueuedFrame frame) {
@@ -507,6 +512,7 @@ private:
             const ssize_t written = writeNow_();
             if (written > 0) {
                 sentCount_ += static_cast<std::size_t>(written);
+                markBegun_();
                 progress = true;
                 continue;
             }
@@ -548,6 +554,7 @@ private:
     void composeBatch_() {
         inFlight_.clear();
         inFlightEnds_.clear();
+        begunFrames_ = 0;
         sentCount_ = 0;
         const Clock::time_point now = Clock::now();
         while (!transmitQueue_.empty()) {
@@ -560,7 +567,8 @@ private:
                     inFlight_.insert(inFlight_.end(), frame.bytes.begin(), frame.bytes.end());
                 }
                 inFlightEnds_.push_back(InFlightFrame{inFlight_.size(), std::move(frame.wanted),
-                                                      frame.guarded, frame.deadline});
+                                                      frame.guarded, frame.deadline,
+                                                      std::move(frame.begun)});
             }
             transmitQueue_.pop_front();
         }
@@ -585,12 +593,24 @@ private:
             queuedBytes_ += bytes.size();
             transmitQueue_.push_front(
                 QueuedFrame{std::move(bytes), std::move(inFlightEnds_[i - 1].wanted),
-                            inFlightEnds_[i - 1].guarded, inFlightEnds_[i - 1].deadline});
+                            inFlightEnds_[i - 1].guarded, inFlightEnds_[i - 1].deadline,
+                            std::move(inFlightEnds_[i - 1].begun)});
         }
         inFlight_.resize(kept == 0 ? 0 : inFlightEnds_[kept - 1].end);
         inFlightEnds_.resize(kept);
         if (kept == 0) {
             sentCount_ = 0;
+        }
+    }
+
+    // Send mutex held, after bytes went out: flags every frame whose first byte is among them.
+    void markBegun_() {
+        while (begunFrames_ < inFlightEnds_.size() &&
+               (begunFrames_ == 0 ? 0 : inFlightEnds_[begunFrames_ - 1].end) < sentCount_) {
+            if (inFlightEnds_[begunFrames_].begun) {
+                *inFlightEnds_[begunFrames_].begun = true;
+            }
+            ++begunFrames_;
         }
     }
 
@@ -671,6 +691,8 @@ private:
     std::size_t unsentLimit_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
+    // Frames of the write in progress whose begun flag is set.
+    std::size_t begunFrames_;
     std::size_t sentCount_;
     // The timer and the serial of the write it watches change under the send mutex.
     boost::asio::steady_timer stallTimer_;

@@ -153,9 +153,10 @@ void VelmarisTcpConnection::sendRequest(const Context& context) {
 VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
                                                              Clock::time_point now,
                                                              std::string frame) {
-    unread_.push_back(Unread{context.requestId, now, context.deadline});
-    return Outgoing{std::move(frame), context.request, context.requestId, context.wanted,
-                    context.deadline};
+    const auto begun = std::make_shared<std::atomic<bool>>(false);
+    unread_.push_back(Unread{context.requestId, now, context.deadline, begun});
+    return Outgoing{std::move(frame), context.request,  context.requestId,
+                    context.wanted,   context.deadline, begun};
 }
 
 void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
@@ -167,7 +168,7 @@ void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
             s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
         }
         send(std::vector<std::uint8_t>(outgoing.frame.begin(), outgoing.frame.end()),
-             outgoing.wanted, outgoing.deadline);
+             outgoing.wanted, outgoing.deadline, outgoing.begun);
     }
 }
 
@@ -175,15 +176,24 @@ bool VelmarisTcpConnection::holding_(Clock::time_point now) {
     const bool wary = everHeld_ && now - lastHeldAt_ < kWaryPeriod;
     const Clock::duration silence =
         wary ? Clock::duration::zero() : Clock::duration(kSilenceBeforeHolding);
-    for (const Unread& frame : unread_) {
-        if (frame.deadline <= now && now - frame.handedAt >= silence) {
-            everHeld_ = true;
-            lastHeldAt_ = now;
-            return true;
+    bool holding = false;
+    for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end();) {
+        if (it->deadline > now) {
+            ++it;
+        } else if (!*it->begun) {
+            it = unread_.erase(it);  // dropped by the transport, so nothing the controller owes
+        } else {
+            holding = holding || now - it->handedAt >= silence;
+            ++it;
         }
     }
-    probeInterval_ = kFirstProbeInterval;
-    return false;
+    if (holding) {
+        everHeld_ = true;
+        lastHeldAt_ = now;
+    } else {
+        probeInterval_ = kFirstProbeInterval;
+    }
+    return holding;
 }
 
 // Connection mutex held. The more frames wait unread, the likelier the controller has stopped

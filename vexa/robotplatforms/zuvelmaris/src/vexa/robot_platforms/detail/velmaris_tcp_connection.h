@@ -27,6 +27,7 @@
 // never handed more than it reads within a caller's time-out.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -124,6 +125,8 @@ private:
         std::uint32_t requestId;
         Clock::time_point handedAt;
         Clock::time_point deadline;
+        // Set once its first byte went out; a frame still unset at its deadline is never written.
+        std::shared_ptr<std::atomic<bool>> begun;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
@@ -132,6 +135,7 @@ private:
         std::uint32_t requestId;
         std::weak_ptr<const void> wanted;
         Clock::time_point deadline;
+        std::shared_ptr<std::atomic<bool>> begun;
     };
 
     void performRequest(Context& context);
