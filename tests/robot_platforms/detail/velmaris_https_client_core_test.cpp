@@ -15,7 +15,7 @@
 #include "features/system_resource/lidar_extrinsic_calibration_data.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/https_sim_client.h"
-#include "system/util/call_time_limit.h"
+#include "system/util/caller_deadline.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
@@ -375,7 +375,8 @@ TEST_F(HttpsSimTest, ARequestWhoseCallerWaitsNoTimeIsFailedBeforeItIsSent) {
     for (const int timeoutMs : {0, -1}) {
         HttpsCompletionProbe<core::Pose> probe;
         {
-            const system::util::CallTimeLimit limit(timeoutMs);
+            const system::util::CallerDeadline deadline(system::util::CallerDeadline::Clock::now() +
+                                                        std::chrono::milliseconds(timeoutMs));
             client_->asyncGetPose(probe.completion());
         }
         const HttpsOutcome<core::Pose> outcome = probe.outcome(std::chrono::milliseconds(0));
@@ -385,7 +386,8 @@ TEST_F(HttpsSimTest, ARequestWhoseCallerWaitsNoTimeIsFailedBeforeItIsSent) {
     EXPECT_TRUE(rest_.requests().empty());
     HttpsCompletionProbe<core::Pose> served;
     {
-        const system::util::CallTimeLimit limit(1000);
+        const system::util::CallerDeadline deadline(system::util::CallerDeadline::Clock::now() +
+                                                    std::chrono::milliseconds(1000));
         client_->asyncGetPose(served.completion());
     }
     const HttpsOutcome<core::Pose> outcome = served.outcome();

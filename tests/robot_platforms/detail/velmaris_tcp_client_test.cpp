@@ -965,6 +965,34 @@ TEST_F(VelmarisTcpClientTest, AwaitedGetPoseReturnsTheControllersPose) {
     EXPECT_EQ(pose.yaw(), 0.25);
 }
 
+// An awaited call's time-out travels with its request: a request still queued behind a write that
+// the controller does not take when its caller gives up is never written.
+TEST_F(VelmarisTcpClientTest, ARequestStillQueuedWhenItsCallerGivesUpIsNeverWritten) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
+    std::future<boost::system::error_code> connected = connect(*client, port_);
+    ASSERT_FALSE(await(connected));
+    client->asyncGetLocation([](const boost::system::error_code&, const core::Location&) {});
+    ASSERT_TRUE(sim_.waitForRequests(1, kReplyWait));
+    // Far more than both sockets hold: it begins, and everything after it waits in the client.
+    client->asyncSetSystemParameter("large", std::string(16u << 20, 'v'),
+                                    [](const boost::system::error_code&, bool) {});
+    const auto awaitPose = [&] {
+        system::util::awaitFor<core::Pose, VelmarisErrorHandler>(
+            100, boost::bind(&Client::asyncGetPose, client, boost::placeholders::_1));
+    };
+    EXPECT_THROW(awaitPose(), ConnectionTimeOutException);
+
+    sim_.resumeReading();
+    const auto awaitMapKinds = [&] {
+        system::util::awaitFor<std::vector<Client::MapKind>, VelmarisErrorHandler>(
+            10000, boost::bind(&Client::asyncGetMapKinds, client, boost::placeholders::_1));
+    };
+    EXPECT_NO_THROW(awaitMapKinds());
+    EXPECT_TRUE(sim_.requests("getpose").empty());
+    EXPECT_EQ(sim_.requests("setsystemparameter").size(), 1u);
+}
+
 // Only an unsigned 32-bit integer names a request: a fractional id is dropped as illegal instead
 // of being cut to the id of the request it seems to answer, which ends as its caller decides (here,
 // at the close).

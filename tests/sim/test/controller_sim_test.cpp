@@ -385,6 +385,27 @@ TEST(ControllerSimListenerTest, AListenerThatNeverAcceptsKeepsItsQueueFull) {
     EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
 }
 
+// A scripted stall holds what arrives until it ends; then a slow reader takes the next frame ten
+// bytes every 100 ms.
+TEST_F(ControllerSimTest, AScriptedStallAndASlowReaderDelayWhatArrives) {
+    RawClient client(port_);
+    client.request("getpose", Json::Value(), 1);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
+    const auto stalled = std::chrono::steady_clock::now();
+    sim_.stallReading(milliseconds(300));
+    sim_.setReadRate(100);
+    client.request("getlocation", Json::Value(), 2);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 2u);
+    EXPECT_GE(sim_.requests("getlocation").at(0).arrival - stalled, milliseconds(300));
+
+    const std::string frame = RawClient::requestFrame("getmapkinds", Json::Value(), 3);
+    const auto sent = std::chrono::steady_clock::now();
+    client.send(frame);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 3u);
+    EXPECT_GE(sim_.requests("getmapkinds").at(0).arrival - sent,
+              milliseconds(100 * (frame.size() / 10 - 1)));
+}
+
 TEST_F(ControllerSimTest, SecondStartWhileRunningIsRefused) {
     EXPECT_THROW(sim_.start(), std::logic_error);
     ControllerSim other;

@@ -1,6 +1,6 @@
 #include "system/util/await_for.h"
 
-#include "system/util/call_time_limit.h"
+#include "system/util/caller_deadline.h"
 
 #include <atomic>
 #include <chrono>
@@ -255,29 +255,42 @@ TEST(AsyncSynchronizerTest, CompletionNeedsASharedOwner) {
     EXPECT_THROW(local.getCallback(), boost::bad_weak_ptr);
 }
 
-// A transport reads the time its caller waits while the operation starts, and only then.
-TEST(CallTimeLimitTest, TheOperationSeesItsCallersTimeOutAndNothingOutsideTheCall) {
-    int outside = -7;
-    EXPECT_FALSE(CallTimeLimit::current(outside));
+// A transport reads when its caller gives up while the operation starts, and only then.
+TEST(CallerDeadlineTest, TheOperationSeesItsCallersDeadlineAndNothingOutsideTheCall) {
+    EXPECT_FALSE(CallerDeadline::current());
+    EXPECT_EQ(CallerDeadline::remainingMs(-7), -7);
     int seen = 0;
     int nested = 0;
     int afterNested = 0;
     EXPECT_EQ(await<int>(1500,
                          [&](IntCompletion done) {
-                             CallTimeLimit::current(seen);
+                             seen = CallerDeadline::remainingMs(0);
                              await<int>(20, [&](IntCompletion inner) {
-                                 CallTimeLimit::current(nested);
+                                 nested = CallerDeadline::remainingMs(0);
                                  inner(kSuccess, 0);
                              });
-                             CallTimeLimit::current(afterNested);
+                             afterNested = CallerDeadline::remainingMs(0);
                              done(kSuccess, 1);
                          }),
               1);
-    EXPECT_EQ(seen, 1500);
-    EXPECT_EQ(nested, 20);
-    EXPECT_EQ(afterNested, 1500);
-    EXPECT_FALSE(CallTimeLimit::current(outside));
-    EXPECT_EQ(outside, -7);
+    // Generous lower bounds: a loaded machine may take a while between the lines.
+    EXPECT_GT(seen, 1000);
+    EXPECT_LE(seen, 1500);
+    EXPECT_LE(nested, 20);
+    EXPECT_GT(afterNested, 1000);
+    EXPECT_LE(afterNested, seen);
+    EXPECT_FALSE(CallerDeadline::current());
+}
+
+// A caller that waits no time has nothing left: its transport must not start the request.
+TEST(CallerDeadlineTest, ACallerThatWaitsNoTimeHasNoneLeft) {
+    for (const int timeoutMs : {0, -1}) {
+        int left = -1;
+        EXPECT_THROW(
+            await<int>(timeoutMs, [&](IntCompletion) { left = CallerDeadline::remainingMs(99); }),
+            TimedOut);
+        EXPECT_EQ(left, 0) << timeoutMs;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +8,7 @@
 
 #include "features/system_resource/lidar_extrinsic_calibration_data.h"
 #include "system/serialization/buffer_stream_adaptor.h"
-#include "system/util/call_time_limit.h"
+#include "system/util/caller_deadline.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
 #include "vexa/robot_platforms/detail/objects/system_resource_info.h"
@@ -73,10 +72,8 @@ void send_rest_request(const boost::shared_ptr<VelmarisHttpsConnection>& connect
                        const boost::shared_ptr<VelmarisHttpsRequest>& request,
                        const HttpsReplyCallback& reply) {
     // A caller that waits not at all gets its failure at once, before anything is sent.
-    int timeoutMs = kRequestTimeoutMs;
-    system::util::CallTimeLimit::current(timeoutMs);
-    connection->asyncRequest(request, static_cast<unsigned long>(std::max(timeoutMs, 0)), reply,
-                             true);
+    const int timeoutMs = system::util::CallerDeadline::remainingMs(kRequestTimeoutMs);
+    connection->asyncRequest(request, static_cast<unsigned long>(timeoutMs), reply, true);
 }
 
 VelmarisHttpsClient::VelmarisHttpsClient()
