@@ -163,6 +163,52 @@ TEST(VelmarisPlatformTesterTest, VerdictLinesOfACheck) {
     EXPECT_EQ(records[1].level, system::util::error);
 }
 
+// The failure vocabulary every suite shares: the reason line, indented as the verdict, then FAIL.
+TEST(VelmarisPlatformTesterTest, FailureLinesOfACheck) {
+    LogCapture capture({"velmaris_platform_tester"});
+    EXPECT_FALSE(failInfo(" getWalls Exception"));
+    EXPECT_FALSE(failError(" getSensorValues Fail,no sensor valid"));
+    EXPECT_FALSE(fail({true, " set explorer map update return false"}));
+    std::vector<std::string> lines;
+    for (const CapturedLog& record : capture.records()) {
+        EXPECT_EQ(record.level, system::util::error) << record.message;
+        lines.push_back(record.message);
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "        Assertion info: getWalls Exception", kFailLine,
+                  "        Assertion error: getSensorValues Fail,no sensor valid", kFailLine,
+                  "        Assertion error: set explorer map update return false", kFailLine}));
+}
+
+// A group runs every check in order, whatever the earlier ones gave or threw.
+class GroupOfChecks {
+public:
+    bool first() { return note("first", false); }
+    bool second() {
+        journal.push_back("second");
+        throw std::runtime_error("second threw");
+    }
+    bool third() { return note("third", true); }
+
+    std::vector<std::string> journal;
+
+private:
+    bool note(const char* name, bool result) {
+        journal.push_back(name);
+        return result;
+    }
+};
+
+TEST(VelmarisPlatformTesterTest, AGroupRunsEveryCheckAndPassesOnlyWhenAllDo) {
+    LogCapture capture({"velmaris_platform_tester"});
+    GroupOfChecks group;
+    EXPECT_FALSE(
+        runChecks(&group, {&GroupOfChecks::first, &GroupOfChecks::second, &GroupOfChecks::third}));
+    EXPECT_EQ(group.journal, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_TRUE(runChecks(&group, {&GroupOfChecks::third, &GroupOfChecks::third}));
+}
+
 }  // namespace
 }  // namespace vexa::test
 

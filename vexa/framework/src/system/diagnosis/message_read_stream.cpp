@@ -49,10 +49,14 @@ bool parse_description(const std::vector<uint8_t>& body, detail::StreamDescripti
 MessageReadStream::MessageReadStream(boost::shared_ptr<io::IStream> stream)
     : stream_(std::move(stream)) {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    valid_ =
-        stream_->read(header_, sizeof(header_)) == static_cast<int>(sizeof(header_)) &&
-        std::memcmp(header_, detail::MessageStreamSignature, 4) == 0 &&
-        system::detail::read_little_endian<uint32_t>(header_ + 4) == detail::kMessageStreamVersion;
+    if (stream_->read(header_, sizeof(header_)) == static_cast<int>(sizeof(header_))) {
+        const auto header = system::detail::unpack_record<detail::StreamHeader>(
+            detail::kStreamHeaderFields, header_);
+        const detail::StreamHeader expected;
+        valid_ =
+            std::memcmp(header.signature, expected.signature, sizeof(expected.signature)) == 0 &&
+            header.version == expected.version;
+    }
     readToNextMessage_();
 }
 
@@ -144,13 +148,15 @@ void MessageReadStream::readToNextMessage_() {
         return;
     }
     for (;;) {
-        uint8_t recordHeader[5];
+        uint8_t recordHeader[detail::kRecordHeaderSize];
         if (stream_->read(recordHeader, sizeof(recordHeader)) !=
             static_cast<int>(sizeof(recordHeader))) {
             return;
         }
-        const auto length = system::detail::read_little_endian<uint32_t>(recordHeader);
-        const uint8_t streamId = recordHeader[4];
+        const auto header = system::detail::unpack_record<detail::RecordHeader>(
+            detail::kRecordHeaderFields, recordHeader);
+        const uint32_t length = header.length;
+        const uint8_t streamId = header.streamId;
         if (streamId != 0) {
             const detail::StreamDescription* described = descriptions_[streamId].get();
             if (described == nullptr) {

@@ -21,22 +21,20 @@ namespace {
 constexpr unsigned int kMaxStreamId = 255;
 
 bool write_header(io::IStream& stream) {
-    const uint8_t header[detail::kMessageStreamHeaderSize] = {
-        'S', 'T', 'M', 'S', detail::kMessageStreamVersion, 0, 0, 0};
-    return stream.write(header, sizeof(header)) == static_cast<int>(sizeof(header));
+    const auto header =
+        system::detail::pack_record(detail::kStreamHeaderFields, detail::StreamHeader());
+    return stream.write(header.data(), header.size()) == static_cast<int>(header.size());
 }
 
-using RecordHeader = std::array<uint8_t, 5>;
-
-RecordHeader record_header(uint8_t streamId, uint32_t length) {
-    return {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-            static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24), streamId};
+std::array<uint8_t, detail::kRecordHeaderSize> record_header(uint8_t streamId, uint32_t length) {
+    return system::detail::pack_record(detail::kRecordHeaderFields,
+                                       detail::RecordHeader{length, streamId});
 }
 
 // The record header and the body, each checked for a whole write.
 bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
     const auto length = static_cast<uint32_t>(body.size());
-    const RecordHeader recordHeader = record_header(streamId, length);
+    const auto recordHeader = record_header(streamId, length);
     if (stream.write(recordHeader.data(), recordHeader.size()) !=
         static_cast<int>(recordHeader.size())) {
         return false;
@@ -148,8 +146,7 @@ uint8_t MessageWriteStream::ensureTypeStream(const std::string& topic,
         return 0;
     }
     if (loopFiles_) {
-        const RecordHeader recordHeader =
-            record_header(0, static_cast<uint32_t>(description.size()));
+        const auto recordHeader = record_header(0, static_cast<uint32_t>(description.size()));
         descriptions_.insert(descriptions_.end(), recordHeader.begin(), recordHeader.end());
         descriptions_.insert(descriptions_.end(), description.buffer(),
                              description.buffer() + description.size());

@@ -216,8 +216,7 @@ std::string SegmentedLoopFilesReadStream::getFileName_(int32_t part) const {
     if (part <= 0) {
         part = currentPart_;
     }
-    return path_ + "/" + current_->dateStr + "_" + current_->timeStr + "." + fileName_ + ".part." +
-           std::to_string(part);
+    return partPath_(current_->dateStr + "_" + current_->timeStr, part);
 }
 
 bool SegmentedLoopFilesReadStream::openFile_() {

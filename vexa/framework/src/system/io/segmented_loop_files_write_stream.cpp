@@ -122,7 +122,7 @@ void SegmentedLoopFilesWriteStream::genFilePrefix_() {
 
 std::string SegmentedLoopFilesWriteStream::genFileName_() {
     genFilePrefix_();
-    return path_ + "/" + prefix_ + "." + fileName_ + ".part." + std::to_string(partNumber_++);
+    return partPath_(prefix_, partNumber_++);
 }
 
 bool SegmentedLoopFilesWriteStream::createFile_() {
