@@ -14,6 +14,7 @@
 #include <openssl/crypto.h>
 #include <pthread.h>
 
+#include "system/detail/thread_name.h"
 #include "system/util/log_scope.h"
 
 static vexa::system::util::LogScope s_logger("vexa.system.util.HttpsClient");
@@ -558,11 +559,7 @@ const char* HttpsEngine::resultText(int code) {
 }
 
 void HttpsEngine::run_() {
-    const int nameError = ::pthread_setname_np(::pthread_self(), "HttpsClient");
-    if (nameError != 0) {
-        s_logger.warn_out("Failed to set thread name to HttpsClient, error %08x",
-                          static_cast<unsigned int>(nameError));
-    }
+    system::detail::name_current_thread("HttpsClient", s_logger);
     State& state = *state_;
     const auto idleLimit = std::chrono::milliseconds(kIdleTimeLimitMs);
     // Hands a transfer over; the worker goes on whatever a completion throws.
