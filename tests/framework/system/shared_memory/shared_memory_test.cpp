@@ -319,6 +319,60 @@ TEST(SharedMemoryTest, ConcurrentPublisherAndReaderInTwoProcessesSeeEveryMessage
     EXPECT_EQ(0u, topic->data_->messages_.size());
 }
 
+// A reader that has read everything does not wait for the topic lock until something new is
+// published: while another process holds it (dated 20 s back, so a waiter would give up after one
+// 1-s slice with a warning), polls in every read form answer at once without a word, across
+// several milliseconds (the access time is renewed only when the lock is free). Once the holder
+// lets go and publishes, every reader gets the message.
+TEST(SharedMemoryTest, ReadersWithNothingNewDoNotWaitForAHeldTopicLock) {
+    ShmTestName name;
+    SharedMemory owner;
+    ASSERT_TRUE(owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
+    const auto topic =
+        owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("polled", ShmTopicQosQueue);
+    ASSERT_TRUE(topic);
+    ShmSubscriptionOptions options;
+    options.timeoutInSeconds = -1;
+    options.readMode = ShmReadModeInOrder;
+    const auto inOrder = topic->subscribe(options);
+    options.readMode = ShmReadModeLatest;
+    const auto latest = topic->subscribe(options);
+    const auto all = topic->subscribe(options);
+    ASSERT_TRUE(inOrder && latest && all);
+    message::Message<ShmTestNode> message;
+    std::vector<message::Message<ShmTestNode>> messages;
+    ShmTestNode node;
+    node.val = 1;
+    ASSERT_TRUE(topic->publish(node));
+    ASSERT_TRUE(inOrder->read(message));
+    ASSERT_TRUE(latest->read(message));
+    ASSERT_TRUE(all->readAll(messages));
+
+    PeerProcess holder = start_shm_peer();
+    ASSERT_EQ("ok", holder.ask(init_command(MemoryAccessRightOpenOnly, name)));
+    ASSERT_EQ("held", holder.ask("hold polled 20000"));
+    {
+        LogCapture log({"vexa.system.SharedMemory"});
+        const int64_t start = util::high_resolution_clock::get_time_in_ms();
+        int found = 0;
+        while (util::high_resolution_clock::get_time_in_ms() - start < 5) {
+            found += inOrder->read(message) + latest->read(message) + all->readAll(messages);
+        }
+        EXPECT_EQ(0, found);
+        EXPECT_EQ(std::vector<std::string>{}, log.messages());
+    }
+    ASSERT_EQ("released", holder.ask("release polled"));
+    ASSERT_EQ("ok", holder.ask("publish polled 1 2"));
+    ASSERT_TRUE(inOrder->read(message));
+    EXPECT_EQ(2, message.payload().val);
+    ASSERT_TRUE(latest->read(message));
+    EXPECT_EQ(2, message.payload().val);
+    ASSERT_TRUE(all->readAll(messages));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(2, messages[0].payload().val);
+    EXPECT_EQ(0u, topic->data_->messages_.size());
+}
+
 // A process that dies holding a lock leaves it to the next taker (recovered and logged); a live
 // holder's lock is never broken: a topic operation gives up after the holder has kept it more
 // than 10 s (here dated 20 s back), and works again once the holder lets go.

@@ -70,12 +70,19 @@ struct ShmTopicData {
     // Id of the newest stored message; 0 in a new topic. Ids in the queue have no gaps; they wrap
     // from INT32_MAX to INT32_MIN, so they are compared only by their distance (ids_behind).
     int32_t lastId_;
+    // Raised by every stored publish, the last of its changes, with release order: a reader that
+    // finds it where its last locked read left it knows, without the lock, that nothing was
+    // published since (in the padding behind lastId_; wraps at 2^32).
+    std::atomic<uint32_t> publishSequence_;
     // Steady-clock milliseconds at which the current or last holder took mutex_.
     std::atomic<int64_t> lockTime_;
     detail::RobustMutex mutex_;
     // Spare payload objects, last in first out.
     ShmHandleStack freePayloads_;
 };
+
+static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free,
+              "the publish sequence is four bytes shared between processes");
 
 // The most queued entries of a queue topic.
 constexpr std::size_t kShmTopicMaxMessages = 10000;
@@ -98,6 +105,9 @@ inline uint32_t ids_behind(int32_t newest, int32_t id) {
 // live holder that has kept it for more than 10 s is not broken: the wait gives up (logged) and
 // the operation fails. Lock errors are logged; false when the lock was not taken.
 bool lock_shm_topic(ShmLock& lock, ShmTopicData& data);
+
+// Takes a topic's lock only when it is free at once (a dead holder's as above); false otherwise.
+bool try_lock_shm_topic(ShmLock& lock, ShmTopicData& data);
 
 }  // namespace detail
 
@@ -230,6 +240,8 @@ private:
         }
         data_->lastId_ = id;
         retireSubscriptions_();
+        data_->publishSequence_.store(data_->publishSequence_.load(std::memory_order_relaxed) + 1u,
+                                      std::memory_order_release);
         return true;
     }
 
@@ -366,22 +378,44 @@ private:
         return true;
     }
 
-    // Takes the topic lock into `lock` and finds the record; null when either fails.
-    ShmSubscriptionData* lockSubscription_(ShmLock& lock, int64_t handle) {
+    // Takes the topic lock into `lock` and finds the record for a read; null when the read finds
+    // nothing. When nothing was published since `mark` left the subscription with nothing to
+    // read, the read needs the lock only to renew the access time: once a millisecond, and only
+    // when the lock is free (a busy lock is left to the next poll).
+    ShmSubscriptionData* lockForRead_(ShmLock& lock, int64_t handle, ShmReadMark& mark) {
         if (data_ == nullptr) {
             return nullptr;
         }
+        const uint32_t sequence = data_->publishSequence_.load(std::memory_order_acquire);
+        const bool nothingNew = mark.caughtUp && sequence == mark.sequence;
+        if (nothingNew && now_() == mark.accessTime) {
+            return nullptr;
+        }
         ShmLock taken(data_->mutex_, boost::interprocess::defer_lock);
-        if (!detail::lock_shm_topic(taken, *data_)) {
+        if (nothingNew ? !detail::try_lock_shm_topic(taken, *data_)
+                       : !detail::lock_shm_topic(taken, *data_)) {
             return nullptr;
         }
         lock.swap(taken);
-        return findSubscription_(handle);
+        ShmSubscriptionData* record = findSubscription_(handle);
+        if (record == nullptr) {
+            mark.caughtUp = false;
+        }
+        return record;
     }
 
-    bool read_(int64_t handle, message::Message<T>& message) {
+    // Ends a read under the lock: renews the access time and marks what is left to read.
+    void endRead_(ShmSubscriptionData& record, ShmReadMark& mark) {
+        record.lastAccessTime = now_();
+        const ShmMessageQueue& messages = data_->messages_;
+        mark.caughtUp = messages.empty() || messages.back().messageId == record.lastReadId;
+        mark.sequence = data_->publishSequence_.load(std::memory_order_relaxed);
+        mark.accessTime = record.lastAccessTime;
+    }
+
+    bool read_(int64_t handle, message::Message<T>& message, ShmReadMark& mark) {
         ShmLock lock;
-        ShmSubscriptionData* record = lockSubscription_(lock, handle);
+        ShmSubscriptionData* record = lockForRead_(lock, handle, mark);
         if (record == nullptr) {
             return false;
         }
@@ -403,13 +437,13 @@ private:
             }
             result = true;
         }
-        record->lastAccessTime = now_();
+        endRead_(*record, mark);
         return result;
     }
 
-    bool readAll_(int64_t handle, std::vector<message::Message<T>>& messages) {
+    bool readAll_(int64_t handle, std::vector<message::Message<T>>& messages, ShmReadMark& mark) {
         ShmLock lock;
-        ShmSubscriptionData* record = lockSubscription_(lock, handle);
+        ShmSubscriptionData* record = lockForRead_(lock, handle, mark);
         if (record == nullptr) {
             return false;
         }
@@ -430,7 +464,7 @@ private:
                 retireMessages_();
             }
         }
-        record->lastAccessTime = now_();
+        endRead_(*record, mark);
         return !messages.empty();
     }
 

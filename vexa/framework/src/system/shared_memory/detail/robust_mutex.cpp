@@ -84,6 +84,10 @@ bool RobustMutex::lockWithin(int64_t milliseconds, const ChangeMark& changing) {
     return wait_(milliseconds, &changing);
 }
 
+bool RobustMutex::tryLockUnchanged(const ChangeMark& changing) {
+    return acquired_(pthread_mutex_trylock(&mutex_), &changing) == 0;
+}
+
 bool RobustMutex::wait_(int64_t milliseconds, const ChangeMark* changing) {
     // The wall clock, as pthread_mutex_timedlock wants it (the sanitizers know this call); a
     // clock step only lengthens or shortens one wait.

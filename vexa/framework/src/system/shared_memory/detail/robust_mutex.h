@@ -7,8 +7,9 @@
 // lock is not handed on: it is left unrecoverable (every later taker gets lock_exception) and the
 // segment it lies in is marked damaged. The allocator and the name index change their data
 // whenever they hold their lock (lock, try_lock, timed_lock), so any death there counts; topics
-// and the topic table take theirs with lockWithin and a change mark that their changes set, so a
-// holder that died between changes leaves a lock that is recovered (logged).
+// and the topic table take theirs with lockWithin (topics also with tryLockUnchanged) and a change
+// mark that their changes set, so a holder that died between changes leaves a lock that is
+// recovered (logged).
 #pragma once
 
 #include <pthread.h>
@@ -59,6 +60,8 @@ public:
     bool timed_lock(const boost::posix_time::ptime& deadline);
     // Waits up to `milliseconds`; a dead holder's lock is recovered when `changing` is clear.
     bool lockWithin(int64_t milliseconds, const ChangeMark& changing);
+    // Does not wait; a dead holder's lock is recovered when `changing` is clear.
+    bool tryLockUnchanged(const ChangeMark& changing);
     void unlock();
 
 protected:
