@@ -26,6 +26,7 @@ constexpr std::uint16_t kXimbMaxReaderVersion = 2;
 constexpr std::uint32_t kXimbReservedSections = 64;
 // A body from a stream of unknown length grows by this much as its bytes arrive.
 constexpr std::size_t kXimbBodyReadStep = 64 * 1024;
+
 void readXimbUint16(std::uint16_t& value, system::io::IStream& stream, const char* message) {
     std::uint8_t bytes[2];
     CompositeMapRwImplBase::exactRead(bytes, sizeof bytes, stream, message);

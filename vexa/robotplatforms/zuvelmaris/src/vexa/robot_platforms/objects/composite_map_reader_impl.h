@@ -2,7 +2,8 @@
 // section's layer with the factory registered for its type text. Sections of an unknown kind or
 // compression become unknown layers holding their stored bytes. A list is never sized beyond what
 // the bytes that remain can hold, and the run-length bodies of one file together decode to at most
-// kMaxDecodedFileBodies.
+// kMaxDecodedFileBodies. Each byte is copied once: bodies in a memory stream are read where they
+// lie, and code is decoded straight into the vector that keeps it.
 #pragma once
 
 #include <cstddef>
