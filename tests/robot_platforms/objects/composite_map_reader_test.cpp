@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +217,37 @@ public:
     void seek(system::io::SeekType, int) override { ADD_FAILURE() << "seek on a pipe"; }
 };
 
+// Reads through a stream that can seek but is no plain memory stream, as a file would be read:
+// its bytes come through read().
+class CompositeMapSeekableStream : public system::io::MemoryReadStream {
+public:
+    explicit CompositeMapSeekableStream(const Bytes& bytes)
+        : MemoryReadStream(bytes, MemoryReadStreamFlagReference) {}
+};
+
+// The message of the failure that reading from the stream ends with, or "" when it succeeds.
+std::string compositeMapFailureOf(system::io::IStream& stream) {
+    try {
+        CompositeMapReader().loadStream(stream);
+    } catch (const system::detail::ExceptionBase& failure) {
+        return failure.getMessage();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    return std::string();
+}
+
+// The failure of reading the bytes, which must be the same through a plain memory stream, a
+// seekable stream of another kind and a pipe: the three ways a body is read.
+std::string compositeMapFailureThroughEveryStream(const Bytes& bytes) {
+    const std::string failure = mapReadFailure(bytes);
+    CompositeMapSeekableStream seekable(bytes);
+    EXPECT_EQ(compositeMapFailureOf(seekable), failure) << "seekable";
+    CompositeMapPipeStream pipe(bytes);
+    EXPECT_EQ(compositeMapFailureOf(pipe), failure) << "pipe";
+    return failure;
+}
+
 TEST(CompositeMapReaderTest, ReadsBackEveryKindAsWrittenCompressedOrNot) {
     for (const bool compressed : {false, true}) {
         SCOPED_TRACE(compressed ? "run-length" : "stored");
@@ -233,6 +266,17 @@ TEST(CompositeMapReaderTest, ReadsBackEveryKindAsWrittenCompressedOrNot) {
         CompositeMapPipeStream pipe(bytes);
         const boost::shared_ptr<CompositeMap> piped = CompositeMapReader().loadStream(pipe);
         expectSameMap(map, *piped);
+
+        CompositeMapSeekableStream seekable(bytes);
+        const boost::shared_ptr<CompositeMap> sought = CompositeMapReader().loadStream(seekable);
+        expectSameMap(map, *sought);
+
+        // Layers own their bytes: the stream's buffer may go once the map is read.
+        auto buffer = std::make_unique<Bytes>(bytes);
+        const boost::shared_ptr<CompositeMap> fromBuffer = readMapBytes(*buffer);
+        std::fill(buffer->begin(), buffer->end(), 0xEE);
+        buffer.reset();
+        expectSameMap(map, *fromBuffer);
     }
 }
 
@@ -485,7 +529,8 @@ TEST(CompositeMapReaderTest, HeaderAndSectionFramingFailures) {
         {"section size beyond the file", with(section + 3, 0x7F), "ReadMapBodyFailed"},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(mapReadFailure(row.bytes), row.message) << row.name;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(compositeMapFailureThroughEveryStream(row.bytes), row.message);
     }
     // A size that leaves no body gives an empty one.
     const Bytes empty = mapFileBytes({}, {mapSectionBytes({{"type", "x"}}, {})});

@@ -81,8 +81,9 @@ std::uint64_t ImageFeaturesMapSectionWriter::checkMapSection(const MapLayer* lay
 }
 
 boost::shared_ptr<MapLayer>
-CompositeMapReaderImpl::ImageFeaturesMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+CompositeMapReaderImpl::ImageFeaturesMapLayerFactory::createMapLayerByMem(core::Metadata& metadata,
+                                                                          MapSectionBody& body,
+                                                                          CompressType compress) {
     auto layer = adoptSectionMetadata_<ImageFeaturesMapLayer>(metadata);
     std::uint32_t featureType = 0;
     const bool opaque = tryGetValInMetadata(featureType, layer->metadata(), "feature_type");

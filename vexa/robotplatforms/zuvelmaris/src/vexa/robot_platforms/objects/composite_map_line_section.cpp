@@ -55,16 +55,19 @@ std::uint64_t LineMapSectionWriter::checkMapSection(const MapLayer* layer) {
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::LineMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<LineMapLayer>(metadata);
     const std::uint64_t count = takeEntryCount_(*layer, "LinesCountOfLineMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
     // Each line takes at least 20 bytes, so a count beyond the body ends with the field in which
     // the bytes run out.
+    std::map<std::string, Line>& lines = layer->lines();
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string name = reader.string();
-        const auto [it, inserted] = layer->lines().emplace(name, Line());
-        if (!inserted) {
+        // Files list the lines in name order, so each one goes last.
+        const std::size_t before = lines.size();
+        const auto it = lines.emplace_hint(lines.end(), name, Line());
+        if (lines.size() == before) {
             throwCompositeMapException(kLineSectionNameTwice);
         }
         Line& line = it->second;

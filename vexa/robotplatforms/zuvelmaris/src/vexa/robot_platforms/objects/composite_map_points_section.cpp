@@ -58,7 +58,7 @@ std::uint64_t PointsMapSectionWriter::checkMapSection(const MapLayer* layer) {
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PointsMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<PointsMapLayer>(metadata);
     const std::uint64_t count =
         takeEntryCount_(*layer, "PointEntryCountOfPointMapNotFoundInMetadata");
@@ -67,14 +67,13 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PointsMapLayerFactory::creat
     for (std::uint64_t i = 0; i < count; ++i) {
         PointsSectionHead head;
         reader.record(kPointsSectionHeadFields, head, kPointsSectionHeadMessages);
-        features::location_provider::PointPDF point;
+        features::location_provider::PointPDF& point = layer->points().emplace_back();
         point.id() = head.id;
         point.location() = core::Location(head.x, head.y, 0);
         point.circular_error_probability() = head.circularErrorProbability;
         for (std::uint8_t tag = 0; tag < head.tagCount; ++tag) {
             point.tags().push_back(reader.string());
         }
-        layer->points().push_back(std::move(point));
     }
     return layer;
 }

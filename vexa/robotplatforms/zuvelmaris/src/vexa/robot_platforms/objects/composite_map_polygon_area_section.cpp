@@ -68,16 +68,17 @@ std::uint64_t PolygonAreaLayerSectionWriter::checkMapSection(const MapLayer* lay
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PolygonAreaLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<PolygonAreaMapLayer>(metadata);
     const std::uint64_t count =
         takeEntryCount_(*layer, "AreaEntryCountOfPolygonAreaMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
     layer->areas().reserve(reader.holdable(count, kMinPolygonAreaSectionEntry));
     for (std::uint64_t i = 0; i < count; ++i) {
-        polygonArea area;
         PolygonAreaSectionHead head;
         reader.record(kPolygonAreaSectionHeadFields, head, kPolygonAreaSectionHeadMessages);
+        // Built in place: moving an area would build its vertex list anew.
+        polygonArea& area = layer->areas().emplace_back();
         area.id = head.id;
         area.count = head.count;
         for (std::uint8_t i = 0; i < head.count; ++i) {
@@ -87,7 +88,6 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PolygonAreaLayerFactory::cre
             area.vertices.emplace_back(vertex.x, vertex.y, 0);
         }
         reader.metadata(area.metadata);
-        layer->areas().push_back(std::move(area));
     }
     return layer;
 }

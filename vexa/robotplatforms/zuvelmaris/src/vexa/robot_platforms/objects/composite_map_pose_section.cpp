@@ -69,17 +69,20 @@ std::uint64_t PoseMapSectionWriter::checkMapSection(const MapLayer* layer) {
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PoseMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<PoseMapLayer>(metadata);
     const std::uint64_t count =
         takeEntryCount_(*layer, "PoseEntryCountOfPoseMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
     // Each entry takes at least 18 bytes, so a count beyond the body ends with the field in
     // which the bytes run out.
+    auto& poses = layer->poses();
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string name = reader.string();
-        const auto [it, inserted] = layer->poses().emplace(name, core::PoseEntry());
-        if (!inserted) {
+        // Files list the entries in name order, so each one goes last.
+        const std::size_t before = poses.size();
+        const auto it = poses.emplace_hint(poses.end(), name, core::PoseEntry());
+        if (poses.size() == before) {
             throwCompositeMapException(kPoseSectionNameTwice);
         }
         core::PoseEntry& entry = it->second;

@@ -140,7 +140,7 @@ std::uint64_t RectangleAreaMapSectionWriter::checkMapSection(const MapLayer* lay
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<RectangleAreaMapLayer>(metadata);
     layer->setId(layer->metadata().get("id"));
     std::int32_t version = 0;
@@ -155,7 +155,7 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::c
         layer->metadata().set("version", static_cast<std::int32_t>(RectangleAreaMapLayer::Version));
     } else if (version > RectangleAreaMapLayer::Version) {
         // A later layout: kept as stored, so that it goes back to a file unchanged.
-        layer->rawBody().swap(body);
+        body.moveTo(layer->rawBody());
         return layer;
     } else if (version < RectangleAreaMapLayer::Version) {
         layout = RectangleAreaLayout::bandOnly;
@@ -166,7 +166,7 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::c
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
     layer->areas().reserve(reader.holdable(count, minEntry));
     for (std::uint64_t i = 0; i < count; ++i) {
-        RectangleArea area;
+        RectangleArea& area = layer->areas().emplace_back();
         RectangleAreaSectionEntry entry;
         switch (layout) {
             case RectangleAreaLayout::current:
@@ -198,7 +198,6 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::c
                 reader.string();
             }
         }
-        layer->areas().push_back(std::move(area));
     }
     return layer;
 }

@@ -138,14 +138,9 @@ void CompositeMapRwImplBase::doDecompressAppend(CompressType type,
     }
     // A header may announce up to 4 GiB; the codec refuses more than the bound for files from
     // outside, which ends the read like malformed code.
-    std::vector<std::uint8_t> decoded;
-    std::vector<std::uint8_t>& target = output.empty() ? output : decoded;
-    if (system::encoding::rle_decode(data, length, maxLength, target) !=
+    if (system::encoding::rle_decode_append(data, length, maxLength, output) !=
         system::encoding::RleDecodeResult::decoded) {
         throwCompositeMapException("failed to RLEDecode()");
-    }
-    if (&target == &decoded) {
-        output.insert(output.end(), decoded.begin(), decoded.end());
     }
 }
 

@@ -15,9 +15,9 @@ std::uint64_t UnknownMapSectionWriter::checkMapSection(const MapLayer*) {
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::UnknownMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType) {
     auto layer = adoptSectionMetadata_<UnknownMapLayer>(metadata);
-    layer->rawBody().swap(body);
+    body.moveTo(layer->rawBody());
     return layer;
 }
 
