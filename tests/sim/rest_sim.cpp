@@ -395,6 +395,8 @@ void RestSim::Impl::accept(bool tls) {
         if (error) {
             return;  // the listener was closed
         }
+        // As a controller does: a reply's last segment goes out without waiting for an ack.
+        socket.set_option(tcp::no_delay(true), error);
         std::shared_ptr<RestSessionBase> session;
         opened(!tls);
         std::size_t number = 0;
