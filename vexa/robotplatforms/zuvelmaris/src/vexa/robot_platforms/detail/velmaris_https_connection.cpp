@@ -10,6 +10,7 @@
 
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/detail/velmaris_https_log_text.h"
+#include "vexa/robot_platforms/detail/velmaris_transport_helpers.h"
 #include "vexa/robot_platforms/https_handle/detail/response_handler.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
@@ -20,26 +21,6 @@ namespace vexa::robot_platforms::detail {
 namespace {
 
 typedef std::chrono::steady_clock HttpsConnectionClock;
-
-// Callbacks must not end the worker or the caller's request, whatever they throw.
-template <class Call>
-void https_call_guarded(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        connectionLogger.error_out("Exception thrown by a request callback: %s", e.what());
-    } catch (...) {
-        connectionLogger.error_out("Unknown exception thrown by a request callback");
-    }
-}
-
-std::uint32_t https_first_request_id() {
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 HttpsConnectionClock::now().time_since_epoch())
-                                 .count();
-    std::srand(static_cast<unsigned int>(nanoseconds));
-    return static_cast<std::uint32_t>(std::rand()) << 16;
-}
 
 bool https_env_is(const char* name, const char* value) {
     const char* text = std::getenv(name);
@@ -123,7 +104,7 @@ VelmarisHttpsConnection::VelmarisHttpsConnection(const std::string& caPath)
 
 VelmarisHttpsConnection::VelmarisHttpsConnection(const system::util::HttpsClientConfig& config)
     : HttpsClient(config, https_handle::detail::kMaxReplyBodyBytes),
-      nextRequestId_(https_first_request_id()),
+      nextRequestId_(first_request_id()),
       port_(0) {}
 
 VelmarisHttpsConnection::~VelmarisHttpsConnection() {
@@ -178,7 +159,7 @@ void VelmarisHttpsConnection::performRequest(Context& context, unsigned long tim
     // The engine is not running, or the caller waits no time: the request fails now, as a
     // transfer that got no answer.
     if (refused.callback) {
-        https_call_guarded([&] {
+        call_guarded(connectionLogger, [&] {
             refused.callback(boost::system::error_code(0, velmaris::error_category()),
                              *refused.request, *refused.response);
         });
@@ -222,7 +203,7 @@ void VelmarisHttpsConnection::onResponseReceived(unsigned int id, const std::str
     context.response->setHeaders(https_header_map(headerLines));
     context.response->setBody(std::move(body));
     if (context.callback) {
-        https_call_guarded([&] {
+        call_guarded(connectionLogger, [&] {
             context.callback(boost::system::error_code(0, velmaris::error_category()),
                              *context.request, *context.response);
         });
@@ -238,7 +219,8 @@ void VelmarisHttpsConnection::abortAll(const boost::system::error_code& ec) {
     const VelmarisHttpsResponse empty;
     for (const PendingTable::value_type& entry : taken) {
         if (entry.second.callback) {
-            https_call_guarded([&] { entry.second.callback(ec, *entry.second.request, empty); });
+            call_guarded(connectionLogger,
+                         [&] { entry.second.callback(ec, *entry.second.request, empty); });
         }
     }
 }
