@@ -8,6 +8,8 @@
 #include <mutex>
 #include <utility>
 
+#include <boost/make_shared.hpp>
+
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/detail/velmaris_https_log_text.h"
 #include "vexa/robot_platforms/detail/velmaris_transport_helpers.h"
@@ -119,18 +121,18 @@ void VelmarisHttpsConnection::asyncConnect(const std::string& host, int port) {
 
 void VelmarisHttpsConnection::asyncRequest(boost::shared_ptr<VelmarisHttpsRequest> request,
                                            ReplyCallback callback, bool followLocation) {
-    asyncRequest(request, kDefaultRequestTimeoutMs, callback, followLocation);
+    asyncRequest(std::move(request), kDefaultRequestTimeoutMs, std::move(callback), followLocation);
 }
 
 void VelmarisHttpsConnection::asyncRequest(boost::shared_ptr<VelmarisHttpsRequest> request,
                                            unsigned long timeLimitMs, ReplyCallback callback,
                                            bool followLocation) {
     Context context;
-    context.request = request;
-    context.response = boost::shared_ptr<VelmarisHttpsResponse>(new VelmarisHttpsResponse);
+    context.request = std::move(request);
+    context.response = boost::make_shared<VelmarisHttpsResponse>();
     context.sentAt = HttpsConnectionClock::now();
     context.deadline = context.sentAt + std::chrono::milliseconds(timeLimitMs);
-    context.callback = callback;
+    context.callback = std::move(callback);
     performRequest(context, timeLimitMs, followLocation);
 }
 
@@ -148,7 +150,7 @@ void VelmarisHttpsConnection::performRequest(Context& context, unsigned long tim
             id = nextRequestId_++;
         }
         context.id = id;
-        const Context& stored = requests_.emplace(id, context).first->second;
+        const Context& stored = requests_.emplace(id, std::move(context)).first->second;
         if (send(id, stored.request->getMethod(), url, headerLines, stored.request->getBody(),
                  followLocation, timeLimitMs)) {
             return;

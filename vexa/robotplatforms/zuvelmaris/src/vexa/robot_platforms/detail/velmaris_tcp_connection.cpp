@@ -67,19 +67,20 @@ void VelmarisTcpConnection::asyncConnect(const std::string& host, int port,
 
 void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
                                          ReplyCallback callback) {
-    asyncRequest(request, kDefaultRequestTimeoutMs, callback);
+    asyncRequest(std::move(request), kDefaultRequestTimeoutMs, std::move(callback));
 }
 
 void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
                                          unsigned long timeoutMs, ReplyCallback callback) {
-    asyncRequest(request, Clock::now() + std::chrono::milliseconds(timeoutMs), callback);
+    asyncRequest(std::move(request), Clock::now() + std::chrono::milliseconds(timeoutMs),
+                 std::move(callback));
 }
 
 void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
                                          Clock::time_point deadline, ReplyCallback callback) {
     Context context;
-    context.request = request;
-    context.callback = callback;
+    context.request = std::move(request);
+    context.callback = std::move(callback);
     context.deadline = deadline;
     performRequest(context);
 }
