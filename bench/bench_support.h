@@ -3,6 +3,8 @@
 // doing the same job.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -41,6 +43,50 @@ inline const char* text_argument(int argc, char** argv, const char* prefix, cons
 inline std::size_t argument(int argc, char** argv, const char* prefix, std::size_t fallback) {
     const char* text = text_argument(argc, argv, prefix, nullptr);
     return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// The processors this process was allowed to run on when it started, in order.
+inline std::vector<int> allowed_cpus() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                cpus.push_back(cpu);
+            }
+        }
+    }
+    return cpus;
+}
+
+// Pins the calling thread, and the threads it starts from now on, to one processor.
+inline bool pin_current_thread(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return ::sched_setaffinity(0, sizeof(one), &one) == 0;
+}
+
+// Whether a flag ("--name") is among the arguments.
+inline bool has_flag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The arguments that are not options ("--..."), in order, the program's name excluded.
+inline std::vector<std::string> positional_arguments(int argc, char** argv) {
+    std::vector<std::string> values;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--", 2) != 0) {
+            values.push_back(argv[i]);
+        }
+    }
+    return values;
 }
 
 // An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,

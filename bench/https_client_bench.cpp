@@ -6,11 +6,14 @@
 // hits both; the ratios are medians of the paired blocks with their quartiles.
 //
 //     build/bench/https_client_bench [seconds per block, default 0.5] [blocks, default 10]
-//     [a|b|c|m|s]
+//     [a|b|c|m|s] [--separate-cores]
 // With a letter only that measurement runs, for a profiler (perf record, perf stat); "m" instead
 // downloads maps of growing size and prints what each download gives within an awaited call's
 // 30 s; "s" sends a burst of 2,000 asynchronous requests from 16 threads at once and prints how
 // many succeeded, how long the burst took, the connections it opened and the peak memory.
+// --separate-cores puts the controller's threads on the first processor the affinity mask allows
+// and the client's (caller, worker, floor) on the second: taskset -c A,B https_client_bench
+// --separate-cores. Under taskset -c A alone, everything shares one core.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -242,10 +245,21 @@ struct Folder {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::chrono::duration<double> block(argc > 1 ? std::atof(argv[1]) : 0.5);
-    const int blocks = argc > 2 ? std::atoi(argv[2]) : 10;
-    const std::string only = argc > 3 ? argv[3] : "";
+    const std::vector<std::string> positional = vexa::bench::positional_arguments(argc, argv);
+    const std::chrono::duration<double> block(
+        positional.size() > 0 ? std::atof(positional[0].c_str()) : 0.5);
+    const int blocks = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 10;
+    const std::string only = positional.size() > 2 ? positional[2] : "";
     constexpr int kCallers = 8;
+    const std::vector<int> cpus = vexa::bench::allowed_cpus();
+    const bool separateCores = vexa::bench::has_flag(argc, argv, "--separate-cores");
+    if (separateCores && cpus.size() < 2) {
+        std::fprintf(stderr, "--separate-cores needs two processors in the affinity mask\n");
+        return 2;
+    }
+    if (separateCores) {
+        vexa::bench::pin_current_thread(cpus[0]);
+    }
 
     Folder folder;
     const vexa::test::sim::TestCertificates certificates =
@@ -255,6 +269,9 @@ int main(int argc, char** argv) {
     sim.state().setPose({1.0, 2.0, 0.0, 0.5});
     vexa::test::sim::RestSim rest(sim.state());
     rest.start(certificates);
+    if (separateCores) {
+        vexa::bench::pin_current_thread(cpus[1]);
+    }
     const std::string url =
         "https://127.0.0.1:" + std::to_string(rest.port()) + "/api/core/" + kPosePath;
 
@@ -327,6 +344,8 @@ int main(int argc, char** argv) {
         clientRates.push_back(pc.rate());
     }
     using vexa::bench::quantile;
+    std::printf("controller and client: %s\n",
+                separateCores ? "separate cores" : "placed by the scheduler");
     std::printf("(a) floor, blocking easy handle:  %8.1f us per round trip\n",
                 quantile(floorMicros, 0.5));
     std::printf("(b) client, one awaited caller:   %8.1f us per round trip\n",

@@ -43,20 +43,8 @@ struct BenchNode {
 // Pins the calling process to the `index`th processor of its affinity mask; false when the mask
 // has fewer.
 bool pin_to_allowed_cpu(int index) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
-        return false;
-    }
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed) && index-- == 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            return ::sched_setaffinity(0, sizeof(one), &one) == 0;
-        }
-    }
-    return false;
+    const std::vector<int> cpus = vexa::bench::allowed_cpus();
+    return index < static_cast<int>(cpus.size()) && vexa::bench::pin_current_thread(cpus[index]);
 }
 
 // One channel of commands and pipe messages each way.

@@ -3,10 +3,15 @@
 // the reply. Prints (b) one awaited getPose caller's latency as a ratio of the floor's round trip
 // and (c) eight callers sharing one client, in calls/s against eight times the floor's rate. The
 // controller answers on one thread, so eight floor sockets in parallel are printed too: what the
-// controller itself can serve.
+// controller itself can serve. Floor and client run interleaved, block by block, so that load from
+// other processes hits both; the ratios are medians of the paired blocks with their quartiles.
 //
-//     build/bench/tcp_client_bench [seconds per measurement, default 2] [a|b|c]
+//     build/bench/tcp_client_bench [seconds per block, default 0.5] [blocks, default 10] [a|b|c]
+//                                  [--separate-cores]
 // With a letter only that measurement runs, for a profiler (perf record, perf stat).
+// --separate-cores puts the controller's threads on the first processor the affinity mask allows
+// and the client's (caller, worker, floor) on the second: taskset -c A,B tcp_client_bench
+// --separate-cores. Under taskset -c A alone, everything shares one core.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
+#include "bench_support.h"
 #include "core/pose.h"
 #include "sim/controller_sim.h"
 #include "system/util/await_for.h"
@@ -125,25 +131,41 @@ Measurement measure_callers(const boost::shared_ptr<VelmarisTcpClient>& client, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::chrono::duration<double> duration(argc > 1 ? std::atof(argv[1]) : 2.0);
+    const std::vector<std::string> positional = vexa::bench::positional_arguments(argc, argv);
+    const std::chrono::duration<double> block(
+        positional.size() > 0 ? std::atof(positional[0].c_str()) : 0.5);
+    const int blocks = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 10;
+    const std::string only = positional.size() > 2 ? positional[2] : "";
+    const std::vector<int> cpus = vexa::bench::allowed_cpus();
+    const bool separateCores = vexa::bench::has_flag(argc, argv, "--separate-cores");
+    if (separateCores && cpus.size() < 2) {
+        std::fprintf(stderr, "--separate-cores needs two processors in the affinity mask\n");
+        return 2;
+    }
+    if (separateCores) {
+        vexa::bench::pin_current_thread(cpus[0]);
+    }
     vexa::test::sim::ControllerSim sim;
     const unsigned short port = sim.start();
     sim.state().setPose({1.0, 2.0, 0.0, 0.5});
+    if (separateCores) {
+        vexa::bench::pin_current_thread(cpus[1]);
+    }
 
     const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
     vexa::system::util::awaitFor<vexa::system::util::Void, VelmarisErrorHandler>(
         5000, boost::bind(&VelmarisTcpClient::asyncConnect, client, "127.0.0.1", port,
                           boost::placeholders::_1));
+    const int kCallers = 8;
 
-    const std::string only = argc > 2 ? argv[2] : "";
     if (!only.empty()) {
         Measurement alone;
         if (only == "a") {
-            alone = measure_floor(port, duration);
+            alone = measure_floor(port, block * blocks);
         } else if (only == "b") {
-            alone = measure([&] { await_pose(client); }, duration);
+            alone = measure([&] { await_pose(client); }, block * blocks);
         } else if (only == "c") {
-            alone = measure_callers(client, 8, duration);
+            alone = measure_callers(client, kCallers, block * blocks);
         } else {
             std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", only.c_str());
             return 2;
@@ -154,24 +176,45 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const Measurement floor = measure_floor(port, duration);
-    const Measurement single = measure([&] { await_pose(client); }, duration);
-    const int kCallers = 8;
-    const Measurement shared = measure_callers(client, kCallers, duration);
-    const Measurement parallelFloors = measure_parallel_floors(port, kCallers, duration);
-
-    std::printf("(a) floor, blocking socket:       %8.1f us per round trip, %9.0f calls/s\n",
-                floor.microsecondsPerCall(), floor.rate());
-    std::printf("(b) client, one awaited caller:   %8.1f us per round trip, %9.0f calls/s\n",
-                single.microsecondsPerCall(), single.rate());
-    std::printf("    latency ratio (b)/(a):        %8.2f   (goal <= 1.5)\n",
-                single.microsecondsPerCall() / floor.microsecondsPerCall());
-    std::printf("(c) client, %d callers:            %9.0f calls/s against %.0f (8 x floor)\n",
-                kCallers, shared.rate(), kCallers * floor.rate());
-    std::printf("    throughput ratio (c)/(8 x a): %8.2f   (goal >= 0.7)\n",
-                shared.rate() / (kCallers * floor.rate()));
-    std::printf("    %d floor sockets in parallel:  %9.0f calls/s, (c) reaches %.2f of it\n",
-                kCallers, parallelFloors.rate(), shared.rate() / parallelFloors.rate());
+    std::vector<double> latencyRatios, floorMicros, clientMicros;
+    std::vector<double> rateRatios, clientRates, parallelRates;
+    for (int i = 0; i < blocks; ++i) {
+        // Alternate which side goes first.
+        Measurement floor, single, shared, parallelFloors;
+        if (i % 2 == 0) {
+            floor = measure_floor(port, block);
+            single = measure([&] { await_pose(client); }, block);
+            shared = measure_callers(client, kCallers, block);
+            parallelFloors = measure_parallel_floors(port, kCallers, block);
+        } else {
+            single = measure([&] { await_pose(client); }, block);
+            floor = measure_floor(port, block);
+            parallelFloors = measure_parallel_floors(port, kCallers, block);
+            shared = measure_callers(client, kCallers, block);
+        }
+        latencyRatios.push_back(single.microsecondsPerCall() / floor.microsecondsPerCall());
+        floorMicros.push_back(floor.microsecondsPerCall());
+        clientMicros.push_back(single.microsecondsPerCall());
+        rateRatios.push_back(shared.rate() / (kCallers * floor.rate()));
+        clientRates.push_back(shared.rate());
+        parallelRates.push_back(parallelFloors.rate());
+    }
+    using vexa::bench::quantile;
+    std::printf("controller and client: %s\n",
+                separateCores ? "separate cores" : "placed by the scheduler");
+    std::printf("(a) floor, blocking socket:       %8.1f us per round trip\n",
+                quantile(floorMicros, 0.5));
+    std::printf("(b) client, one awaited caller:   %8.1f us per round trip\n",
+                quantile(clientMicros, 0.5));
+    std::printf("    latency ratio (b)/(a):        %8.2f   q25 %.2f q75 %.2f\n",
+                quantile(latencyRatios, 0.5), quantile(latencyRatios, 0.25),
+                quantile(latencyRatios, 0.75));
+    std::printf("(c) client, %d callers:            %9.0f calls/s\n", kCallers,
+                quantile(clientRates, 0.5));
+    std::printf("    throughput ratio (c)/(8 x a): %8.2f   q25 %.2f q75 %.2f\n",
+                quantile(rateRatios, 0.5), quantile(rateRatios, 0.25), quantile(rateRatios, 0.75));
+    std::printf("    %d floor sockets in parallel:  %9.0f calls/s\n", kCallers,
+                quantile(parallelRates, 0.5));
     client->close();
     return 0;
 }

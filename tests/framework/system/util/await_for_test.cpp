@@ -4,10 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
@@ -153,6 +157,54 @@ TEST(AwaitForConcurrencyTest, CompletionsRacingFromTwoThreadsStoreOnce) {
     first.join();
     second.join();
     EXPECT_TRUE(value == 1 || value == 2) << value;
+}
+
+// A completion that runs on another thread just as its caller gives up must neither have the
+// result freed under it nor wake the caller into freed memory; under the sanitizers the race is
+// tried many times, with time-outs of 0 to 2 ms.
+TEST(AwaitForConcurrencyTest, CompletionRacingTheTimeOutKeepsItsResultAlive) {
+    std::mutex mutex;
+    std::condition_variable handed;
+    std::deque<IntCompletion> queue;
+    bool finished = false;
+    std::thread completer([&] {
+        for (;;) {
+            IntCompletion done;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                handed.wait(lock, [&] { return finished || !queue.empty(); });
+                if (queue.empty()) {
+                    return;
+                }
+                done = std::move(queue.front());
+                queue.pop_front();
+            }
+            done(kSuccess, 7);
+        }
+    });
+    constexpr int kCalls = 2000;
+    int answered = 0;
+    int timedOut = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        try {
+            answered += await<int>(i % 3, [&](IntCompletion done) {
+                            {
+                                std::lock_guard<std::mutex> lock(mutex);
+                                queue.push_back(done);
+                            }
+                            handed.notify_one();
+                        }) == 7;
+        } catch (const TimedOut&) {
+            ++timedOut;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+    handed.notify_one();
+    completer.join();
+    EXPECT_EQ(answered + timedOut, kCalls);
 }
 
 // Wakes the waiter without storing anything: taking the mutex proves that the waiter sleeps in the

@@ -47,6 +47,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/system/system_error.hpp>
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/lock_types.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
 
@@ -130,6 +131,7 @@ public:
           socket_(io_),
           state_(kIdle),
           stopped_(false),
+          connected_(false),
           workerStarted_(false),
           handler_(new Handler()),
           transmitting_(false),
@@ -204,7 +206,9 @@ public:
     // is shut down and closed, and nothing connects, reads or writes afterwards. Outstanding
     // operations complete on the worker with operation_aborted.
     void stop() {
-        cancelStallTimer_();
+        // Under the send mutex as well: a caller writing to the connected socket holds only that.
+        boost::lock_guard<boost::mutex> sendLock(sendMutex_);
+        stopStallTimer_();
         boost::lock_guard<boost::mutex> lock(stateMutex_);
         stopped_ = true;
         resolver_.cancel();
@@ -361,6 +365,7 @@ private:
             handler_->onConnected(self, endpoint_);
             boost::unique_lock<boost::mutex> lock(stateMutex_);
             state_ = kConnected;
+            connected_ = true;
             if (stopped_) {
                 // Stopped while the handler ran, before the first read: report it as the aborted
                 // read would have been.
@@ -410,7 +415,8 @@ private:
     // time, so the kernel drops what it still holds for the peer instead of delivering it later,
     // and every operation it ends reports `reason`.
     void reset_(const boost::system::error_code& reason) {
-        cancelStallTimer_();
+        boost::lock_guard<boost::mutex> sendLock(sendMutex_);
+        stopStallTimer_();
         boost::lock_guard<boost::mutex> lock(stateMutex_);
         if (stopped_) {
             return;
@@ -423,11 +429,6 @@ private:
             socket_.set_option(boost::asio::socket_base::linger(true, 0), ignored);
             socket_.close(ignored);
         }
-    }
-
-    void cancelStallTimer_() {
-        boost::lock_guard<boost::mutex> lock(sendMutex_);
-        stopStallTimer_();
     }
 
     // State mutex held. What an operation ended by stop or a reset reports.
@@ -538,9 +539,14 @@ private:
         }
     }
 
-    // Send mutex held. -1 with errno set when nothing could be written.
+    // Send mutex held. -1 with errno set when nothing could be written. Once connected, only stop
+    // and reset_ change the socket, and they hold the send mutex too: the state mutex, which the
+    // worker holds while it starts each read, is left alone.
     ssize_t writeNow_() {
-        boost::lock_guard<boost::mutex> lock(stateMutex_);
+        boost::unique_lock<boost::mutex> lock(stateMutex_, boost::defer_lock);
+        if (!connected_) {
+            lock.lock();
+        }
         if (stopped_) {
             errno = EAGAIN;
             return -1;
@@ -676,8 +682,11 @@ private:
     ResolverIterator endpoint_;
     mutable boost::mutex stateMutex_;
     int state_;
-    // Set by stop, never cleared: the client is done.
+    // Set by stop, never cleared: the client is done. Written under the send and the state mutex,
+    // so either suffices to read it.
     bool stopped_;
+    // Set under the state mutex once connected, never cleared.
+    std::atomic<bool> connected_;
     // Set by a reset: what the operations it ends report instead of operation_aborted.
     boost::system::error_code stopReason_;
     bool workerStarted_;

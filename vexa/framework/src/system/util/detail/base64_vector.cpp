@@ -2,6 +2,8 @@
 // so each function names its own target and runs only after the CPU check has found it.
 #include "system/util/detail/base64_paths.h"
 
+#include <initializer_list>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VEXA_BASE64_X86 1
 #include <immintrin.h>

@@ -70,10 +70,11 @@ boost::shared_ptr<VelmarisHttpsRequest> make_map_package_request(
 
 void send_rest_request(const boost::shared_ptr<VelmarisHttpsConnection>& connection,
                        const boost::shared_ptr<VelmarisHttpsRequest>& request,
-                       const HttpsReplyCallback& reply) {
+                       HttpsReplyCallback reply) {
     // A caller that waits not at all gets its failure at once, before anything is sent.
     const int timeoutMs = system::util::CallerDeadline::remainingMs(kRequestTimeoutMs);
-    connection->asyncRequest(request, static_cast<unsigned long>(timeoutMs), reply, true);
+    connection->asyncRequest(request, static_cast<unsigned long>(timeoutMs), std::move(reply),
+                             true);
 }
 
 VelmarisHttpsClient::VelmarisHttpsClient()

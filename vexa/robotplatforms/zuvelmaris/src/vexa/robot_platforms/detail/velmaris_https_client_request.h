@@ -37,7 +37,7 @@ boost::shared_ptr<VelmarisHttpsRequest> make_map_package_request(
 // Hands the request to the connection, following redirects (to the same host only).
 void send_rest_request(const boost::shared_ptr<VelmarisHttpsConnection>& connection,
                        const boost::shared_ptr<VelmarisHttpsRequest>& request,
-                       const HttpsReplyCallback& reply);
+                       HttpsReplyCallback reply);
 
 // The result type of a request: that of its completion, so an operation cannot decode one type
 // and hand it to a completion of another. A type the caller names must be the completion's; a

@@ -8,8 +8,11 @@
 #include <mutex>
 #include <utility>
 
+#include <boost/make_shared.hpp>
+
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/detail/velmaris_https_log_text.h"
+#include "vexa/robot_platforms/detail/velmaris_transport_helpers.h"
 #include "vexa/robot_platforms/https_handle/detail/response_handler.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
@@ -20,26 +23,6 @@ namespace vexa::robot_platforms::detail {
 namespace {
 
 typedef std::chrono::steady_clock HttpsConnectionClock;
-
-// Callbacks must not end the worker or the caller's request, whatever they throw.
-template <class Call>
-void https_call_guarded(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        connectionLogger.error_out("Exception thrown by a request callback: %s", e.what());
-    } catch (...) {
-        connectionLogger.error_out("Unknown exception thrown by a request callback");
-    }
-}
-
-std::uint32_t https_first_request_id() {
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 HttpsConnectionClock::now().time_since_epoch())
-                                 .count();
-    std::srand(static_cast<unsigned int>(nanoseconds));
-    return static_cast<std::uint32_t>(std::rand()) << 16;
-}
 
 bool https_env_is(const char* name, const char* value) {
     const char* text = std::getenv(name);
@@ -123,7 +106,7 @@ VelmarisHttpsConnection::VelmarisHttpsConnection(const std::string& caPath)
 
 VelmarisHttpsConnection::VelmarisHttpsConnection(const system::util::HttpsClientConfig& config)
     : HttpsClient(config, https_handle::detail::kMaxReplyBodyBytes),
-      nextRequestId_(https_first_request_id()),
+      nextRequestId_(first_request_id()),
       port_(0) {}
 
 VelmarisHttpsConnection::~VelmarisHttpsConnection() {
@@ -138,18 +121,18 @@ void VelmarisHttpsConnection::asyncConnect(const std::string& host, int port) {
 
 void VelmarisHttpsConnection::asyncRequest(boost::shared_ptr<VelmarisHttpsRequest> request,
                                            ReplyCallback callback, bool followLocation) {
-    asyncRequest(request, kDefaultRequestTimeoutMs, callback, followLocation);
+    asyncRequest(std::move(request), kDefaultRequestTimeoutMs, std::move(callback), followLocation);
 }
 
 void VelmarisHttpsConnection::asyncRequest(boost::shared_ptr<VelmarisHttpsRequest> request,
                                            unsigned long timeLimitMs, ReplyCallback callback,
                                            bool followLocation) {
     Context context;
-    context.request = request;
-    context.response = boost::shared_ptr<VelmarisHttpsResponse>(new VelmarisHttpsResponse);
+    context.request = std::move(request);
+    context.response = boost::make_shared<VelmarisHttpsResponse>();
     context.sentAt = HttpsConnectionClock::now();
     context.deadline = context.sentAt + std::chrono::milliseconds(timeLimitMs);
-    context.callback = callback;
+    context.callback = std::move(callback);
     performRequest(context, timeLimitMs, followLocation);
 }
 
@@ -167,7 +150,7 @@ void VelmarisHttpsConnection::performRequest(Context& context, unsigned long tim
             id = nextRequestId_++;
         }
         context.id = id;
-        const Context& stored = requests_.emplace(id, context).first->second;
+        const Context& stored = requests_.emplace(id, std::move(context)).first->second;
         if (send(id, stored.request->getMethod(), url, headerLines, stored.request->getBody(),
                  followLocation, timeLimitMs)) {
             return;
@@ -178,7 +161,7 @@ void VelmarisHttpsConnection::performRequest(Context& context, unsigned long tim
     // The engine is not running, or the caller waits no time: the request fails now, as a
     // transfer that got no answer.
     if (refused.callback) {
-        https_call_guarded([&] {
+        call_guarded(connectionLogger, [&] {
             refused.callback(boost::system::error_code(0, velmaris::error_category()),
                              *refused.request, *refused.response);
         });
@@ -222,7 +205,7 @@ void VelmarisHttpsConnection::onResponseReceived(unsigned int id, const std::str
     context.response->setHeaders(https_header_map(headerLines));
     context.response->setBody(std::move(body));
     if (context.callback) {
-        https_call_guarded([&] {
+        call_guarded(connectionLogger, [&] {
             context.callback(boost::system::error_code(0, velmaris::error_category()),
                              *context.request, *context.response);
         });
@@ -238,7 +221,8 @@ void VelmarisHttpsConnection::abortAll(const boost::system::error_code& ec) {
     const VelmarisHttpsResponse empty;
     for (const PendingTable::value_type& entry : taken) {
         if (entry.second.callback) {
-            https_call_guarded([&] { entry.second.callback(ec, *entry.second.request, empty); });
+            call_guarded(connectionLogger,
+                         [&] { entry.second.callback(ec, *entry.second.request, empty); });
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 
+#include <utility>
+
 #include <json/value.h>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
@@ -120,16 +122,16 @@ void VelmarisTcpClient::asyncRequest(const std::string& command, const Json::Val
     // The reply can arrive, and its completion release this client, before the call returns: the
     // connection stays alive through the call, and nothing of the client is touched after it.
     const boost::shared_ptr<VelmarisTcpConnection> connection = connection_;
-    const VelmarisTcpConnection::ReplyCallback done =
+    VelmarisTcpConnection::ReplyCallback done =
         boost::bind(&tcp_handle::detail::response_handler_<T>::handle, completion,
                     boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3);
     // An awaited call's request lives no longer than its caller waits.
     const boost::optional<system::util::CallerDeadline::Clock::time_point> deadline =
         system::util::CallerDeadline::current();
     if (deadline) {
-        connection->asyncRequest(request, *deadline, done);
+        connection->asyncRequest(request, *deadline, std::move(done));
     } else {
-        connection->asyncRequest(request, done);
+        connection->asyncRequest(request, std::move(done));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "vexa/robot_platforms/detail/velmaris_tcp_log_text.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_request_json.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_response_json.h"
+#include "vexa/robot_platforms/detail/velmaris_transport_helpers.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
 static vexa::system::util::LogScope s_logger(
@@ -29,26 +29,6 @@ typedef VelmarisTcpConnection::Clock Clock;
 // The kernel keeps at most this much unsent, so that requests waiting for a slow controller wait
 // in the client's queue, where a request whose caller gave up is still dropped.
 constexpr std::size_t kUnsentLimit = 16 * 1024;
-
-// Callbacks run on the worker, whose loop must go on whatever a caller's completion throws.
-template <class Call>
-void call_guarded(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        s_logger.error_out("Exception thrown by a request callback: %s", e.what());
-    } catch (...) {
-        s_logger.error_out("Unknown exception thrown by a request callback");
-    }
-}
-
-std::uint32_t first_request_id() {
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
-    std::srand(static_cast<unsigned int>(nanoseconds));
-    return static_cast<std::uint32_t>(std::rand()) << 16;
-}
 
 }  // namespace
 
@@ -76,7 +56,8 @@ void VelmarisTcpConnection::asyncConnect(const std::string& host, int port,
                                          ConnectCallback callback) {
     boost::lock_guard<boost::mutex> lock(mutex_);
     if (connectRequested_) {
-        call_guarded([&] { callback(velmaris::make_error_code(velmaris::already_connected)); });
+        call_guarded(s_logger,
+                     [&] { callback(velmaris::make_error_code(velmaris::already_connected)); });
         return;
     }
     connectRequested_ = true;
@@ -86,19 +67,20 @@ void VelmarisTcpConnection::asyncConnect(const std::string& host, int port,
 
 void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
                                          ReplyCallback callback) {
-    asyncRequest(request, kDefaultRequestTimeoutMs, callback);
+    asyncRequest(std::move(request), kDefaultRequestTimeoutMs, std::move(callback));
 }
 
 void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
                                          unsigned long timeoutMs, ReplyCallback callback) {
-    asyncRequest(request, Clock::now() + std::chrono::milliseconds(timeoutMs), callback);
+    asyncRequest(std::move(request), Clock::now() + std::chrono::milliseconds(timeoutMs),
+                 std::move(callback));
 }
 
 void VelmarisTcpConnection::asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request,
                                          Clock::time_point deadline, ReplyCallback callback) {
     Context context;
-    context.request = request;
-    context.callback = callback;
+    context.request = std::move(request);
+    context.callback = std::move(callback);
     context.deadline = deadline;
     performRequest(context);
 }
@@ -112,7 +94,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         boost::lock_guard<boost::mutex> lock(mutex_);
         if (state_ == kFailed) {
             const VelmarisTcpResponse empty;
-            call_guarded([&] { context.callback(lastError_, *context.request, empty); });
+            call_guarded(s_logger, [&] { context.callback(lastError_, *context.request, empty); });
             return;
         }
         std::uint32_t id = nextRequestId_++;
@@ -264,7 +246,7 @@ void VelmarisTcpConnection::onConnected() {
     }
     state_ = kConnected;
     if (connectCallback_) {
-        call_guarded([&] { connectCallback_(boost::system::error_code()); });
+        call_guarded(s_logger, [&] { connectCallback_(boost::system::error_code()); });
     }
 }
 
@@ -308,7 +290,7 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
                           response->getRequestId(), loggable_json_text(reply).c_str());
         return;
     }
-    call_guarded([&] { context.callback(status, *context.request, *response); });
+    call_guarded(s_logger, [&] { context.callback(status, *context.request, *response); });
 }
 
 void VelmarisTcpConnection::onResponseRefused(std::uint32_t requestId) {
@@ -339,7 +321,7 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
     }
     fenceSends();
     const VelmarisTcpResponse empty;
-    call_guarded([&] { context.callback(error, *context.request, empty); });
+    call_guarded(s_logger, [&] { context.callback(error, *context.request, empty); });
     return true;
 }
 
@@ -366,7 +348,7 @@ void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
     fenceSends();
     const VelmarisTcpResponse empty;
     for (const PendingTable::value_type& entry : taken) {
-        call_guarded([&] { entry.second.callback(error, *entry.second.request, empty); });
+        call_guarded(s_logger, [&] { entry.second.callback(error, *entry.second.request, empty); });
     }
 }
 
@@ -377,7 +359,7 @@ void VelmarisTcpConnection::onConnectionFailure(const boost::system::error_code&
         callback = connectCallback_;
     }
     if (callback) {
-        call_guarded([&] { callback(error); });
+        call_guarded(s_logger, [&] { callback(error); });
     }
     abortAll(error);
 }
@@ -482,7 +464,7 @@ void VelmarisTcpConnection::expire_() {
     for (const Context& context : expired) {
         s_logger.warn_out("Request %08x (%s) got no reply in time", context.requestId,
                           context.request->getCommand().c_str());
-        call_guarded([&] {
+        call_guarded(s_logger, [&] {
             context.callback(velmaris::make_error_code(velmaris::connection_timeout),
                              *context.request, empty);
         });
