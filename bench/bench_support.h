@@ -89,6 +89,65 @@ inline std::vector<std::string> positional_arguments(int argc, char** argv) {
     return values;
 }
 
+// The round-trip benchmarks' command line: [seconds per block] [blocks] [measurement]
+// [--separate-cores]. With --separate-cores the controller runs on the first processor of the
+// affinity mask and the client on the second.
+struct RoundTripRun {
+    std::chrono::duration<double> block{0.5};
+    int blocks = 10;
+    std::string only;
+    bool separateCores = false;
+    std::vector<int> cpus;
+
+    void pinController() const {
+        if (separateCores) {
+            pin_current_thread(cpus[0]);
+        }
+    }
+    void pinClient() const {
+        if (separateCores) {
+            pin_current_thread(cpus[1]);
+        }
+    }
+};
+
+// False, with the reason on stderr, when --separate-cores lacks two processors.
+inline bool parse_round_trip_run(int argc, char** argv, RoundTripRun& run) {
+    const std::vector<std::string> positional = positional_arguments(argc, argv);
+    if (positional.size() > 0) {
+        run.block = std::chrono::duration<double>(std::atof(positional[0].c_str()));
+    }
+    if (positional.size() > 1) {
+        run.blocks = std::atoi(positional[1].c_str());
+    }
+    if (positional.size() > 2) {
+        run.only = positional[2];
+    }
+    run.cpus = allowed_cpus();
+    run.separateCores = has_flag(argc, argv, "--separate-cores");
+    if (run.separateCores && run.cpus.size() < 2) {
+        std::fprintf(stderr, "--separate-cores needs two processors in the affinity mask\n");
+        return false;
+    }
+    return true;
+}
+
+// The latency lines both round-trip benchmarks print: the floor (a), one awaited caller (b) and
+// their ratio with its quartiles.
+inline void print_latency(bool separateCores, const char* floorName,
+                          const std::vector<double>& floorMicros,
+                          const std::vector<double>& clientMicros,
+                          const std::vector<double>& ratios, const char* goal) {
+    std::printf("controller and client: %s\n",
+                separateCores ? "separate cores" : "placed by the scheduler");
+    const std::string floorLabel = std::string("(a) floor, ") + floorName + ":";
+    std::printf("%-34s%8.1f us per round trip\n", floorLabel.c_str(), quantile(floorMicros, 0.5));
+    std::printf("%-34s%8.1f us per round trip\n",
+                "(b) client, one awaited caller:", quantile(clientMicros, 0.5));
+    std::printf("    latency ratio (b)/(a):        %8.2f   q25 %.2f q75 %.2f%s\n",
+                quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75), goal);
+}
+
 // An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,
 // inflated), with a fixed seed so that every run measures the same payload.
 inline std::vector<std::uint8_t> map_like_bytes(std::size_t size) {

@@ -245,21 +245,12 @@ struct Folder {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> positional = vexa::bench::positional_arguments(argc, argv);
-    const std::chrono::duration<double> block(
-        positional.size() > 0 ? std::atof(positional[0].c_str()) : 0.5);
-    const int blocks = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 10;
-    const std::string only = positional.size() > 2 ? positional[2] : "";
-    constexpr int kCallers = 8;
-    const std::vector<int> cpus = vexa::bench::allowed_cpus();
-    const bool separateCores = vexa::bench::has_flag(argc, argv, "--separate-cores");
-    if (separateCores && cpus.size() < 2) {
-        std::fprintf(stderr, "--separate-cores needs two processors in the affinity mask\n");
+    vexa::bench::RoundTripRun run;
+    if (!vexa::bench::parse_round_trip_run(argc, argv, run)) {
         return 2;
     }
-    if (separateCores) {
-        vexa::bench::pin_current_thread(cpus[0]);
-    }
+    constexpr int kCallers = 8;
+    run.pinController();
 
     Folder folder;
     const vexa::test::sim::TestCertificates certificates =
@@ -269,9 +260,7 @@ int main(int argc, char** argv) {
     sim.state().setPose({1.0, 2.0, 0.0, 0.5});
     vexa::test::sim::RestSim rest(sim.state());
     rest.start(certificates);
-    if (separateCores) {
-        vexa::bench::pin_current_thread(cpus[1]);
-    }
+    run.pinClient();
     const std::string url =
         "https://127.0.0.1:" + std::to_string(rest.port()) + "/api/core/" + kPosePath;
 
@@ -289,12 +278,12 @@ int main(int argc, char** argv) {
     measure(floorCall, std::chrono::milliseconds(100));
     measure(clientCall, std::chrono::milliseconds(100));
 
-    if (only == "s") {
+    if (run.only == "s") {
         burst(client, rest, 2000, 16);
         client.close();
         return 0;
     }
-    if (only == "m") {
+    if (run.only == "m") {
         std::printf("map downloads (an awaited call waits 30 s):\n");
         for (const std::size_t megabytes : {1, 4, 16, 32, 64, 128, 200}) {
             download_map(client, rest, megabytes * 1000 * 1000);
@@ -302,39 +291,39 @@ int main(int argc, char** argv) {
         client.close();
         return 0;
     }
-    if (!only.empty()) {
+    if (!run.only.empty()) {
         Measurement alone;
-        if (only == "a") {
-            alone = measure(floorCall, block * blocks);
-        } else if (only == "b") {
-            alone = measure(clientCall, block * blocks);
-        } else if (only == "c") {
-            alone = measure_parallel(makeCaller, kCallers, block * blocks);
+        if (run.only == "a") {
+            alone = measure(floorCall, run.block * run.blocks);
+        } else if (run.only == "b") {
+            alone = measure(clientCall, run.block * run.blocks);
+        } else if (run.only == "c") {
+            alone = measure_parallel(makeCaller, kCallers, run.block * run.blocks);
         } else {
-            std::fprintf(stderr, "unknown measurement %s (a, b, c, m or s)\n", only.c_str());
+            std::fprintf(stderr, "unknown measurement %s (a, b, c, m or s)\n", run.only.c_str());
             return 2;
         }
-        std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", only.c_str(), alone.calls,
-                    alone.microsecondsPerCall(), alone.rate());
+        std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", run.only.c_str(),
+                    alone.calls, alone.microsecondsPerCall(), alone.rate());
         client.close();
         return 0;
     }
 
     std::vector<double> latencyRatios, floorMicros, clientMicros;
     std::vector<double> rateRatios, floorRates, clientRates;
-    for (int i = 0; i < blocks; ++i) {
+    for (int i = 0; i < run.blocks; ++i) {
         // Alternate which side goes first.
         Measurement f, c, pf, pc;
         if (i % 2 == 0) {
-            f = measure(floorCall, block);
-            c = measure(clientCall, block);
-            pf = measure_parallel(makeFloor, kCallers, block);
-            pc = measure_parallel(makeCaller, kCallers, block);
+            f = measure(floorCall, run.block);
+            c = measure(clientCall, run.block);
+            pf = measure_parallel(makeFloor, kCallers, run.block);
+            pc = measure_parallel(makeCaller, kCallers, run.block);
         } else {
-            c = measure(clientCall, block);
-            f = measure(floorCall, block);
-            pc = measure_parallel(makeCaller, kCallers, block);
-            pf = measure_parallel(makeFloor, kCallers, block);
+            c = measure(clientCall, run.block);
+            f = measure(floorCall, run.block);
+            pc = measure_parallel(makeCaller, kCallers, run.block);
+            pf = measure_parallel(makeFloor, kCallers, run.block);
         }
         latencyRatios.push_back(c.microsecondsPerCall() / f.microsecondsPerCall());
         floorMicros.push_back(f.microsecondsPerCall());
@@ -344,15 +333,8 @@ int main(int argc, char** argv) {
         clientRates.push_back(pc.rate());
     }
     using vexa::bench::quantile;
-    std::printf("controller and client: %s\n",
-                separateCores ? "separate cores" : "placed by the scheduler");
-    std::printf("(a) floor, blocking easy handle:  %8.1f us per round trip\n",
-                quantile(floorMicros, 0.5));
-    std::printf("(b) client, one awaited caller:   %8.1f us per round trip\n",
-                quantile(clientMicros, 0.5));
-    std::printf("    latency ratio (b)/(a):        %8.2f   q25 %.2f q75 %.2f (goal <= 1.5)\n",
-                quantile(latencyRatios, 0.5), quantile(latencyRatios, 0.25),
-                quantile(latencyRatios, 0.75));
+    vexa::bench::print_latency(run.separateCores, "blocking easy handle", floorMicros, clientMicros,
+                               latencyRatios, " (goal <= 1.5)");
     std::printf(
         "(c) client, %d callers:            %9.0f replies/s against %.0f (%d floor "
         "handles in parallel)\n",

@@ -131,26 +131,15 @@ Measurement measure_callers(const boost::shared_ptr<VelmarisTcpClient>& client, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> positional = vexa::bench::positional_arguments(argc, argv);
-    const std::chrono::duration<double> block(
-        positional.size() > 0 ? std::atof(positional[0].c_str()) : 0.5);
-    const int blocks = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 10;
-    const std::string only = positional.size() > 2 ? positional[2] : "";
-    const std::vector<int> cpus = vexa::bench::allowed_cpus();
-    const bool separateCores = vexa::bench::has_flag(argc, argv, "--separate-cores");
-    if (separateCores && cpus.size() < 2) {
-        std::fprintf(stderr, "--separate-cores needs two processors in the affinity mask\n");
+    vexa::bench::RoundTripRun run;
+    if (!vexa::bench::parse_round_trip_run(argc, argv, run)) {
         return 2;
     }
-    if (separateCores) {
-        vexa::bench::pin_current_thread(cpus[0]);
-    }
+    run.pinController();
     vexa::test::sim::ControllerSim sim;
     const unsigned short port = sim.start();
     sim.state().setPose({1.0, 2.0, 0.0, 0.5});
-    if (separateCores) {
-        vexa::bench::pin_current_thread(cpus[1]);
-    }
+    run.pinClient();
 
     const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
     vexa::system::util::awaitFor<vexa::system::util::Void, VelmarisErrorHandler>(
@@ -158,39 +147,39 @@ int main(int argc, char** argv) {
                           boost::placeholders::_1));
     const int kCallers = 8;
 
-    if (!only.empty()) {
+    if (!run.only.empty()) {
         Measurement alone;
-        if (only == "a") {
-            alone = measure_floor(port, block * blocks);
-        } else if (only == "b") {
-            alone = measure([&] { await_pose(client); }, block * blocks);
-        } else if (only == "c") {
-            alone = measure_callers(client, kCallers, block * blocks);
+        if (run.only == "a") {
+            alone = measure_floor(port, run.block * run.blocks);
+        } else if (run.only == "b") {
+            alone = measure([&] { await_pose(client); }, run.block * run.blocks);
+        } else if (run.only == "c") {
+            alone = measure_callers(client, kCallers, run.block * run.blocks);
         } else {
-            std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", only.c_str());
+            std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", run.only.c_str());
             return 2;
         }
-        std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", only.c_str(), alone.calls,
-                    alone.microsecondsPerCall(), alone.rate());
+        std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", run.only.c_str(),
+                    alone.calls, alone.microsecondsPerCall(), alone.rate());
         client->close();
         return 0;
     }
 
     std::vector<double> latencyRatios, floorMicros, clientMicros;
     std::vector<double> rateRatios, clientRates, parallelRates;
-    for (int i = 0; i < blocks; ++i) {
+    for (int i = 0; i < run.blocks; ++i) {
         // Alternate which side goes first.
         Measurement floor, single, shared, parallelFloors;
         if (i % 2 == 0) {
-            floor = measure_floor(port, block);
-            single = measure([&] { await_pose(client); }, block);
-            shared = measure_callers(client, kCallers, block);
-            parallelFloors = measure_parallel_floors(port, kCallers, block);
+            floor = measure_floor(port, run.block);
+            single = measure([&] { await_pose(client); }, run.block);
+            shared = measure_callers(client, kCallers, run.block);
+            parallelFloors = measure_parallel_floors(port, kCallers, run.block);
         } else {
-            single = measure([&] { await_pose(client); }, block);
-            floor = measure_floor(port, block);
-            parallelFloors = measure_parallel_floors(port, kCallers, block);
-            shared = measure_callers(client, kCallers, block);
+            single = measure([&] { await_pose(client); }, run.block);
+            floor = measure_floor(port, run.block);
+            parallelFloors = measure_parallel_floors(port, kCallers, run.block);
+            shared = measure_callers(client, kCallers, run.block);
         }
         latencyRatios.push_back(single.microsecondsPerCall() / floor.microsecondsPerCall());
         floorMicros.push_back(floor.microsecondsPerCall());
@@ -200,15 +189,8 @@ int main(int argc, char** argv) {
         parallelRates.push_back(parallelFloors.rate());
     }
     using vexa::bench::quantile;
-    std::printf("controller and client: %s\n",
-                separateCores ? "separate cores" : "placed by the scheduler");
-    std::printf("(a) floor, blocking socket:       %8.1f us per round trip\n",
-                quantile(floorMicros, 0.5));
-    std::printf("(b) client, one awaited caller:   %8.1f us per round trip\n",
-                quantile(clientMicros, 0.5));
-    std::printf("    latency ratio (b)/(a):        %8.2f   q25 %.2f q75 %.2f\n",
-                quantile(latencyRatios, 0.5), quantile(latencyRatios, 0.25),
-                quantile(latencyRatios, 0.75));
+    vexa::bench::print_latency(run.separateCores, "blocking socket", floorMicros, clientMicros,
+                               latencyRatios, "");
     std::printf("(c) client, %d callers:            %9.0f calls/s\n", kCallers,
                 quantile(clientRates, 0.5));
     std::printf("    throughput ratio (c)/(8 x a): %8.2f   q25 %.2f q75 %.2f\n",
