@@ -182,7 +182,8 @@ void LogData::writeTime_(detail::LocalTimeText& texts) {
     }
     timed_ = true;
     try {
-        const boost::shared_ptr<const std::string>& text = texts.at(stampSeconds_, stampMicroseconds_);
+        const boost::shared_ptr<const std::string>& text =
+            texts.at(stampSeconds_, stampMicroseconds_);
         if (time_ != text) {
             time_ = text;
         }

@@ -119,17 +119,18 @@ const struct DefaultManagerReleaser {
 thread_local const LogManager* t_workerOf = nullptr;
 
 // Records kept for reuse by one manager. Under sustained load every record of a full batch comes
-// back (records with larger messages are not kept); once the queue runs dry the spares beyond
-// the idle allowance are given back, so a burst does not hold its memory for good.
+// back (records with larger messages are not kept); once the queue has stayed dry for a while the
+// spares beyond the idle allowance are given back, so a burst does not hold its memory for good.
 constexpr std::size_t kSpareRecords = kQueueBound;
 constexpr std::size_t kIdleSpareRecords = 1024;
+constexpr boost::chrono::seconds kSpareHold{1};
 // The least time between two batches while records keep coming: a worker that took every record
 // on its own would meet the producers at the queue lock for each one, and would be woken (a
 // system call for the producer) for each one once it had caught up. The worker sleeps it out.
 constexpr std::chrono::microseconds kBatchWindow{50};
-// A batch this large is taken at once: the producers are far ahead, and the window would only
-// bring them closer to the queue bound.
-constexpr std::size_t kFullBatch = kQueueBound / 4;
+// A batch this large is taken at once: the window has done its work, and waiting longer would
+// only hold more records in flight (a sleep may last much longer than asked on a busy computer).
+constexpr std::size_t kFullBatch = 256;
 
 void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -432,28 +433,25 @@ void LogManager::appendLogData_() {
     for (;;) {
         {
             boost::unique_lock<boost::mutex> lock(lock_soon(queueMutex_), boost::adopt_lock);
-            if (queue_.empty() &&
-                (copied || !reusable.empty() || spares_.size() > kIdleSpareRecords)) {
-                // The spares beyond the idle allowance go, with those of the last batch first.
-                std::vector<boost::shared_ptr<LogData>> released;
-                while (!reusable.empty() && spares_.size() < kIdleSpareRecords) {
-                    spares_.push_back(std::move(reusable.back()));
-                    reusable.pop_back();
+            if (queue_.empty()) {
+                // The records of the last batch wait for the next burst with the others.
+                if (reusable.size() > spares_.size()) {
+                    spares_.swap(reusable);
                 }
-                if (spares_.size() > kIdleSpareRecords) {
-                    released.assign(std::make_move_iterator(spares_.begin() + kIdleSpareRecords),
-                                    std::make_move_iterator(spares_.end()));
-                    spares_.resize(kIdleSpareRecords);
-                }
+                const std::size_t room = kSpareRecords - std::min(kSpareRecords, spares_.size());
+                std::move(reusable.begin(), reusable.begin() + std::min(room, reusable.size()),
+                          std::back_inserter(spares_));
                 // Released before waiting, so that an appender removed meanwhile is destroyed
                 // (its file closed) by whoever removed it rather than when the next record comes.
                 lock.unlock();
                 appenders.clear();
                 copied = false;
-                released.clear();
                 reusable.clear();
                 lock.lock();
             }
+            // Spares beyond the idle allowance are kept for a while only: a burst that repeats
+            // finds its records, one that does not gives their memory back.
+            const auto keepSparesUntil = boost::chrono::steady_clock::now() + kSpareHold;
             while (queue_.empty()) {
                 if (stop_.load()) {
                     workerEnded_ = true;
@@ -461,7 +459,19 @@ void LogManager::appendLogData_() {
                     return;
                 }
                 workerWaiting_ = true;
-                queueCondition_.wait(lock);
+                if (spares_.size() <= kIdleSpareRecords) {
+                    queueCondition_.wait(lock);
+                } else if (queueCondition_.wait_until(lock, keepSparesUntil) ==
+                               boost::cv_status::timeout &&
+                           queue_.empty()) {
+                    std::vector<boost::shared_ptr<LogData>> released(
+                        std::make_move_iterator(spares_.begin() + kIdleSpareRecords),
+                        std::make_move_iterator(spares_.end()));
+                    spares_.resize(kIdleSpareRecords);
+                    lock.unlock();
+                    released.clear();
+                    lock.lock();
+                }
             }
             workerWaiting_ = false;
             gatherRecords_(lock, lastBatch);

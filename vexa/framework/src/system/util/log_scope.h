@@ -59,7 +59,8 @@ public:
 
 private:
     // The name as the calling thread last took it, taken again only when `nameSerial_` moved on.
-    const boost::shared_ptr<const std::string>* cachedSource_(detail::FilterAnswers*& answers) const;
+    const boost::shared_ptr<const std::string>* cachedSource_(
+        detail::FilterAnswers*& answers) const;
 
     // Both constant-initialised; the mutex has no destructor to run (checked in the source), so
     // it still guards the name after the scope's destructor has run.
