@@ -168,6 +168,14 @@ void prefetch_for_writing(const LogData* record) {
     }
 }
 
+// The same for reading, on the worker.
+void prefetch_record(const LogData* record) {
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (int offset = -64; offset < static_cast<int>(sizeof(LogData)); offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+
 // Locks a mutex that its holders keep for a few instructions only (the filter and the queue on
 // every record's path): trying a little before blocking spares the sleep and the wake-up, each
 // a system call, when two threads meet there.
@@ -486,10 +494,19 @@ void LogManager::appendLogData_() {
                 spaceCondition_.notify_all();
             }
         }
-        for (const boost::shared_ptr<const LogData>& record : batch) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            // Every record was last written on another core: asking for the records a few places
+            // ahead (and for the messages of nearer ones) lets their memory arrive together
+            // instead of one stall after the other.
+            if (i + 8 < batch.size()) {
+                prefetch_record(batch[i + 8].get());
+            }
+            if (i + 4 < batch.size()) {
+                __builtin_prefetch(batch[i + 4]->getMessage().data());
+            }
             // The last touch of a record: nobody but the queue has seen it yet, and from here on
             // it is shared and never changes again. Every record is made as a mutable object.
-            const_cast<LogData&>(*record).writeTime_(timeTexts);
+            const_cast<LogData&>(*batch[i]).writeTime_(timeTexts);
         }
         for (const boost::shared_ptr<const LogData>& record : batch) {
             // A change of the list applies from the next record on, also inside a batch.
