@@ -1,5 +1,6 @@
 // The kit's byte-payload codecs against a peer doing the same job, in one process: the run-length
-// codec against memcpy of the same bytes, Base64 against OpenSSL's EVP block functions. Each
+// codec against memcpy of the same bytes, Base64 against OpenSSL's EVP block functions (through
+// the path the codec chooses, then through each instruction-set path this processor runs). Each
 // repetition times the kit and the peer back to back (alternating which goes first), so that load
 // from other processes hits both sides of a pair; the table shows the median of the paired ratios
 // (peer time / kit time: above 1 the kit is faster) with the lower and upper quartiles.
@@ -27,6 +28,7 @@
 #include "system/encoding/rle_codec.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/base64.h"
+#include "system/util/detail/base64_paths.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ using vexa::bench::keep;
 using vexa::bench::text_argument;
 
 using Bytes = std::vector<std::uint8_t>;
+using vexa::system::util::detail::Base64Path;
 
 // An occupancy grid: runs of 1 to 400 cells of a few cell values (free, unknown, occupied,
 // inflated), as a map layer has them.
@@ -117,6 +120,16 @@ int main(int argc, char** argv) {
                 "Base64 text equals the peer's");
         require(vexa::system::util::decodeBase64(base64Text, kitBytes) && kitBytes == random,
                 "Base64 round trip");
+        for (const Base64Path path : vexa::system::util::detail::kBase64Paths) {
+            if (vexa::system::util::detail::base64_path_supported(path)) {
+                std::string text(base64Text.size(), ' ');
+                vexa::system::util::detail::encode_base64_on(path, random.data(), size, &text[0]);
+                Bytes bytes(size);
+                vexa::system::util::detail::decode_base64_on(path, text.data(), text.size(),
+                                                             bytes.data());
+                require(text == base64Text && bytes == random, "Base64 round trip on each path");
+            }
+        }
         require(
             vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>::deserialize(
                 mapJson) == mapLike,
@@ -175,6 +188,37 @@ int main(int argc, char** argv) {
                                    static_cast<int>(base64Text.size()));
                                keep(peerOut.data());
                            }});
+    // Each path of the codec that this processor runs; the rows above take the fastest.
+    for (const Base64Path path : vexa::system::util::detail::kBase64Paths) {
+        if (!vexa::system::util::detail::base64_path_supported(path)) {
+            continue;
+        }
+        const std::string pathName = vexa::system::util::detail::base64_path_name(path);
+        comparisons.push_back({"base64 encode, " + pathName, "EVP_EncodeBlock", size,
+                               [&, path] {
+                                   vexa::system::util::detail::encode_base64_on(path, random.data(),
+                                                                                size, &kitText[0]);
+                                   keep(kitText.data());
+                               },
+                               [&] {
+                                   EVP_EncodeBlock(peerOut.data(), random.data(),
+                                                   static_cast<int>(size));
+                                   keep(peerOut.data());
+                               }});
+        comparisons.push_back({"base64 decode, " + pathName, "EVP_DecodeBlock", size,
+                               [&, path] {
+                                   vexa::system::util::detail::decode_base64_on(
+                                       path, base64Text.data(), base64Text.size(), kitBytes.data());
+                                   keep(kitBytes.data());
+                               },
+                               [&] {
+                                   EVP_DecodeBlock(
+                                       peerOut.data(),
+                                       reinterpret_cast<const unsigned char*>(base64Text.data()),
+                                       static_cast<int>(base64Text.size()));
+                                   keep(peerOut.data());
+                               }});
+    }
     comparisons.push_back({"json bytes write, map-like", "memcpy", size,
                            [&] {
                                const Json::Value json =

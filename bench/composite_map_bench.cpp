@@ -1,7 +1,9 @@
 // Composite map files with one 4000 x 4000 grid layer: writing and reading them, stored and
 // run-length compressed, against memcpy of the same cells and against the run-length codec alone
 // on the same cells (both its raw calls into a ready buffer and its whole-payload functions),
-// interleaved in one run (see run_comparisons for the table).
+// interleaved in one run (see run_comparisons for the table). A file that adds a layer of every
+// other kind, each with thousands of entries as a large site has them, is read against memcpy of
+// the file's bytes.
 //
 //   composite_map_bench [--side=CELLS] [--reps=N] [--sample-ms=MS]
 //
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +28,12 @@
 #include "vexa/robot_platforms/objects/composite_map_rw_impl_base.h"
 #include "vexa/robot_platforms/objects/composite_map_writer.h"
 #include "vexa/robot_platforms/objects/grid_map_layer.h"
+#include "vexa/robot_platforms/objects/image_features_map_layer.h"
+#include "vexa/robot_platforms/objects/line_map_layer.h"
+#include "vexa/robot_platforms/objects/points_map_layer.h"
+#include "vexa/robot_platforms/objects/polygon_area_map_layer.h"
+#include "vexa/robot_platforms/objects/pose_map_layer.h"
+#include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
 
 namespace {
 
@@ -35,6 +45,7 @@ using vexa::robot_platforms::objects::CompositeMap;
 using vexa::robot_platforms::objects::CompositeMapReader;
 using vexa::robot_platforms::objects::CompositeMapWriter;
 using vexa::robot_platforms::objects::GridMapLayer;
+namespace objects = vexa::robot_platforms::objects;
 
 // A write-only stream over a fixed buffer that starts again at its beginning on rewind().
 class BufferSinkStream : public vexa::system::io::IStream {
@@ -91,15 +102,97 @@ CompositeMap gridMap(const Bytes& cells, int side, bool compressed) {
     return map;
 }
 
+// The grid map and a layer of every other kind: `entries` lines, poses, rectangle and polygon
+// areas (four vertices), five times as many points and a fifth as many image observations of 256
+// feature bytes. Every tenth entry has one metadata pair, the rest none, as in maps made on site.
+CompositeMap everyKindMap(const Bytes& cells, int side, int entries) {
+    CompositeMap map = gridMap(cells, side, false);
+    const auto tagged = [](int i) { return i % 10 == 0; };
+    const auto name = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+
+    auto lines = boost::make_shared<objects::LineMapLayer>();
+    lines->setType(objects::LineMapLayer::Type);
+    lines->setUsage("virtual_tracks");
+    auto poses = boost::make_shared<objects::PoseMapLayer>();
+    poses->setType(objects::PoseMapLayer::Type);
+    poses->setUsage("point_of_interest");
+    auto rectangles = boost::make_shared<objects::RectangleAreaMapLayer>();
+    rectangles->setType(objects::RectangleAreaMapLayer::Type);
+    auto polygons = boost::make_shared<objects::PolygonAreaMapLayer>();
+    polygons->setType(objects::PolygonAreaMapLayer::Type);
+    for (int i = 0; i < entries; ++i) {
+        const float at = static_cast<float>(i) * 0.25f;
+        objects::Line& line = lines->lines()[name("track", i)];
+        line.name = name("track", i);
+        line.start = vexa::core::Location(at, 1, 0);
+        line.end = vexa::core::Location(at, 2, 0);
+        vexa::core::PoseEntry& pose = poses->poses()[name("poi", i)];
+        pose.name() = name("poi", i);
+        pose.tags() = {"dock"};
+        pose.pose().x() = at;
+        pose.pose().y() = 3;
+        vexa::features::artifact_provider::RectangleArea area;
+        area.id = static_cast<std::uint32_t>(i);
+        area.rect = vexa::features::artifact_provider::OrientedRectangleF(
+            Eigen::Vector2f(at, 0), Eigen::Vector2f(at, 1), 0.5f);
+        objects::polygonArea polygon;
+        polygon.id = static_cast<std::uint32_t>(i);
+        polygon.count = 4;
+        polygon.vertices = {vexa::core::Location(at, 0, 0), vexa::core::Location(at + 1, 0, 0),
+                            vexa::core::Location(at + 1, 1, 0), vexa::core::Location(at, 1, 0)};
+        if (tagged(i)) {
+            line.metadata.set("speed", "0.5");
+            pose.metadata().set("floor", "1");
+            area.metadata.set("speed", "0.3");
+            polygon.metadata.set("kind", "slow");
+        }
+        rectangles->areas().push_back(area);
+        polygons->areas().push_back(polygon);
+    }
+    auto points = boost::make_shared<objects::PointsMapLayer>();
+    points->setType(objects::PointsMapLayer::Type);
+    points->points().resize(static_cast<std::size_t>(entries) * 5);
+    for (std::size_t i = 0; i < points->points().size(); ++i) {
+        auto& point = points->points()[i];
+        point.id() = static_cast<std::uint32_t>(i);
+        point.location() = vexa::core::Location(static_cast<double>(i) * 0.125, 4, 0);
+        point.circular_error_probability() = 0.05f;
+        if (tagged(static_cast<int>(i))) {
+            point.tags() = {"reflector"};
+        }
+    }
+    auto features = boost::make_shared<objects::ImageFeaturesMapLayer>();
+    features->setType(objects::ImageFeaturesMapLayer::Type);
+    features->setFeatureType(objects::ImageFeaturesMapLayer::FeatureType(2));
+    features->featureObs().resize(static_cast<std::size_t>(entries) / 5);
+    for (std::size_t i = 0; i < features->featureObs().size(); ++i) {
+        auto& observation = features->featureObs()[i];
+        observation.database_id() = static_cast<std::uint32_t>(i);
+        observation.features().assign(256, static_cast<std::uint8_t>(i));
+    }
+    auto unknown = boost::make_shared<objects::UnknownMapLayer>();
+    unknown->setType("vnd.other");
+    unknown->rawBody().assign(64 * 1024, 9);
+    for (const boost::shared_ptr<objects::MapLayer>& layer :
+         std::initializer_list<boost::shared_ptr<objects::MapLayer>>{
+             lines, poses, points, features, rectangles, polygons, unknown}) {
+        map.maps().push_back(layer);
+    }
+    return map;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto side = static_cast<int>(argument(argc, argv, "--side=", 4000));
     const auto reps = static_cast<int>(argument(argc, argv, "--reps=", 21));
+    const auto entries = static_cast<int>(argument(argc, argv, "--entries=", 1000));
     const double sampleSeconds =
         static_cast<double>(argument(argc, argv, "--sample-ms=", 5)) / 1000.0;
-    if (side < 1 || side > 8000 || reps < 1) {
-        std::fprintf(stderr, "usage: %s [--side=CELLS (1..8000)] [--reps=N] [--sample-ms=MS]\n",
+    if (side < 1 || side > 8000 || reps < 1 || entries < 0 || entries > 1000000) {
+        std::fprintf(stderr,
+                     "usage: %s [--side=CELLS (1..8000)] [--entries=N (0..1000000)] [--reps=N] "
+                     "[--sample-ms=MS] [--only=TEXT]\n",
                      argv[0]);
         return 2;
     }
@@ -107,6 +200,7 @@ int main(int argc, char** argv) {
     const Bytes cells = vexa::bench::map_like_bytes(size);
     const CompositeMap stored = gridMap(cells, side, false);
     const CompositeMap compressed = gridMap(cells, side, true);
+    const CompositeMap everyKind = everyKindMap(cells, side, entries);
 
     CompositeMapWriter writer;
     CompositeMapReader reader;
@@ -116,6 +210,9 @@ int main(int argc, char** argv) {
     sink.rewind();
     writer.saveStream(sink, compressed);
     const Bytes compressedFile = sink.written();
+    sink.rewind();
+    writer.saveStream(sink, everyKind);
+    const Bytes everyKindFile = sink.written();
 
     // The files must read back to the cells before their speed means anything.
     for (const Bytes* file : {&storedFile, &compressedFile}) {
@@ -125,6 +222,14 @@ int main(int argc, char** argv) {
         require(map->maps().size() == 1 &&
                     static_cast<const GridMapLayer&>(*map->maps()[0]).mapData() == cells,
                 "a written map reads back to its cells");
+    }
+    {
+        vexa::system::io::MemoryReadStream stream(
+            everyKindFile, vexa::system::io::MemoryReadStream::MemoryReadStreamFlagReference);
+        const auto map = reader.loadStream(stream);
+        sink.rewind();
+        writer.saveStream(sink, *map);
+        require(sink.written() == everyKindFile, "a map of every kind reads back to its file");
     }
 
     Bytes peerOut(size * 4 + 16, 1);
@@ -186,6 +291,12 @@ int main(int argc, char** argv) {
         keep(bytes.data());
     };
 
+    Bytes fileCopy(everyKindFile.size(), 1);
+    const auto memcpyEveryKindFile = [&] {
+        std::memcpy(fileCopy.data(), everyKindFile.data(), everyKindFile.size());
+        keep(fileCopy.data());
+    };
+
     const std::vector<Comparison> comparisons = {
         {"write, stored", "memcpy", size, write(stored), memcpyCells},
         {"read, stored", "memcpy", size, read(storedFile), memcpyCells},
@@ -195,11 +306,15 @@ int main(int argc, char** argv) {
         {"read, run-length", "RLEDecode alone", size, read(compressedFile), rleDecodeCells},
         {"write, run-length", "rle_encode alone", size, write(compressed), rleBytesEncodeCells},
         {"read, run-length", "rle_decode alone", size, read(compressedFile), rleBytesDecodeCells},
+        {"read, every layer kind", "memcpy of the file", everyKindFile.size(), read(everyKindFile),
+         memcpyEveryKindFile},
     };
     std::printf(
         "grid %d x %d (%zu cells), %d interleaved repetitions, samples of at least %.0f ms; "
-        "stored file %zu bytes, run-length file %zu bytes\n\n",
-        side, side, size, reps, sampleSeconds * 1000.0, storedFile.size(), compressedFile.size());
+        "stored file %zu bytes, run-length file %zu bytes, every-kind file %zu bytes (%d entries "
+        "a kind)\n\n",
+        side, side, size, reps, sampleSeconds * 1000.0, storedFile.size(), compressedFile.size(),
+        everyKindFile.size(), entries);
     vexa::bench::run_comparisons(std::move(comparisons),
                                  vexa::bench::text_argument(argc, argv, "--only=", ""), reps,
                                  sampleSeconds);

@@ -6,18 +6,24 @@
 // hits both; the ratios are medians of the paired blocks with their quartiles.
 //
 //     build/bench/https_client_bench [seconds per block, default 0.5] [blocks, default 10]
-//     [a|b|c|m]
+//     [a|b|c|m|s]
 // With a letter only that measurement runs, for a profiler (perf record, perf stat); "m" instead
-// downloads maps of growing size and prints what each download gives within the transfer's time
-// limit.
+// downloads maps of growing size and prints what each download gives within an awaited call's
+// 30 s; "s" sends a burst of 2,000 asynchronous requests from 16 threads at once and prints how
+// many succeeded, how long the burst took, the connections it opened and the peak memory.
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,14 +145,28 @@ void await_pose(VelmarisHttpsClient& client) {
     vexa::bench::keep(&pose);
 }
 
-// One map download of a bitmap with `cells` cells: the code, and the time until the completion.
-void download_map(VelmarisHttpsClient& client, vexa::test::sim::RobotState& robot,
-                  std::size_t cells) {
-    vexa::test::sim::SimBitmap bitmap;
-    bitmap.width = static_cast<std::int32_t>(cells / 1000);
-    bitmap.height = 1000;
-    bitmap.cells = vexa::bench::map_like_bytes(static_cast<std::size_t>(bitmap.width) * 1000);
-    robot.setBitmap(0, bitmap);
+// The peak resident memory in MB, reset to the present one when asked.
+double peak_memory_mb(bool reset) {
+    if (reset) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// One map download of a bitmap with `cells` cells, streamed by the controller as it would stream
+// a stored map: the code, and the time until the completion.
+void download_map(VelmarisHttpsClient& client, vexa::test::sim::RestSim& rest, std::size_t cells) {
+    rest.setStreamedReply("GET /api/core/locationprovider/map",
+                          vexa::test::sim::streamed_bitmap_package(
+                              0, 1000, static_cast<std::uint32_t>(cells / 1000), '\x64'));
+    peak_memory_mb(true);
     const Clock::time_point start = Clock::now();
     boost::system::error_code code;
     try {
@@ -163,8 +183,51 @@ void download_map(VelmarisHttpsClient& client, vexa::test::sim::RobotState& robo
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         return;
     }
-    std::printf("  %6.1f MB: %-28s after %5.0f ms\n", cells / 1e6, "complete map",
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    std::printf("  %6.1f MB: %-28s after %5.0f ms, peak memory %.0f MB\n", cells / 1e6,
+                "complete map",
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                peak_memory_mb(false));
+}
+
+// `requests` asynchronous pose reads from `threads` threads at once, without waiting between
+// them; returns once every completion has come.
+void burst(VelmarisHttpsClient& client, vexa::test::sim::RestSim& rest, int requests, int threads) {
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int completed = 0;
+    std::map<int, int> codes;
+    const std::size_t connectionsBefore = rest.connectionCount();
+    const double memoryBefore = peak_memory_mb(true);
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = t; i < requests; i += threads) {
+                client.asyncGetPose(
+                    [&](const boost::system::error_code& code, const vexa::core::Pose&) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ++completed;
+                        ++codes[code.value()];
+                        allDone.notify_all();
+                    });
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    allDone.wait(lock, [&] { return completed == requests; });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf(
+        "burst of %d requests from %d threads: %.2f s, %zu connections opened, peak "
+        "memory %.0f MB (%.0f MB before)\n",
+        requests, threads, seconds, rest.connectionCount() - connectionsBefore,
+        peak_memory_mb(false), memoryBefore);
+    for (const auto& code : codes) {
+        std::printf("  code %d: %d (%.1f%%)\n", code.first, code.second,
+                    100.0 * code.second / requests);
+    }
 }
 
 struct Folder {
@@ -209,10 +272,15 @@ int main(int argc, char** argv) {
     measure(floorCall, std::chrono::milliseconds(100));
     measure(clientCall, std::chrono::milliseconds(100));
 
+    if (only == "s") {
+        burst(client, rest, 2000, 16);
+        client.close();
+        return 0;
+    }
     if (only == "m") {
-        std::printf("map downloads (each transfer has 500 ms):\n");
-        for (const std::size_t megabytes : {1, 4, 16, 32, 64, 128}) {
-            download_map(client, sim.state(), megabytes * 1000 * 1000);
+        std::printf("map downloads (an awaited call waits 30 s):\n");
+        for (const std::size_t megabytes : {1, 4, 16, 32, 64, 128, 200}) {
+            download_map(client, rest, megabytes * 1000 * 1000);
         }
         client.close();
         return 0;
@@ -226,7 +294,7 @@ int main(int argc, char** argv) {
         } else if (only == "c") {
             alone = measure_parallel(makeCaller, kCallers, block * blocks);
         } else {
-            std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", only.c_str());
+            std::fprintf(stderr, "unknown measurement %s (a, b, c, m or s)\n", only.c_str());
             return 2;
         }
         std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", only.c_str(), alone.calls,

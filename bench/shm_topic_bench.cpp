@@ -6,9 +6,14 @@
 // pair; the table shows the median of the paired ratios (shared memory / pipe: below 1 shared
 // memory is faster) with the lower and upper quartiles.
 //
-//   shm_topic_bench [--reps=N] [--round-trips=N]
+//   shm_topic_bench [--reps=N] [--round-trips=N] [--spins=N] [--separate-cores]
 //
-// Readers of the topic poll without sleeping, as a latency-bound reader would.
+// Readers of the topic poll without sleeping, as a latency-bound reader would, but after --spins
+// polls that found nothing (default 20, about what one yield costs) they give up their time slice
+// before every poll, so that a reader whose publisher shares its core lets the publisher run.
+// --separate-cores puts the two processes on the first and second processor the affinity mask
+// allows (taskset -c A,B shm_topic_bench --separate-cores); without it the scheduler places them.
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +39,25 @@ struct BenchNode {
     int32_t val = 0;
     char extra[56] = {};
 };
+
+// Pins the calling process to the `index`th processor of its affinity mask; false when the mask
+// has fewer.
+bool pin_to_allowed_cpu(int index) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+        return false;
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed) && index-- == 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            return ::sched_setaffinity(0, sizeof(one), &one) == 0;
+        }
+    }
+    return false;
+}
 
 // One channel of commands and pipe messages each way.
 struct Pipes {
@@ -68,6 +92,7 @@ bool read_all(int fd, void* data, std::size_t size) {
 }
 
 struct Endpoint {
+    std::size_t spins = 20;
     shm::SharedMemory memory;
     boost::shared_ptr<shm::ShmTopic<BenchNode>> out;
     boost::shared_ptr<shm::ShmSubscription<BenchNode>> in;
@@ -87,22 +112,33 @@ struct Endpoint {
         return out && in;
     }
 
-    // Polls until a message arrives.
+    // Polls until a message arrives, yielding the processor between polls after the first
+    // `spins`.
     BenchNode receive() {
         vexa::message::Message<BenchNode> message;
-        while (!in->read(message)) {
+        for (std::size_t polls = 0; !in->read(message); ++polls) {
+            if (polls >= spins) {
+                ::sched_yield();
+            }
         }
         return message.payload();
     }
 };
 
 // The second process: answers each message on the channel the parent names per block.
-int run_child(const Pipes& pipes, const std::string& name, std::size_t roundTrips) {
+int run_child(const Pipes& pipes, const std::string& name, std::size_t roundTrips,
+              std::size_t spins, bool separateCores) {
     char command = 0;
     if (!read_all(pipes.toChild[0], &command, 1) || command != 'r') {
         return 1;
     }
     Endpoint endpoint;
+    endpoint.spins = spins;
+    if (separateCores && !pin_to_allowed_cpu(1)) {
+        const char refused = 'n';
+        write_all(pipes.toParent[1], &refused, 1);
+        return 1;
+    }
     const bool opened = endpoint.open(shm::MemoryAccessRightOpenOnly, name, "pong", "ping");
     const char ready = opened ? 'y' : 'n';
     write_all(pipes.toParent[1], &ready, 1);
@@ -131,6 +167,11 @@ int run_child(const Pipes& pipes, const std::string& name, std::size_t roundTrip
 int main(int argc, char** argv) {
     const std::size_t reps = argument(argc, argv, "--reps=", 40);
     const std::size_t roundTrips = argument(argc, argv, "--round-trips=", 2000);
+    const std::size_t spins = argument(argc, argv, "--spins=", 20);
+    bool separateCores = false;
+    for (int i = 1; i < argc; ++i) {
+        separateCores = separateCores || std::string(argv[i]) == "--separate-cores";
+    }
     const std::string name = "vexa_bench_" + std::to_string(::getpid());
     Pipes pipes{};
     if (::pipe(pipes.toChild) != 0 || ::pipe(pipes.toParent) != 0) {
@@ -140,9 +181,14 @@ int main(int argc, char** argv) {
     // Fork before any thread starts: the child makes its own connection.
     const pid_t child = ::fork();
     if (child == 0) {
-        ::_exit(run_child(pipes, name, roundTrips));
+        ::_exit(run_child(pipes, name, roundTrips, spins, separateCores));
+    }
+    if (separateCores && !pin_to_allowed_cpu(0)) {
+        std::fprintf(stderr, "cannot pin to a processor\n");
+        return 1;
     }
     Endpoint endpoint;
+    endpoint.spins = spins;
     if (!endpoint.open(shm::MemoryAccessRightOwnerRecreate, name, "ping", "pong")) {
         std::fprintf(stderr, "cannot open the segment\n");
         return 1;
@@ -150,7 +196,7 @@ int main(int argc, char** argv) {
     char reply = 0;
     if (!write_all(pipes.toChild[1], "r", 1) || !read_all(pipes.toParent[0], &reply, 1) ||
         reply != 'y') {
-        std::fprintf(stderr, "the second process could not open the segment\n");
+        std::fprintf(stderr, "the second process could not pin itself or open the segment\n");
         return 1;
     }
 
@@ -212,7 +258,9 @@ int main(int argc, char** argv) {
 
     // Half a round trip: one publish-to-read.
     const double oneWay = 1e6 / static_cast<double>(2 * roundTrips);
-    std::printf("%zu pairs of %zu round trips, 64-byte messages\n", reps, roundTrips);
+    std::printf("%zu pairs of %zu round trips, 64-byte messages, %s, %zu polls before yielding\n",
+                reps, roundTrips, separateCores ? "separate cores" : "placed by the scheduler",
+                spins);
     std::printf("%-36s %-18s %8s %8s %8s %10s %10s\n", "measure", "peer", "ratio", "q25", "q75",
                 "kit us", "peer us");
     std::printf("%-36s %-18s %7.2fx %7.2fx %7.2fx %10.2f %10.2f\n",

@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the run-length decoder. The output buffer is exactly the declared
-// length, so a token written past it is a heap overflow under AddressSanitizer.
+// length, so a token written past it is a heap overflow under AddressSanitizer. The appending
+// decoder must give the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "system/encoding/rle_bytes.h"
 #include "system/encoding/rle_codec.h"
 
 namespace {
@@ -51,5 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t capacity = declared;
     VEXA_FUZZ_CHECK(RLEDecode(data, length, output.get(), &capacity) == 0);
     VEXA_FUZZ_CHECK(capacity == declared);
+
+    // Appended after bytes already there, the stream adds exactly what the codec wrote into the
+    // zeroed buffer: no byte of the declared length is left unset.
+    std::vector<std::uint8_t> appended = {0x5A};
+    VEXA_FUZZ_CHECK(
+        vexa::system::encoding::rle_decode_append(data, size, kMaxDecodedLength, appended) ==
+        vexa::system::encoding::RleDecodeResult::decoded);
+    VEXA_FUZZ_CHECK(appended.size() == std::size_t(declared) + 1 && appended[0] == 0x5A);
+    VEXA_FUZZ_CHECK(std::memcmp(appended.data() + 1, output.get(), declared) == 0);
     return 0;
 }

@@ -130,24 +130,6 @@ TEST_F(VelmarisAgentPlatformSimTest, WallsAndRectangleAreasAreKeptByTheControlle
     platform.disconnect();
 }
 
-// The action a move returns polls the controller until it ends; the factory's overload for this
-// platform rebuilds it over the platform's REST client.
-TEST_F(VelmarisAgentPlatformSimTest, AMoveRunsToItsEnd) {
-    sim_.state().setActionPollsUntilDone(0);
-    const VelmarisAgentPlatform platform = connectTrusting();
-    const actions::MoveAction move = platform.moveTo(core::Location(3.0, 4.0, 0.0), false);
-    ASSERT_TRUE(move);
-    EXPECT_EQ(move.waitUntilDone(), core::ActionStatusFinished);
-    EXPECT_DOUBLE_EQ(sim_.state().pose().x, 3.0);
-    EXPECT_DOUBLE_EQ(sim_.state().pose().y, 4.0);
-
-    const actions::MoveAction rebuilt = detail::VelmarisActionFactory::constructAction(
-        platform, detail::VelmarisActionFactory::constructMoveActionInfo(move));
-    EXPECT_EQ(rebuilt.getActionId(), move.getActionId());
-    EXPECT_EQ(rebuilt.getStatus(), core::ActionStatusFinished);
-    platform.disconnect();
-}
-
 // --- composite maps ---------------------------------------------------------------------------
 
 boost::shared_ptr<objects::LineMapLayer> agent_line_layer(

@@ -1,12 +1,10 @@
-// The REST platform over a stand-in client: its own checks, the empty platform, the feature list,
-// its own operations and the forwarding to each feature. Against the simulated controller over
-// loopback HTTPS: velmaris_agent_platform_sim_test.cpp.
+// The REST platform over a stand-in client: its own operations and the forwarding to each
+// feature. Against the simulated controller over loopback HTTPS:
+// velmaris_agent_platform_sim_test.cpp; what both platforms must do alike (their own checks, the
+// empty platform, the feature list, a move run to its end): velmaris_platform_test.cpp.
 #include "vexa/robot_platforms/velmaris_agent_platform.h"
 
 #include <cstddef>
-#include <functional>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@
 #include <boost/make_shared.hpp>
 
 #include "actions/move_action.h"
-#include "core/feature_caster.h"
 #include "features/artifact_provider/artifact_provider.h"
 #include "features/impact_sensor/impact_sensor.h"
 #include "features/location_provider/location_provider.h"
@@ -28,6 +25,7 @@
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_https_client.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
@@ -36,7 +34,6 @@ namespace vexa::robot_platforms::test {
 namespace {
 
 using detail::VelmarisAsyncClient;
-using features::system_resource::NetworkMode;
 using vexa::test::FakeAsyncClient;
 
 class VelmarisAgentPlatformTest : public testing::Test {
@@ -47,105 +44,6 @@ protected:
             boost::shared_ptr<VelmarisAsyncClient>(client_));
     VelmarisAgentPlatform platform_{impl_};
 };
-
-// The checks of the core platform hold here too: an empty wall list and a mode-1 network without
-// an "ssid" are answered by the platform itself; everything else reaches the client, whose
-// answer (false here) comes back.
-TEST_F(VelmarisAgentPlatformTest, OwnChecksAnswerWithoutARequest) {
-    int requests = 0;
-    client_->on(&VelmarisAsyncClient::asyncAddLines,
-                [&](features::artifact_provider::ArtifactUsage, const std::vector<core::Line>&,
-                    FakeAsyncClient::Completion<bool> done) {
-                    ++requests;
-                    done(boost::system::error_code(), false);
-                });
-    client_->on(&VelmarisAsyncClient::asyncConfigurateNetwork,
-                [&](NetworkMode, const std::map<std::string, std::string>&,
-                    FakeAsyncClient::Completion<bool> done) {
-                    ++requests;
-                    done(boost::system::error_code(), false);
-                });
-    const struct {
-        const char* name;
-        std::function<bool()> call;
-        int requests;
-    } rows[] = {
-        {"no walls", [&] { return !platform_.addWalls({}); }, 0},
-        {"one wall", [&] { return platform_.addWalls({core::Line()}); }, 1},
-        {"mode 1, no ssid", [&] { return platform_.configurateNetwork(NetworkMode(1), {}); }, 0},
-        {"mode 1, empty ssid",
-         [&] {
-             return platform_.configurateNetwork(NetworkMode(1), {{"ssid", ""}});
-         },
-         0},
-        {"mode 1, ssid",
-         [&] {
-             return platform_.configurateNetwork(NetworkMode(1), {{"ssid", "lab"}});
-         },
-         1},
-        {"mode 2, no options", [&] { return platform_.configurateNetwork(NetworkMode(2), {}); }, 1},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        requests = 0;
-        EXPECT_FALSE(row.call());
-        EXPECT_EQ(requests, row.requests);
-    }
-}
-
-// A platform that connect() did not return says so with a platform exception instead of reaching
-// through an empty pointer; the version, the platform's own checks and disconnect need nothing.
-TEST(VelmarisAgentPlatformEmptyTest, OperationsOnAnEmptyPlatformThrowNotConnected) {
-    const VelmarisAgentPlatform empty;
-    EXPECT_EQ(empty.getSDKVersion(), "4.6.1-rc2");
-    EXPECT_NO_THROW(empty.disconnect());
-    EXPECT_TRUE(empty.addWalls({}));
-    EXPECT_FALSE(empty.configurateNetwork(NetworkMode(1), {}));
-
-    const std::function<void()> calls[] = {
-        [&] { empty.getHttpsClient(); },
-        [&] { empty.getSystemResource(); },
-        [&] { empty.getPose(); },
-        [&] { empty.addWalls({core::Line()}); },
-        [&] { empty.goHome(features::motion_planner::GoHomeOptions()); },
-        [&] { empty.getBatteryPercentage(); },
-        [&] { empty.getUpdateInfo(); },
-        [&] { empty.getScheduledTasks(); },
-        [&] { empty.getCompositeMap(); },
-        [&] {
-            detail::VelmarisActionFactory::constructAction(empty, {0, 1, "MoveAction", 1});
-        },
-    };
-    for (std::size_t i = 0; i < std::size(calls); ++i) {
-        SCOPED_TRACE(i);
-        try {
-            calls[i]();
-            ADD_FAILURE() << "no exception";
-        } catch (const ConnectionFailException& e) {
-            EXPECT_EQ(e.getMessage(), "not connected");
-        }
-    }
-}
-
-// Six features, no sweeping; the statistics feature is listed though the handle offers none of
-// its operations.
-TEST_F(VelmarisAgentPlatformTest, FeaturesComeInTheirFixedOrder) {
-    const std::vector<core::Feature> features = impl_->getFeatures();
-    ASSERT_EQ(features.size(), 6u);
-    const boost::shared_ptr<core::detail::FeatureImpl> expected[] = {
-        platform_.getArtifactProvider().getImpl(), platform_.getLocationProvider().getImpl(),
-        platform_.getMotionPlanner().getImpl(),    platform_.getSystemResource().getImpl(),
-        platform_.getImpactSensor().getImpl(),
-    };
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(features[i].getImpl());
-        EXPECT_EQ(features[i].getImpl(), expected[i]);
-    }
-    using core::detail::feature_caster;
-    EXPECT_TRUE(feature_caster<features::SystemResource>::cast(features[3]).getImpl());
-    EXPECT_TRUE(feature_caster<features::StatisticsProvider>::cast(features[5]).getImpl());
-}
 
 // Each forwarded operation is its feature's, with the caller's arguments and the client's answer;
 // the four system readings are requests of their own, never the combined reading.
@@ -215,6 +113,58 @@ TEST_F(VelmarisAgentPlatformTest, WithoutARestClientConnectTasksAndActionsThrow)
     EXPECT_THROW(detail::VelmarisActionFactory::constructAction(platform_, {0, 1, "MoveAction", 1}),
                  ConnectionFailException);
     EXPECT_NO_THROW(platform_.disconnect());
+}
+
+// The REST client with its scheduled-task operations answered here, as a stand-in for a
+// controller; every other operation stays the client's own.
+class ScheduledTaskStandIn : public detail::VelmarisHttpsClient {
+public:
+    void asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>> done) override {
+        calls.push_back("list");
+        done(boost::system::error_code(), {task(3), task(4)});
+    }
+    void asyncAddScheduledTask(const ScheduledTask& added, Completion<bool> done) override {
+        calls.push_back("add " + std::to_string(added.id));
+        done(boost::system::error_code(), true);
+    }
+    void asyncGetScheduledTask(int id, Completion<ScheduledTask> done) override {
+        calls.push_back("get " + std::to_string(id));
+        done(boost::system::error_code(), task(id));
+    }
+    void asyncUpdateScheduledTask(const ScheduledTask& updated,
+                                  Completion<ScheduledTask> done) override {
+        calls.push_back("update " + std::to_string(updated.id));
+        done(boost::system::error_code(), task(updated.id + 100));
+    }
+    void asyncDeleteScheduledTask(int id, Completion<bool> done) override {
+        calls.push_back("delete " + std::to_string(id));
+        done(boost::system::error_code(), true);
+    }
+
+    static ScheduledTask task(int id) {
+        ScheduledTask made = ScheduledTask();
+        made.id = id;
+        made.task = "sweep";
+        return made;
+    }
+
+    std::vector<std::string> calls;
+};
+
+TEST(VelmarisAgentPlatformStandInTest, AStandInClientAnswersTheScheduledTaskOperations) {
+    const auto client = boost::make_shared<ScheduledTaskStandIn>();
+    const VelmarisAgentPlatform platform(boost::make_shared<detail::VelmarisAgentPlatformImpl>(
+        boost::shared_ptr<detail::VelmarisHttpsClient>(client)));
+
+    const std::vector<detail::objects::ScheduledTask> tasks = platform.getScheduledTasks();
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[1].id, 4);
+    EXPECT_TRUE(platform.addScheduledTask(ScheduledTaskStandIn::task(5)));
+    EXPECT_EQ(platform.getScheduledTask(6).task, "sweep");
+    EXPECT_EQ(platform.updateScheduledTask(ScheduledTaskStandIn::task(7)).id, 107);
+    EXPECT_TRUE(platform.deleteScheduledTask(8));
+    EXPECT_EQ(client->calls,
+              (std::vector<std::string>{"list", "add 5", "get 6", "update 7", "delete 8"}));
 }
 
 }  // namespace

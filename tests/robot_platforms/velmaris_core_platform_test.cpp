@@ -1,6 +1,7 @@
-// The core platform over a stand-in client (its own checks, the empty platform, the feature list,
-// its own operations) and over loopback against the simulated controller (connect, reads,
-// writes, actions, time-outs, refusals and the lifecycle).
+// The core platform over a stand-in client (its own operations) and over loopback against the
+// simulated controller (connect, reads, writes, actions, time-outs, refusals and the lifecycle).
+// What both platforms must do alike (their own checks, the empty platform, the feature list, a
+// move run to its end) is tested on each in velmaris_platform_test.cpp.
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 
 #include <netinet/in.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,6 @@
 
 #include "actions/move_action.h"
 #include "actions/sweep_move_action.h"
-#include "core/feature_caster.h"
 #include "core/line.h"
 #include "core/location.h"
 #include "core/pose.h"
@@ -47,12 +46,9 @@ namespace vexa::robot_platforms {
 namespace {
 
 using detail::VelmarisAsyncClient;
-using features::system_resource::NetworkMode;
 using std::chrono::milliseconds;
 using vexa::test::FakeAsyncClient;
 using vexa::test::sim::Behaviour;
-
-typedef std::map<std::string, std::string> Options;
 
 // --- over a stand-in client -------------------------------------------------------------------
 
@@ -63,127 +59,6 @@ protected:
         boost::make_shared<detail::VelmarisCorePlatformImpl>(client_);
     VelmarisCorePlatform platform_{impl_};
 };
-
-// An empty wall list and a mode-1 network without an "ssid" are answered by the platform itself;
-// everything else reaches the controller, whose answer (false here) comes back.
-TEST_F(VelmarisCorePlatformTest, OwnChecksAnswerWithoutARequest) {
-    int requests = 0;
-    client_->on(&VelmarisAsyncClient::asyncAddLines,
-                [&](features::artifact_provider::ArtifactUsage, const std::vector<core::Line>&,
-                    FakeAsyncClient::Completion<bool> done) {
-                    ++requests;
-                    done(boost::system::error_code(), false);
-                });
-    client_->on(&VelmarisAsyncClient::asyncConfigurateNetwork,
-                [&](NetworkMode, const Options&, FakeAsyncClient::Completion<bool> done) {
-                    ++requests;
-                    done(boost::system::error_code(), false);
-                });
-    const std::vector<core::Line> oneWall = {core::Line(core::Point(0, 0), core::Point(1, 0), 3)};
-    const struct {
-        const char* name;
-        std::function<bool()> call;
-        bool result;
-        int requests;
-    } rows[] = {
-        {"no walls", [&] { return platform_.addWalls({}); }, true, 0},
-        {"one wall", [&] { return platform_.addWalls(oneWall); }, false, 1},
-        {"mode 1, no ssid", [&] { return platform_.configurateNetwork(NetworkMode(1), {}); }, false,
-         0},
-        {"mode 1, empty ssid",
-         [&] {
-             return platform_.configurateNetwork(NetworkMode(1), {{"ssid", ""}});
-         },
-         false, 0},
-        {"mode 1, SSID",
-         [&] {
-             return platform_.configurateNetwork(NetworkMode(1), {{"SSID", "lab"}});
-         },
-         false, 0},
-        {"mode 1, blank ssid",
-         [&] {
-             return platform_.configurateNetwork(NetworkMode(1), {{"ssid", " "}});
-         },
-         false, 1},
-        {"mode 0, empty ssid",
-         [&] {
-             return platform_.configurateNetwork(NetworkMode(0), {{"ssid", ""}});
-         },
-         false, 1},
-        {"mode 2, no options", [&] { return platform_.configurateNetwork(NetworkMode(2), {}); },
-         false, 1},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        requests = 0;
-        EXPECT_EQ(row.call(), row.result);
-        EXPECT_EQ(requests, row.requests);
-    }
-}
-
-// A platform that connect() did not return has nothing to forward to: every operation says so
-// with a platform exception instead of reaching through an empty pointer. The version, the
-// platform's own checks and disconnect need no connection.
-TEST(VelmarisCorePlatformEmptyTest, OperationsOnAnEmptyPlatformThrowNotConnected) {
-    const VelmarisCorePlatform empty;
-    EXPECT_EQ(empty.getSDKVersion(), "4.6.1-rc2");
-    EXPECT_NO_THROW(empty.disconnect());
-    EXPECT_TRUE(empty.addWalls({}));
-    EXPECT_FALSE(empty.configurateNetwork(NetworkMode(1), {}));
-
-    const std::function<void()> calls[] = {
-        [&] { empty.getFeatures(); },
-        [&] { empty.getTcpClient(); },
-        [&] { empty.getLocationProvider(); },
-        [&] { empty.getPose(); },
-        [&] { empty.addWalls({core::Line()}); },
-        [&] {
-            empty.configurateNetwork(NetworkMode(1), {{"ssid", "lab"}});
-        },
-        [&] { empty.goHome(features::motion_planner::GoHomeOptions()); },
-        [&] { empty.startSweep(); },
-        [&] { empty.getBatteryPercentage(); },
-        [&] { empty.getDisabledSensorsMaskData(); },
-        [&] { empty.setNeighborRobots({}); },
-        [&] { empty.getUpdateInfo(); },
-        [&] {
-            detail::VelmarisActionFactory::constructAction(empty, {0, 1, "MoveAction", 1});
-        },
-    };
-    for (std::size_t i = 0; i < std::size(calls); ++i) {
-        SCOPED_TRACE(i);
-        try {
-            calls[i]();
-            ADD_FAILURE() << "no exception";
-        } catch (const ConnectionFailException& e) {
-            EXPECT_EQ(e.getMessage(), "not connected");
-        }
-    }
-}
-
-TEST_F(VelmarisCorePlatformTest, FeaturesComeInTheirFixedOrder) {
-    const std::vector<core::Feature> features = platform_.getFeatures();
-    ASSERT_EQ(features.size(), 7u);
-    const boost::shared_ptr<core::detail::FeatureImpl> expected[] = {
-        platform_.getArtifactProvider().getImpl(),   platform_.getLocationProvider().getImpl(),
-        platform_.getMotionPlanner().getImpl(),      platform_.getSweepMotionPlanner().getImpl(),
-        platform_.getSystemResource().getImpl(),     platform_.getImpactSensor().getImpl(),
-        platform_.getStatisticsProvider().getImpl(),
-    };
-    for (std::size_t i = 0; i < features.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_TRUE(features[i].getImpl());
-        EXPECT_EQ(features[i].getImpl(), expected[i]);
-    }
-    using core::detail::feature_caster;
-    EXPECT_TRUE(feature_caster<features::ArtifactProvider>::cast(features[0]).getImpl());
-    EXPECT_TRUE(feature_caster<features::LocationProvider>::cast(features[1]).getImpl());
-    EXPECT_TRUE(feature_caster<features::MotionPlanner>::cast(features[2]).getImpl());
-    EXPECT_TRUE(feature_caster<features::SweepMotionPlanner>::cast(features[3]).getImpl());
-    EXPECT_TRUE(feature_caster<features::SystemResource>::cast(features[4]).getImpl());
-    EXPECT_TRUE(feature_caster<features::ImpactSensor>::cast(features[5]).getImpl());
-    EXPECT_TRUE(feature_caster<features::StatisticsProvider>::cast(features[6]).getImpl());
-}
 
 // The platform's own operations and those it takes to the system resource directly: each is the
 // one client operation, with the caller's arguments, and returns its answer.
@@ -300,29 +175,6 @@ TEST_F(VelmarisCorePlatformSimTest, EveryFeatureReachesTheController) {
         // Counted by command: the clock thread's queries may come in between.
         EXPECT_EQ(sim_.requests(row.command).size(), 1u);
     }
-    platform.disconnect();
-}
-
-// The action that a motion returns polls the controller until it ends; the factory's overload for
-// the platform rebuilds it over the platform's client.
-TEST_F(VelmarisCorePlatformSimTest, AMoveRunsToItsEnd) {
-    sim_.state().setActionPollsUntilDone(0);
-    const VelmarisCorePlatform platform = connect();
-    const actions::MoveAction move = platform.moveTo(core::Location(3.0, 4.0, 0.0), false);
-    ASSERT_TRUE(move);
-    EXPECT_EQ(move.waitUntilDone(), core::ActionStatusFinished);
-    EXPECT_DOUBLE_EQ(sim_.state().pose().x, 3.0);
-    EXPECT_DOUBLE_EQ(sim_.state().pose().y, 4.0);
-
-    const actions::MoveAction rebuilt = detail::VelmarisActionFactory::constructAction(
-        platform, detail::VelmarisActionFactory::constructMoveActionInfo(move));
-    EXPECT_EQ(rebuilt.getActionId(), move.getActionId());
-    EXPECT_EQ(rebuilt.getStatus(), core::ActionStatusFinished);
-
-    // A connected platform always has its motion planner: going home with options is sent.
-    sim_.clearRequests();
-    EXPECT_TRUE(platform.goHome(features::motion_planner::GoHomeOptions()));
-    EXPECT_EQ(sim_.requests("backhome").size(), 1u);
     platform.disconnect();
 }
 

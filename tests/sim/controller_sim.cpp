@@ -147,6 +147,9 @@ public:
     void sendRaw(const std::string& bytes);
     void closeConnections();
     void resumeReading();
+    void stallReading(std::chrono::milliseconds duration);
+    void setReadRate(std::size_t bytesPerSecond) { readRate_ = bytesPerSecond; }
+    std::size_t readRate() const { return readRate_; }
 
     // I/O thread only.
     void onFrame(const std::shared_ptr<Session>& session, const std::string& frame);
@@ -184,6 +187,7 @@ private:
     // Connects of the simulator's own that fill the queue of a listener that never accepts.
     std::vector<int> queueFillers_;
     std::atomic<bool> acceptQueueFull_{false};
+    std::atomic<std::size_t> readRate_{0};
 
     // I/O thread only.
     std::set<std::shared_ptr<Session>> sessions_;
@@ -196,7 +200,11 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(ControllerSim::Impl& sim, tcp::socket socket, std::size_t index)
-        : sim_(sim), socket_(std::move(socket)), pause_(socket_.get_executor()), index_(index) {}
+        : sim_(sim),
+          socket_(std::move(socket)),
+          pause_(socket_.get_executor()),
+          readPause_(socket_.get_executor()),
+          index_(index) {}
 
     std::size_t index() const { return index_; }
     bool closed() const { return closed_; }
@@ -230,6 +238,7 @@ public:
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
         pause_.cancel();
+        readPause_.cancel();
         sim_.onClosed(shared_from_this());
     }
 
@@ -259,8 +268,12 @@ public:
 private:
     void read_() {
         reading_ = true;
+        const std::size_t rate = sim_.readRate();
+        const std::size_t limit =
+            rate == 0 ? buffer_.size()
+                      : std::max<std::size_t>(1, std::min(buffer_.size(), rate / 10));
         socket_.async_read_some(
-            asio::buffer(buffer_),
+            asio::buffer(buffer_.data(), limit),
             [self = shared_from_this()](boost::system::error_code error, std::size_t size) {
                 self->reading_ = false;
                 self->onRead_(error, size);
@@ -300,8 +313,24 @@ private:
             return;
         }
         if (!stalled_ && !reading_) {
-            read_();
+            readNext_();
         }
+    }
+
+    // A slow reader pauses between reads; the pause counts as a read in progress.
+    void readNext_() {
+        if (sim_.readRate() == 0) {
+            read_();
+            return;
+        }
+        reading_ = true;
+        readPause_.expires_after(std::chrono::milliseconds(100));
+        readPause_.async_wait([self = shared_from_this()](boost::system::error_code error) {
+            self->reading_ = false;
+            if (!error && !self->closed_ && !self->stalled_) {
+                self->read_();
+            }
+        });
     }
 
     void write_() {
@@ -367,6 +396,7 @@ private:
     ControllerSim::Impl& sim_;
     tcp::socket socket_;
     asio::steady_timer pause_;
+    asio::steady_timer readPause_;
     const std::size_t index_;
     std::array<char, 65536> buffer_{};
     std::string received_;
@@ -572,7 +602,8 @@ Reply ControllerSim::Impl::reply_(const RecordedRequest& request, const Behaviou
 
 void ControllerSim::Impl::onFrame(const std::shared_ptr<Session>& session,
                                   const std::string& frame) {
-    const RecordedRequest request = parse_request(frame, session->index());
+    RecordedRequest request = parse_request(frame, session->index());
+    request.arrival = std::chrono::steady_clock::now();
     const Behaviour behaviour = record_(request);
     if (behaviour.kind() == Behaviour::Kind::stall) {
         session->stopReading();
@@ -721,6 +752,25 @@ void ControllerSim::Impl::resumeReading() {
     });
 }
 
+void ControllerSim::Impl::stallReading(std::chrono::milliseconds duration) {
+    post_([this, duration] {
+        const std::set<std::shared_ptr<Session>> sessions = sessions_;
+        for (const std::shared_ptr<Session>& session : sessions) {
+            session->stopReading();
+        }
+        auto resume = std::make_shared<asio::steady_timer>(*io_, duration);
+        delays_.insert(resume);
+        resume->async_wait([this, resume, sessions](boost::system::error_code error) {
+            delays_.erase(resume);
+            if (!error) {
+                for (const std::shared_ptr<Session>& session : sessions) {
+                    session->resumeReading();
+                }
+            }
+        });
+    });
+}
+
 ControllerSim::ControllerSim() : state_(new RobotState), impl_(new Impl(*state_)) {}
 
 ControllerSim::~ControllerSim() {
@@ -801,6 +851,12 @@ void ControllerSim::closeConnections() {
 }
 void ControllerSim::resumeReading() {
     impl_->resumeReading();
+}
+void ControllerSim::stallReading(std::chrono::milliseconds duration) {
+    impl_->stallReading(duration);
+}
+void ControllerSim::setReadRate(std::size_t bytesPerSecond) {
+    impl_->setReadRate(bytesPerSecond);
 }
 
 std::string ControllerSim::replyFrame(std::uint32_t requestId, const Json::Value& result) {

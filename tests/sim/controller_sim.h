@@ -44,6 +44,8 @@ struct RecordedRequest {
     bool canonical = false;
     // Which accepted connection carried it, counting from 1.
     std::size_t connection = 0;
+    // When the controller took the frame from what it had read.
+    std::chrono::steady_clock::time_point arrival;
 };
 
 class ControllerSim {
@@ -105,6 +107,12 @@ public:
     void closeConnections();
     // Connections stopped by Behaviour::stall() read again: the frames that waited are answered.
     void resumeReading();
+    // Every open connection stops reading its socket now, as a controller that hangs, and reads
+    // again after `duration`: what the client writes meanwhile waits in the sockets.
+    void stallReading(std::chrono::milliseconds duration);
+    // Reads at most this many bytes a second from each connection, a tenth of them every 100 ms;
+    // 0, the default, reads as fast as bytes come.
+    void setReadRate(std::size_t bytesPerSecond);
 
     // A reply frame as the simulator writes it: {"request_id":id,"result":result} and the
     // separator. For tests that build raw replies.

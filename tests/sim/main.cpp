@@ -1,23 +1,36 @@
 // velmaris_controller_sim: the simulated controller as a program, for trying the kit's programs
-// without a robot. Listens on 127.0.0.1 only, prints the port it listens on as the first line of
-// its output, and runs until SIGINT or SIGTERM.
-#include <csignal>
+// without a robot. Listens on 127.0.0.1 only, prints the port of each front it serves as one line
+// of its output (the line protocol's first), and runs until SIGINT or SIGTERM. With --rest-port
+// it serves the REST interface over HTTPS with a certificate made for this run, whose authority
+// it writes to the file --ca-file names; both fronts of one run answer from one robot.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include <boost/system/system_error.hpp>
 
+#include "sim/certificates.h"
 #include "sim/controller_sim.h"
 #include "sim/program_robot.h"
+#include "sim/rest_sim.h"
 
 namespace {
 
 void print_usage(std::ostream& out) {
-    out << "usage: velmaris_controller_sim [--port N]\n"
+    out << "usage: velmaris_controller_sim [--port N] [--rest-port N --ca-file PATH]\n"
            "  Serves the line protocol on 127.0.0.1:N (default 1445; 0 picks a free port)\n"
-           "  and prints the port. Stop it with Ctrl-C.\n";
+           "  and prints the port. With --rest-port it serves the REST interface over HTTPS\n"
+           "  on 127.0.0.1:N too (only it, unless --port is given), writes the authority that\n"
+           "  signed its certificate to PATH (for VEXA_HTTPS_CA_FILE) and prints that port\n"
+           "  after the line protocol's. Stop it with Ctrl-C.\n";
 }
 
 bool parse_port(const std::string& text, unsigned short& port) {
@@ -30,32 +43,83 @@ bool parse_port(const std::string& text, unsigned short& port) {
     return true;
 }
 
+// The value of `--name VALUE` or `--name=VALUE` at argv[i]; advances i past a separate value.
+std::optional<std::string> option_value(const std::string& name, int argc, char** argv, int& i) {
+    const std::string argument = argv[i];
+    if (argument == name && i + 1 < argc) {
+        return std::string(argv[++i]);
+    }
+    if (argument.rfind(name + "=", 0) == 0) {
+        return argument.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// A folder of its own for the run's certificate and keys, removed when the program ends.
+class CertificateFolder {
+public:
+    CertificateFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmaris_sim_XXXXXX");
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "cannot make a folder");
+        }
+        path_ = pattern;
+    }
+    ~CertificateFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    CertificateFolder(const CertificateFolder&) = delete;
+    CertificateFolder& operator=(const CertificateFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned short port = 1445;
+    std::optional<unsigned short> port;
+    std::optional<unsigned short> restPort;
+    std::string caFile;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        std::string value;
         if (argument == "-h" || argument == "--help") {
             print_usage(std::cout);
             return 0;
         }
-        if (argument == "--port" && i + 1 < argc) {
-            value = argv[++i];
-        } else if (argument.rfind("--port=", 0) == 0) {
-            value = argument.substr(7);
+        std::optional<unsigned short>* target = nullptr;
+        std::optional<std::string> value;
+        if ((value = option_value("--port", argc, argv, i))) {
+            target = &port;
+        } else if ((value = option_value("--rest-port", argc, argv, i))) {
+            target = &restPort;
+        } else if ((value = option_value("--ca-file", argc, argv, i))) {
+            caFile = *value;
+            continue;
         } else {
             print_usage(std::cerr);
             return 2;
         }
-        if (!parse_port(value, port)) {
-            std::cerr << "velmaris_controller_sim: not a port: " << value << "\n";
+        unsigned short parsed = 0;
+        if (!parse_port(*value, parsed)) {
+            std::cerr << "velmaris_controller_sim: not a port: " << *value << "\n";
             return 2;
         }
+        *target = parsed;
+    }
+    if (restPort.has_value() != !caFile.empty()) {
+        std::cerr << "velmaris_controller_sim: --rest-port and --ca-file go together\n";
+        print_usage(std::cerr);
+        return 2;
+    }
+    if (!port && !restPort) {
+        port = 1445;
     }
 
-    // Block the stop signals before the I/O thread starts so that only sigwait sees them.
+    // Block the stop signals before the I/O threads start so that only sigwait sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -64,23 +128,45 @@ int main(int argc, char** argv) {
 
     vexa::test::sim::ControllerSim sim;
     vexa::test::sim::furnish_program_robot(sim.state());
-    // The programs that check a controller expect it to refuse parameters it does not have.
-    sim.state().setFixedSystemParameters(true);
-    // The kit's programs follow an action by asking for its status once a second: motions end
-    // by the first status request, so that a run is not made of waits.
-    sim.state().setActionPollsUntilDone(0);
-    try {
-        port = sim.start(port);
-    } catch (const boost::system::system_error& error) {
-        std::cerr << "velmaris_controller_sim: cannot listen on 127.0.0.1:" << port << ": "
-                  << error.what() << "\n";
-        return 1;
+    vexa::test::sim::RestSim rest(sim.state());
+    std::optional<CertificateFolder> folder;
+    if (port) {
+        try {
+            port = sim.start(*port);
+        } catch (const boost::system::system_error& error) {
+            std::cerr << "velmaris_controller_sim: cannot listen on 127.0.0.1:" << *port << ": "
+                      << error.what() << "\n";
+            return 1;
+        }
     }
-    std::cout << port << std::endl;
-    std::cerr << "velmaris_controller_sim: listening on 127.0.0.1:" << port << std::endl;
+    if (restPort) {
+        try {
+            folder.emplace();
+            const vexa::test::sim::TestCertificates certificates =
+                vexa::test::sim::make_test_certificates(folder->path());
+            std::filesystem::copy_file(certificates.caFile, caFile,
+                                       std::filesystem::copy_options::overwrite_existing);
+            rest.start(certificates, *restPort);
+        } catch (const std::exception& error) {
+            std::cerr << "velmaris_controller_sim: cannot serve HTTPS on 127.0.0.1:" << *restPort
+                      << " with its authority in " << caFile << ": " << error.what() << "\n";
+            return 1;
+        }
+        restPort = rest.port();
+    }
+    if (port) {
+        std::cout << *port << std::endl;
+        std::cerr << "velmaris_controller_sim: line protocol on 127.0.0.1:" << *port << std::endl;
+    }
+    if (restPort) {
+        std::cout << *restPort << std::endl;
+        std::cerr << "velmaris_controller_sim: HTTPS on 127.0.0.1:" << *restPort
+                  << ", its authority in " << caFile << std::endl;
+    }
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    rest.stop();
     sim.stop();
     return 0;
 }

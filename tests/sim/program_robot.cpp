@@ -44,8 +44,11 @@ Json::Value program_robot_anchor(unsigned id, double x, double y, double error, 
 
 void furnish_program_robot(RobotState& robot) {
     robot.setLines(1, {{20.0f, 20.0f, 25.0f, 20.0f, 1}});
+    robot.setFixedSystemParameters(true);
+    robot.setActionPollsUntilDone(0);
     robot.withData([](detail::RobotData& data) {
         data.confirmsEveryWallRemoval = true;
+        data.readsNoAreaAsEmptyRectangle = true;
         data.homeDocks = Json::Value(Json::arrayValue);
         data.homeDocks.append(
             program_robot_pose_entry("dock_1", SimPose(), nullptr, nullptr, nullptr));

@@ -52,6 +52,7 @@ public:
 
     // Called on the I/O thread by the sessions.
     Behaviour record(const RestRequest& request, bool upload);
+    std::optional<RestStreamedReply> streamed(const RestRequest& request);
     void opened(bool upload);
     void closed(bool upload);
     void hold(std::shared_ptr<RestSessionBase> session);
@@ -65,6 +66,7 @@ public:
     mutable std::condition_variable changed_;
     std::map<std::string, Behaviour> behaviours_;
     Behaviour defaultBehaviour_ = Behaviour::normal();
+    std::map<std::string, RestStreamedReply> streamedReplies_;
     std::vector<RestRequest> requests_;
     std::vector<RestRequest> uploads_;
     std::size_t connections_ = 0;
@@ -155,6 +157,10 @@ private:
         }
         recorded.connection = connection_;
         const Behaviour behaviour = sim_.record(recorded, !kTls);
+        if (std::optional<RestStreamedReply> streamed = sim_.streamed(recorded)) {
+            startStream(std::move(*streamed));
+            return;
+        }
         switch (behaviour.kind()) {
             case Behaviour::Kind::silence:
             case Behaviour::Kind::stall:
@@ -245,6 +251,60 @@ private:
                           });
     }
 
+    // Writes the status line and headers of a streamed reply, then its body piece by piece.
+    void startStream(RestStreamedReply reply) {
+        streamed_ = std::move(reply);
+        streamedSent_ = 0;
+        const auto status = http::int_to_status(streamed_.status);
+        piece_ = "HTTP/1.1 " + std::to_string(streamed_.status) + " " +
+                 std::string(http::obsolete_reason(status)) +
+                 "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                 std::to_string(streamed_.bodyBytes) + "\r\n\r\n";
+        writePiece();
+    }
+
+    void writePiece() {
+        asio::async_write(stream_, asio::buffer(piece_),
+                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error) {
+                                  self->closeNow();
+                              } else {
+                                  self->nextPiece();
+                              }
+                          });
+    }
+
+    void nextPiece() {
+        const std::uint64_t end = std::min(streamed_.bodyBytes, streamed_.stallAfter);
+        if (streamedSent_ >= end) {
+            if (streamedSent_ < streamed_.bodyBytes) {
+                sim_.hold(this->shared_from_this());  // stalled: neither written nor read
+            } else {
+                read();
+            }
+            return;
+        }
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(
+            std::max<std::size_t>(streamed_.pieceBytes, 1), end - streamedSent_));
+        piece_.assign(n, streamed_.fill);
+        if (streamedSent_ < streamed_.head.size()) {
+            const std::size_t from = static_cast<std::size_t>(streamedSent_);
+            streamed_.head.copy(&piece_[0], std::min(n, streamed_.head.size() - from), from);
+        }
+        const bool first = streamedSent_ == 0;
+        streamedSent_ += n;
+        if (first || streamed_.gap.count() == 0) {
+            writePiece();
+            return;
+        }
+        timer_.expires_after(streamed_.gap);
+        timer_.async_wait([self = this->shared_from_this()](beast::error_code error) {
+            if (!error) {
+                self->writePiece();
+            }
+        });
+    }
+
     RestSim::Impl& sim_;
     Stream stream_;
     asio::steady_timer timer_;
@@ -254,6 +314,9 @@ private:
     http::request<http::string_body> request_;
     http::response<http::string_body> response_;
     std::string raw_;
+    RestStreamedReply streamed_;
+    std::uint64_t streamedSent_ = 0;
+    std::string piece_;
 };
 
 using RestTlsSession = RestSession<asio::ssl::stream<tcp::socket>>;
@@ -270,6 +333,15 @@ Behaviour RestSim::Impl::record(const RestRequest& request, bool upload) {
     (upload ? uploads_ : requests_).push_back(request);
     changed_.notify_all();
     return take_behaviour(behaviours_, defaultBehaviour_, rest_route_key(request));
+}
+
+std::optional<RestStreamedReply> RestSim::Impl::streamed(const RestRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = streamedReplies_.find(rest_route_key(request));
+    if (found == streamedReplies_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 void RestSim::Impl::opened(bool upload) {
@@ -323,6 +395,8 @@ void RestSim::Impl::accept(bool tls) {
         if (error) {
             return;  // the listener was closed
         }
+        // As a controller does: a reply's last segment goes out without waiting for an ack.
+        socket.set_option(tcp::no_delay(true), error);
         std::shared_ptr<RestSessionBase> session;
         opened(!tls);
         std::size_t number = 0;
@@ -344,6 +418,29 @@ void RestSim::Impl::accept(bool tls) {
         track(session);
         accept(tls);
     });
+}
+
+RestStreamedReply streamed_bitmap_package(int kind, std::uint32_t width, std::uint32_t height,
+                                          char cell) {
+    RestStreamedReply reply;
+    const auto put = [&reply](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            reply.head += static_cast<char>((value >> shift) & 0xffu);
+        }
+    };
+    reply.head += '\x01';  // has a map
+    reply.head += '\x00';  // the whole layer
+    put(0);                // bitmap
+    put(static_cast<std::uint32_t>(kind));
+    put(0);  // real x: 0.0f
+    put(0);  // real y: 0.0f
+    put(width);
+    put(height);
+    put(0x3d4ccccd);  // resolution: 0.05f
+    put(width * height);
+    reply.bodyBytes = reply.head.size() + std::uint64_t(width) * height;
+    reply.fill = cell;
+    return reply;
 }
 
 RestSim::RestSim(RobotState& robot) : impl_(std::make_unique<Impl>(robot)) {}
@@ -437,9 +534,15 @@ void RestSim::setDefaultBehaviour(const Behaviour& behaviour) {
     impl_->defaultBehaviour_ = behaviour;
 }
 
+void RestSim::setStreamedReply(const std::string& route, const RestStreamedReply& reply) {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    impl_->streamedReplies_.insert_or_assign(route, reply);
+}
+
 void RestSim::clearBehaviours() {
     std::lock_guard<std::mutex> lock(impl_->mutex_);
     impl_->behaviours_.clear();
+    impl_->streamedReplies_.clear();
     impl_->defaultBehaviour_ = Behaviour::normal();
 }
 

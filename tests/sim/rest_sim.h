@@ -14,12 +14,16 @@
 // kind means for this front is told in behaviour.h. Request bodies above 64 MiB are refused.
 // Maps travel in the binary package form both ways: read with "GET /api/core/locationprovider/map"
 // and stored with "POST /velmaris/locationprovider/map" (bitmap maps only).
+// A streamed reply (setStreamedReply) answers a route with a body written piece by piece and
+// never held whole: replies far larger than memory, replies that trickle, replies that stop.
 // One I/O thread serves both listeners; every public member function is thread-safe, but none
 // may be called from a Behaviour::compute function.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +47,26 @@ struct RestRequest {
     // Which accepted connection of its listener carried it, counting from 1.
     std::size_t connection = 0;
 };
+
+// A reply the simulator writes itself: the status line, the two headers "Content-Type:
+// application/octet-stream" and "Content-Length: <bodyBytes>", then the body, `head` first and
+// `fill` bytes after it, in writes of `pieceBytes` with `gap` before every write of the body but
+// the first. After `stallAfter` body bytes nothing more is written and the connection is held
+// open without reading, as a controller that hangs mid-reply.
+struct RestStreamedReply {
+    unsigned status = 200;
+    std::string head;
+    std::uint64_t bodyBytes = 0;
+    char fill = '\0';
+    std::size_t pieceBytes = std::size_t(256) * 1024;
+    std::chrono::milliseconds gap{0};
+    std::uint64_t stallAfter = std::numeric_limits<std::uint64_t>::max();
+};
+
+// The map package of a bitmap layer `kind` of `width` x `height` cells, every cell `cell`, as
+// "GET /api/core/locationprovider/map" answers it, streamed: only its head is held.
+RestStreamedReply streamed_bitmap_package(int kind, std::uint32_t width, std::uint32_t height,
+                                          char cell);
 
 class RestSim {
 public:
@@ -71,6 +95,10 @@ public:
     void setBehaviour(const std::string& route, const Behaviour& behaviour);
     // Behaviour of every route that has none of its own (initially Behaviour::normal()).
     void setDefaultBehaviour(const Behaviour& behaviour);
+    // Answers every request of "<method> <target>" with `reply`, whatever its behaviour, until
+    // clearBehaviours. The request is recorded as any other.
+    void setStreamedReply(const std::string& route, const RestStreamedReply& reply);
+    // Forgets behaviours and streamed replies.
     void clearBehaviours();
 
     // Requests of the HTTPS front, and uploads taken by the plain listener, in arrival order.

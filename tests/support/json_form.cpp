@@ -32,13 +32,4 @@ bool parse_json_input(const std::string& text, Json::Value& json) {
 
 }  // namespace detail
 
-Json::Value jsonOf(const std::string& text) {
-    Json::Value json;
-    if (!detail::parse_json_input(text, json)) {
-        ADD_FAILURE() << "test text is not JSON: " << text;
-        return Json::Value();
-    }
-    return json;
-}
-
 }  // namespace vexa::test

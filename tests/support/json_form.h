@@ -16,6 +16,7 @@
 #include <json/value.h>
 #include <boost/core/demangle.hpp>
 
+#include "support/json_values.h"
 #include "system/serialization/json_serializer.h"
 
 namespace vexa::test {
@@ -98,9 +99,11 @@ template <typename T, typename Error = std::exception>
            << detail::form_name<T>("read") << " accepted its input\n  input: " << input;
 }
 
-// The value of a test's JSON text, for checks the rows cannot express; a text that is not JSON
-// fails the test and gives null.
-Json::Value jsonOf(const std::string& text);
+// The value of a test's JSON text, for checks the rows cannot express (parse_json by the name the
+// form tests know it).
+inline Json::Value jsonOf(const std::string& text) {
+    return parse_json(text);
+}
 
 // The row of a form table: `value` is written as `text`, and `text` reads back to a value that
 // is written as `text` again.

@@ -1,5 +1,6 @@
-// JSON values from literal text for tests that read a form directly, and the compact text of a
-// value for comparing what a writer produced. Row checks of whole forms are in json_form.h.
+// JSON values from literal text for tests (every test parses its text through parse_json), and the
+// compact text of a value for comparing what a writer produced. Row checks of whole forms are in
+// json_form.h.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,11 @@ namespace vexa::test {
 inline Json::Value parse_json(const std::string& text) {
     Json::Value document;
     std::string errors;
-    EXPECT_TRUE(vexa::system::util::parse_json_text(text.data(), text.data() + text.size(),
-                                                    document, &errors))
-        << text << ": " << errors;
+    if (!vexa::system::util::parse_json_text(text.data(), text.data() + text.size(), document,
+                                             &errors)) {
+        ADD_FAILURE() << "test text is not JSON: " << text << ": " << errors;
+        return Json::Value();
+    }
     return document;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "motion_test_help.h"
+#include "program_controller.h"
 #include "refused_port.h"
 #include "support/log_capture.h"
 #include "support/process.h"
@@ -161,6 +163,52 @@ TEST(VelmarisPlatformTesterTest, VerdictLinesOfACheck) {
     EXPECT_EQ(records[1].level, system::util::error);
 }
 
+// The failure vocabulary every suite shares: the reason line, indented as the verdict, then FAIL.
+TEST(VelmarisPlatformTesterTest, FailureLinesOfACheck) {
+    LogCapture capture({"velmaris_platform_tester"});
+    EXPECT_FALSE(failInfo(" getWalls Exception"));
+    EXPECT_FALSE(failError(" getSensorValues Fail,no sensor valid"));
+    EXPECT_FALSE(fail({true, " set explorer map update return false"}));
+    std::vector<std::string> lines;
+    for (const CapturedLog& record : capture.records()) {
+        EXPECT_EQ(record.level, system::util::error) << record.message;
+        lines.push_back(record.message);
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "        Assertion info: getWalls Exception", kFailLine,
+                  "        Assertion error: getSensorValues Fail,no sensor valid", kFailLine,
+                  "        Assertion error: set explorer map update return false", kFailLine}));
+}
+
+// A group runs every check in order, whatever the earlier ones gave or threw.
+class GroupOfChecks {
+public:
+    bool first() { return note("first", false); }
+    bool second() {
+        journal.push_back("second");
+        throw std::runtime_error("second threw");
+    }
+    bool third() { return note("third", true); }
+
+    std::vector<std::string> journal;
+
+private:
+    bool note(const char* name, bool result) {
+        journal.push_back(name);
+        return result;
+    }
+};
+
+TEST(VelmarisPlatformTesterTest, AGroupRunsEveryCheckAndPassesOnlyWhenAllDo) {
+    LogCapture capture({"velmaris_platform_tester"});
+    GroupOfChecks group;
+    EXPECT_FALSE(
+        runChecks(&group, {&GroupOfChecks::first, &GroupOfChecks::second, &GroupOfChecks::third}));
+    EXPECT_EQ(group.journal, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_TRUE(runChecks(&group, {&GroupOfChecks::third, &GroupOfChecks::third}));
+}
+
 }  // namespace
 }  // namespace vexa::test
 
@@ -183,6 +231,25 @@ TEST(VelmarisPlatformTesterProgramTest, NoControllerEndsTheRunBeforeAnySuite) {
         << result.err;
     EXPECT_EQ(result.out.find("TestCase_"), std::string::npos);
     EXPECT_EQ(result.err.find("TEST FAIL!"), std::string::npos);
+}
+
+// A controller that answers velocity control with no action: the checks that compare ids with it
+// fail with their message, and the run goes on to its verdict rather than ending by a signal. The
+// whole run takes about two minutes, most of it the checks' own pauses.
+TEST(VelmarisPlatformTesterProgramTest, VelocityControlWithoutAnActionFailsItsChecksAndTheRunEnds) {
+    ProgramController controller;
+    if (!controller.started()) {
+        GTEST_SKIP() << "port 1445 is in use";
+    }
+    controller.sim().setBehaviour("velocitycontrol", sim::Behaviour::result(no_action_record()));
+    const ProcessResult result = run_process(VEXA_EXERCISER, {"127.0.0.1"});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("TEST FAIL!"), std::string::npos) << result.err;
+    // 27.5, 27.6, 27.14, 28.7 and 28.8
+    EXPECT_EQ(occurrences(result.err, std::string("Assertion info:") + kNoVelocityControlAction),
+              5u)
+        << result.err;
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 // The conformance suite's pure helpers (the --address= scan of main, the comparisons its cases make
-// of what the controller reports) and the program itself where no controller answers.
+// of what the controller reports, the bounded wait for an action), the program itself where no
+// controller answers, and its run against a controller that refuses velocity control.
+#include <chrono>
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "actions/move_action.h"
+#include "core/location.h"
 #include "location_test_help.h"
+#include "motion_test_help.h"
+#include "poll_test_help.h"
+#include "program_controller.h"
 #include "refused_port.h"
+#include "sim/controller_sim.h"
 #include "support/log_capture.h"
 #include "support/process.h"
 #include "system_resource_test_help.h"
@@ -182,6 +192,91 @@ TEST(VelmarisPlatformUnitTestProgramTest, HelpShowsTheAddressOptionAndRunsNoCase
               std::string::npos);
     EXPECT_NE(result.out.find("--gtest_filter"), std::string::npos);  // GoogleTest's own help
     EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
+}
+
+// The five cases that compare action ids with those of velocity control fail with their message
+// when the controller answers velocity control with no action or with one of another kind, and
+// the suite ends with its verdict rather than a signal.
+TEST(VelmarisPlatformUnitTestProgramTest, VelocityControlWithoutSuchAnActionFailsItsCasesOnly) {
+    Json::Value otherKind = no_action_record();
+    otherKind["id"] = 4242;
+    otherKind["action_name"] = "MoveAction";
+    otherKind["action_type"] = 1;
+    const struct {
+        const char* what;
+        Json::Value record;
+    } rows[] = {{"no action", no_action_record()}, {"a move action", otherKind}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProgramController controller;
+        if (!controller.started()) {
+            GTEST_SKIP() << "port 1445 is in use";
+        }
+        controller.sim().setBehaviour("velocitycontrol", sim::Behaviour::result(row.record));
+        const ProcessResult result = run_process(
+            VEXA_CONFORMANCE_SUITE,
+            {"--address=127.0.0.1",
+             "--gtest_filter=VelmarisTestMotionPlanner.moveTo_27_5:VelmarisTestMotionPlanner."
+             "moveTo_27_6:VelmarisTestMotionPlanner.moveTo_27_14:VelmarisTestMotionPlanner."
+             "moveTo_28_7:VelmarisTestMotionPlanner.moveTo_28_8"});
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(occurrences(result.out, kNoVelocityControlAction), 5u) << result.out;
+        EXPECT_NE(result.out.find("[  FAILED  ] 5 tests, listed below"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+// The wait for an action asks once a second, ends with the first final status and gives up at
+// its limit on an action that never ends.
+TEST(PollTestHelpTest, ActionWaitEndsAtAFinalStatusOrGivesUpAtItsLimit) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* what;
+        unsigned pollsUntilDone;
+        bool cancelled;  // stopped before the wait
+        milliseconds limit;
+        bool ended;
+        int status;
+        std::size_t statusRequests;  // at most
+    } rows[] = {
+        {"finishes at the second request", 1, false, milliseconds(30000), true, 2, 2},
+        {"stopped", std::numeric_limits<unsigned>::max(), true, milliseconds(30000), true, 4, 1},
+        {"never ends", std::numeric_limits<unsigned>::max(), false, milliseconds(2500), false, 1,
+         4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        sim::ControllerSim sim;
+        const unsigned short port = sim.start();
+        sim.state().setActionPollsUntilDone(row.pollsUntilDone);
+        const auto platform =
+            robot_platforms::VelmarisCorePlatform::connect("127.0.0.1", port, 10000);
+        const actions::MoveAction action = platform.moveTo(core::Location(1, 0, 0), true);
+        ASSERT_TRUE(action);
+        if (row.cancelled) {
+            action.cancel();
+        }
+        sim.clearRequests();
+
+        const auto start = std::chrono::steady_clock::now();
+        int status = -1;
+        EXPECT_EQ(waitForActionEnd(action, status, row.limit), row.ended);
+        const auto waited = std::chrono::steady_clock::now() - start;
+
+        EXPECT_EQ(status, row.status);
+        const std::size_t requests = sim.requests("actionstatus").size();
+        EXPECT_GE(requests, 1u);
+        EXPECT_LE(requests, row.statusRequests);
+        if (!row.ended) {
+            EXPECT_GE(waited, row.limit);
+        }
+    }
 }
 
 }  // namespace

@@ -65,3 +65,17 @@ bool logFail() {
     logger.error_out("%s%sFAIL", tab.c_str(), tab.c_str());
     return false;
 }
+
+bool fail(const FailReason& reason) {
+    logger.error_out(reason.error ? "%s%sAssertion error:%s" : "%s%sAssertion info:%s", tab.c_str(),
+                     tab.c_str(), reason.text);
+    return logFail();
+}
+
+bool failInfo(const char* text) {
+    return fail({false, text});
+}
+
+bool failError(const char* text) {
+    return fail({true, text});
+}

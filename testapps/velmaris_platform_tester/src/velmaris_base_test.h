@@ -6,7 +6,7 @@
 //
 //     class VelmarisTestArtifacts : public VelmarisBaseTest {
 //     public:
-//         bool run() override;       // connect, then testCase(boost::bind(&...::group, this))
+//         bool run() override;       // connect, then runChecks(this, {&...::testgetWalls, ...})
 //     private:
 //         bool testgetWalls();       // logs "Testing getWalls()", then its checks
 //         vexa::robot_platforms::VelmarisCorePlatform platform;
@@ -14,9 +14,11 @@
 //     VELMARIS_REGISTER_TEST(VelmarisTestArtifacts);
 //
 // A check logs logger.info_out("%sTestCase_1.1", tab.c_str()), makes its calls and returns
-// logPass(), or logs its reason lines and returns logFail().
+// logPass(), or returns failInfo(" reason") / failError(" reason") (or logs its own reason lines
+// and returns logFail()); a group returns runChecks(this, {&...::check1, &...::check2}).
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -57,6 +59,27 @@ bool testItemCase(const boost::function<bool()>& suite);
 // The verdict lines of a check: "        PASS" (info) and true, "        FAIL" (error) and false.
 bool logPass();
 bool logFail();
+
+// Why a check failed: its text follows "Assertion error:" when `error`, otherwise
+// "Assertion info:".
+struct FailReason {
+    bool error;
+    const char* text;
+};
+// A failed check: the reason line, indented as the verdict (an error line), then FAIL; false.
+bool fail(const FailReason& reason);
+bool failInfo(const char* text);
+bool failError(const char* text);
+
+// Runs a group's checks in order, every one whatever the others gave; true when all passed.
+template <class Suite>
+bool runChecks(Suite* suite, std::initializer_list<bool (Suite::*)()> checks) {
+    bool passed = true;
+    for (bool (Suite::*check)() : checks) {
+        passed = testCase([suite, check] { return (suite->*check)(); }) && passed;
+    }
+    return passed;
+}
 
 // Registers a suite under its class name while the program starts.
 #define VELMARIS_REGISTER_TEST(Suite)                              \

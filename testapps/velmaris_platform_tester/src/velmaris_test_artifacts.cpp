@@ -6,9 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include <boost/bind/bind.hpp>
-#include <boost/function.hpp>
-
 #include "artifacts_test_help.h"
 #include "core/point.h"
 #include "test_utils.h"
@@ -18,11 +15,6 @@ using vexa::core::Point;
 using vexa::robot_platforms::VelmarisCorePlatform;
 
 namespace {
-
-bool artifacts_fail(const char* reason) {
-    logger.error_out("%s%sAssertion info:%s", tab.c_str(), tab.c_str(), reason);
-    return logFail();
-}
 
 // A failed clear before an add is reported one level less indented.
 bool artifacts_clear_failed(const char* reason) {
@@ -44,14 +36,10 @@ VelmarisTestArtifacts::~VelmarisTestArtifacts() {
 
 bool VelmarisTestArtifacts::run() {
     platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
-    bool result = true;
-    for (bool (VelmarisTestArtifacts::*entry)() :
-         {&VelmarisTestArtifacts::testgetWalls, &VelmarisTestArtifacts::testaddWall,
-          &VelmarisTestArtifacts::testaddWalls, &VelmarisTestArtifacts::testclearById,
-          &VelmarisTestArtifacts::testclearWalls}) {
-        result = testCase(boost::bind(entry, this)) && result;
-    }
-    return result;
+    return runChecks(this,
+                     {&VelmarisTestArtifacts::testgetWalls, &VelmarisTestArtifacts::testaddWall,
+                      &VelmarisTestArtifacts::testaddWalls, &VelmarisTestArtifacts::testclearById,
+                      &VelmarisTestArtifacts::testclearWalls});
 }
 
 bool VelmarisTestArtifacts::wallsEqual(std::vector<Line> first, std::vector<Line> second,
@@ -78,31 +66,30 @@ bool VelmarisTestArtifacts::testaddWall() {
     }
     const Line wall(Point(0, 0), Point(10, 10));
     if (!platform.addWall(wall)) {
-        return artifacts_fail("add too large wall Exception,return false!");
+        return failInfo("add too large wall Exception,return false!");
     }
     const std::vector<Line> values = platform.getWalls();
     if (!wallsEqual(values, {wall}, true)) {
-        return artifacts_fail("add too large wall info not all exist in the virtual walls!");
+        return failInfo("add too large wall info not all exist in the virtual walls!");
     }
     return logPass();
 }
 
 bool VelmarisTestArtifacts::testaddWalls() {
     logger.info_out("Testing addWalls(const vector<Line> &)");
-    const bool empty = testCase(boost::bind(&VelmarisTestArtifacts::testaddWallsEmpty, this));
-    const bool large = testCase(boost::bind(&VelmarisTestArtifacts::testaddWallsLargeLines, this));
-    return empty && large;
+    return runChecks(this, {&VelmarisTestArtifacts::testaddWallsEmpty,
+                            &VelmarisTestArtifacts::testaddWallsLargeLines});
 }
 
 bool VelmarisTestArtifacts::testaddWallsEmpty() {
     logger.info_out("%sTestCase_3.1", tab.c_str());
     const std::vector<Line> srcWalls = platform.getWalls();
     if (!platform.addWalls({})) {
-        return artifacts_fail("add empty walls Exception,return false!");
+        return failInfo("add empty walls Exception,return false!");
     }
     const std::vector<Line> currentWalls = platform.getWalls();
     if (!wallsEqual(currentWalls, srcWalls, false)) {
-        return artifacts_fail("add empty walls return true,but the walls info changed!");
+        return failInfo("add empty walls return true,but the walls info changed!");
     }
     return logPass();
 }
@@ -115,20 +102,19 @@ bool VelmarisTestArtifacts::testaddWallsLargeLines() {
     const std::vector<Line> walls{Line(Point(0, 0), Point(-10, 10)),
                                   Line(Point(10, 10), Point(-10, 10))};
     if (!platform.addWalls(walls)) {
-        return artifacts_fail("addWalls Exception,return false!");
+        return failInfo("addWalls Exception,return false!");
     }
     const std::vector<Line> currentWalls = platform.getWalls();
     if (!wallsEqual(currentWalls, walls, true)) {
-        return artifacts_fail("add too large walls rturn true, but can not get the all add info!");
+        return failInfo("add too large walls rturn true, but can not get the all add info!");
     }
     return logPass();
 }
 
 bool VelmarisTestArtifacts::testclearById() {
     logger.info_out("Testing clearWallById(SegmentId &)");
-    const bool absent = testCase(boost::bind(&VelmarisTestArtifacts::testclearByIdEmpty, this));
-    const bool present = testCase(boost::bind(&VelmarisTestArtifacts::testClearById, this));
-    return absent && present;
+    return runChecks(
+        this, {&VelmarisTestArtifacts::testclearByIdEmpty, &VelmarisTestArtifacts::testClearById});
 }
 
 bool VelmarisTestArtifacts::testclearByIdEmpty() {
@@ -140,11 +126,11 @@ bool VelmarisTestArtifacts::testclearByIdEmpty() {
         id = static_cast<std::uint32_t>(serverWalls[0].id()) + 1;
     }
     if (!platform.clearWallById(id)) {
-        return artifacts_fail(" clear not exist Wall By wallId Exception,return false!");
+        return failInfo(" clear not exist Wall By wallId Exception,return false!");
     }
     const std::vector<Line> currentWalls = platform.getWalls();
     if (!wallsEqual(currentWalls, serverWalls, false)) {
-        return artifacts_fail(
+        return failInfo(
             "clear not exist Wall By wallId return true, but the walls info is changed!");
     }
     return logPass();
@@ -154,21 +140,21 @@ bool VelmarisTestArtifacts::testClearById() {
     logger.info_out("%sTestCase_4.2", tab.c_str());
     std::vector<Line> serverWalls = platform.getWalls();
     if (serverWalls.empty() && !platform.addWall(Line(Point(0, 0), Point(10, 10)))) {
-        return artifacts_fail(
+        return failInfo(
             "current device has no virtual walls, add one virtual wall for test clearWallById "
             "Exception, return false!");
     }
     serverWalls = platform.getWalls();
     if (serverWalls.empty()) {
-        return artifacts_fail("the controller reports no virtual wall to remove!");
+        return failInfo("the controller reports no virtual wall to remove!");
     }
     if (!platform.clearWallById(static_cast<std::uint32_t>(serverWalls[0].id()))) {
-        return artifacts_fail("clearWallById Exception,return false!");
+        return failInfo("clearWallById Exception,return false!");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const std::vector<Line> walls = platform.getWalls();
     if (isVirtualWallExist(walls, serverWalls[0])) {
-        return artifacts_fail(
+        return failInfo(
             "clearWallById return true, but the virtual walls info can find the clear info!");
     }
     return logPass();
@@ -179,10 +165,10 @@ bool VelmarisTestArtifacts::testclearWalls() {
     logger.info_out("%sTestCase_5.1", tab.c_str());
     platform.getWalls();
     if (!platform.clearWalls()) {
-        return artifacts_fail("clearWalls Exception,return false!");
+        return failInfo("clearWalls Exception,return false!");
     }
     if (!platform.getWalls().empty()) {
-        return artifacts_fail("clearWalls return true,but not clear all the walls");
+        return failInfo("clearWalls return true,but not clear all the walls");
     }
     return logPass();
 }

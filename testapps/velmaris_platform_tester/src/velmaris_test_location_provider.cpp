@@ -4,8 +4,6 @@
 #include <cmath>
 #include <thread>
 
-#include <boost/bind/bind.hpp>
-
 #include "actions/move_action.h"
 #include "core/action_status.h"
 #include "core/location.h"
@@ -49,11 +47,6 @@ bool locationAtPose(const Pose& pose, double x, double y, double yaw) {
     return locationNear(pose.x(), x) && locationNear(pose.y(), y) && locationNear(pose.yaw(), yaw);
 }
 
-bool locationMoveEnded(int status) {
-    return status == vexa::core::ActionStatusFinished ||
-           status == vexa::core::ActionStatusStopped || status == vexa::core::ActionStatusError;
-}
-
 }  // namespace
 
 VelmarisTestLocationProvider::VelmarisTestLocationProvider() {}
@@ -64,36 +57,22 @@ VelmarisTestLocationProvider::~VelmarisTestLocationProvider() {
 
 bool VelmarisTestLocationProvider::run() {
     platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
-    return runChecks({
-        &VelmarisTestLocationProvider::testRecoverLocByManual,
-        &VelmarisTestLocationProvider::testgetAvailableMaps,
-        &VelmarisTestLocationProvider::testgetMap,
-        &VelmarisTestLocationProvider::testsetMap,
-        &VelmarisTestLocationProvider::testgetKnownArea,
-        &VelmarisTestLocationProvider::testclearMap,
-        &VelmarisTestLocationProvider::testgetLocation,
-        &VelmarisTestLocationProvider::testgetPose,
-        &VelmarisTestLocationProvider::testsetPose,
-        &VelmarisTestLocationProvider::testgetMapLocalization,
-        &VelmarisTestLocationProvider::testsetMapLocalization,
-        &VelmarisTestLocationProvider::testgetMapUpdate,
-        &VelmarisTestLocationProvider::testsetMapUpdate,
-        &VelmarisTestLocationProvider::testgetLocalizationQuality,
-    });
-}
-
-bool VelmarisTestLocationProvider::runChecks(std::initializer_list<Check> checks) {
-    bool passed = true;
-    for (Check check : checks) {
-        passed = testCase(boost::bind(check, this)) && passed;
-    }
-    return passed;
-}
-
-bool VelmarisTestLocationProvider::fail(const Reason& reason) {
-    logger.error_out(reason.error ? "%s%sAssertion error:%s" : "%s%sAssertion info:%s", tab.c_str(),
-                     tab.c_str(), reason.text);
-    return logFail();
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testRecoverLocByManual,
+                               &VelmarisTestLocationProvider::testgetAvailableMaps,
+                               &VelmarisTestLocationProvider::testgetMap,
+                               &VelmarisTestLocationProvider::testsetMap,
+                               &VelmarisTestLocationProvider::testgetKnownArea,
+                               &VelmarisTestLocationProvider::testclearMap,
+                               &VelmarisTestLocationProvider::testgetLocation,
+                               &VelmarisTestLocationProvider::testgetPose,
+                               &VelmarisTestLocationProvider::testsetPose,
+                               &VelmarisTestLocationProvider::testgetMapLocalization,
+                               &VelmarisTestLocationProvider::testsetMapLocalization,
+                               &VelmarisTestLocationProvider::testgetMapUpdate,
+                               &VelmarisTestLocationProvider::testsetMapUpdate,
+                               &VelmarisTestLocationProvider::testgetLocalizationQuality,
+                           });
 }
 
 void VelmarisTestLocationProvider::restoreSwitches() {
@@ -109,7 +88,8 @@ bool VelmarisTestLocationProvider::initMapEnv() {
     platform.clearMap();
     platform.addWalls(arenaWalls());
     const MoveAction loop = platform.moveTo(arenaLoop(), true);
-    return pollUntil([&loop] { return locationMoveEnded(loop.getStatus()); });
+    int status = 0;
+    return waitForActionEnd(loop, status);
 }
 
 // --- relocalisation and map types -------------------------------------------------------------
@@ -157,15 +137,15 @@ bool VelmarisTestLocationProvider::testgetAvailableMaps() {
 
 bool VelmarisTestLocationProvider::testgetMap() {
     logger.info_out("Testing getMap(MapType , RectangleF , MapKind)");
-    return runChecks({
-        &VelmarisTestLocationProvider::testGetMapExplorermap,
-        &VelmarisTestLocationProvider::testGetMapSweepmap,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testGetMapExplorermap,
+                               &VelmarisTestLocationProvider::testGetMapSweepmap,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testGetMapExplorermap() {
     logger.info_out("%sTestCase_38.1", tab.c_str());
-    const Reason reasons[3] = {
+    const FailReason reasons[3] = {
         {true, " get explorer map empty Area fail"},
         {false, " current explorer map is empty,but get the map date is not empty"},
         {true, " current explorer map is not empty, but get the map data is error!"},
@@ -175,7 +155,7 @@ bool VelmarisTestLocationProvider::testGetMapExplorermap() {
 
 bool VelmarisTestLocationProvider::testGetMapSweepmap() {
     logger.info_out("%sTestCase_38.2", tab.c_str());
-    const Reason reasons[3] = {
+    const FailReason reasons[3] = {
         {true, " get empty area of sweep map  data ,but it is not empty"},
         {true, " current sweep map is empty,but get a small area get the data is not empty"},
         {true, " current sweep map is not empty,but get the data is fail"},
@@ -186,7 +166,7 @@ bool VelmarisTestLocationProvider::testGetMapSweepmap() {
 // Reasons: a read of no area that holds something, a read of an unknown map that holds
 // something, a read of the known area that does not hold what it should.
 bool VelmarisTestLocationProvider::getMapCase(MapKind kind, bool cellsMustHoldData,
-                                              const Reason (&reasons)[3]) {
+                                              const FailReason (&reasons)[3]) {
     if (!initMapEnv()) {
         return fail({false, " the robot did not finish its loop around the arena in 120 s"});
     }
@@ -213,10 +193,10 @@ bool VelmarisTestLocationProvider::getMapCase(MapKind kind, bool cellsMustHoldDa
 
 bool VelmarisTestLocationProvider::testgetKnownArea() {
     logger.info_out("Testing getKnownArea(MapType, MapKind)");
-    return runChecks({
-        &VelmarisTestLocationProvider::testGetKnownAreaExplorermap,
-        &VelmarisTestLocationProvider::testGetKnownAreaSweepmap,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testGetKnownAreaExplorermap,
+                               &VelmarisTestLocationProvider::testGetKnownAreaSweepmap,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testGetKnownAreaExplorermap() {
@@ -237,10 +217,10 @@ bool VelmarisTestLocationProvider::getKnownAreaCase(MapKind kind, const char* em
 // --- clearing ---------------------------------------------------------------------------------
 
 bool VelmarisTestLocationProvider::testclearMap() {
-    return runChecks({
-        &VelmarisTestLocationProvider::testClearMap,
-        &VelmarisTestLocationProvider::testClearMapByMapKind,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testClearMap,
+                               &VelmarisTestLocationProvider::testClearMapByMapKind,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testClearMap() {
@@ -252,10 +232,10 @@ bool VelmarisTestLocationProvider::testClearMap() {
 
 bool VelmarisTestLocationProvider::testClearMapByMapKind() {
     logger.info_out("Testing clearMap(MapKind)");
-    return runChecks({
-        &VelmarisTestLocationProvider::testClearMapExplorermap,
-        &VelmarisTestLocationProvider::testClearMapSweepmap,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testClearMapExplorermap,
+                               &VelmarisTestLocationProvider::testClearMapSweepmap,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testClearMapExplorermap() {
@@ -272,8 +252,8 @@ bool VelmarisTestLocationProvider::testClearMapSweepmap() {
                         " the sweep map data not full clear");
 }
 
-bool VelmarisTestLocationProvider::clearMapCase(bool cleared, MapKind kind, const Reason& refused,
-                                                const char* remainder) {
+bool VelmarisTestLocationProvider::clearMapCase(bool cleared, MapKind kind,
+                                                const FailReason& refused, const char* remainder) {
     if (!cleared) {
         return fail(refused);
     }
@@ -288,20 +268,20 @@ bool VelmarisTestLocationProvider::clearMapCase(bool cleared, MapKind kind, cons
 // --- uploads ----------------------------------------------------------------------------------
 
 bool VelmarisTestLocationProvider::testsetMap() {
-    return runChecks({
-        &VelmarisTestLocationProvider::testSetMap,
-        &VelmarisTestLocationProvider::testSetMapP,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testSetMap,
+                               &VelmarisTestLocationProvider::testSetMapP,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testSetMap() {
     logger.info_out("Testing setMap(const Map&,MapType,MapKind, bool)");
-    return runChecks({
-        &VelmarisTestLocationProvider::testSetMapExplorerPartially,
-        &VelmarisTestLocationProvider::testSetMapExplorer,
-        &VelmarisTestLocationProvider::testSetMapSweepPartially,
-        &VelmarisTestLocationProvider::testSetMapSweep,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testSetMapExplorerPartially,
+                               &VelmarisTestLocationProvider::testSetMapExplorer,
+                               &VelmarisTestLocationProvider::testSetMapSweepPartially,
+                               &VelmarisTestLocationProvider::testSetMapSweep,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testSetMapExplorerPartially() {
@@ -385,7 +365,7 @@ bool VelmarisTestLocationProvider::testSetMapSweep() {
                            " set sweep map full update return false,but the map data is change!");
 }
 
-bool VelmarisTestLocationProvider::setSweepMapCase(bool partially, const Reason& accepted,
+bool VelmarisTestLocationProvider::setSweepMapCase(bool partially, const FailReason& accepted,
                                                    const char* changed) {
     platform.setMapLocalization(false);
     platform.setMapUpdate(false, kLocationExplorerMap);
@@ -404,21 +384,24 @@ bool VelmarisTestLocationProvider::setSweepMapCase(bool partially, const Reason&
 
 bool VelmarisTestLocationProvider::testSetMapP() {
     logger.info_out("Testing setMap(const Pose&,const Map &,MapType,MapKind, bool)");
-    return runChecks({
-        &VelmarisTestLocationProvider::testSetMapPExplorerPartially,
-        &VelmarisTestLocationProvider::testSetMapPExplorer,
-        &VelmarisTestLocationProvider::testSetMapPSweepPartially,
-        &VelmarisTestLocationProvider::testSetMapPSweep,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testSetMapPExplorerPartially,
+                               &VelmarisTestLocationProvider::testSetMapPExplorer,
+                               &VelmarisTestLocationProvider::testSetMapPSweepPartially,
+                               &VelmarisTestLocationProvider::testSetMapPSweep,
+                           });
 }
 
-Pose VelmarisTestLocationProvider::preparatoryMove() {
-    platform.moveTo(Location(1, 1, 1), true).waitUntilDone();
+bool VelmarisTestLocationProvider::preparatoryMove(Pose& prePose) {
+    int status = 0;
+    if (!waitForActionEnd(platform.moveTo(Location(1, 1, 1), true), status)) {
+        return false;
+    }
     locationPause(1000);
-    const Pose prePose = platform.getPose();
+    prePose = platform.getPose();
     platform.setMapLocalization(false);
     platform.setMapUpdate(false, kLocationExplorerMap);
-    return prePose;
+    return true;
 }
 
 bool VelmarisTestLocationProvider::uploadOutcome(bool placed, bool alike, const Pose& prePose,
@@ -450,7 +433,10 @@ bool VelmarisTestLocationProvider::testSetMapPExplorerPartially() {
     }
     const RectangleF neighbour = neighbourQuarter(knownArea);
     map.getMapArea().x() = neighbour.x();
-    const Pose prePose = preparatoryMove();
+    Pose prePose;
+    if (!preparatoryMove(prePose)) {
+        return fail({false, kActionNeverEnded});
+    }
     const bool accepted = platform.setMapAndPose(kLocationUploadPose, map, kLocationMapType,
                                                  kLocationExplorerMap, true);
     locationPause(1000);
@@ -479,7 +465,10 @@ bool VelmarisTestLocationProvider::testSetMapPExplorer() {
     const RectangleF knownArea = platform.getKnownArea(kLocationMapType, kLocationExplorerMap);
     const Map map = platform.getMap(kLocationMapType, knownArea, kLocationExplorerMap);
     platform.clearMap(kLocationExplorerMap);
-    const Pose prePose = preparatoryMove();
+    Pose prePose;
+    if (!preparatoryMove(prePose)) {
+        return fail({false, kActionNeverEnded});
+    }
     const bool accepted = platform.setMapAndPose(kLocationUploadPose, map, kLocationMapType,
                                                  kLocationExplorerMap, false);
     locationPause(1000);
@@ -519,7 +508,8 @@ bool VelmarisTestLocationProvider::testSetMapPSweep() {
 }
 
 // The partial case reads the map before the preparatory move, the whole one after it.
-bool VelmarisTestLocationProvider::setMapAndPoseSweepCase(bool partially, const Reason& accepted,
+bool VelmarisTestLocationProvider::setMapAndPoseSweepCase(bool partially,
+                                                          const FailReason& accepted,
                                                           const UploadOutcomeTexts& texts) {
     if (!initMapEnv()) {
         return fail({false, " the robot did not finish its loop around the arena in 120 s"});
@@ -529,7 +519,10 @@ bool VelmarisTestLocationProvider::setMapAndPoseSweepCase(bool partially, const 
     if (partially) {
         map = platform.getMap(kLocationMapType, knownArea, kLocationSweepMap);
     }
-    const Pose prePose = preparatoryMove();
+    Pose prePose;
+    if (!preparatoryMove(prePose)) {
+        return fail({false, kActionNeverEnded});
+    }
     if (!partially) {
         map = platform.getMap(kLocationMapType, knownArea, kLocationSweepMap);
     }
@@ -634,10 +627,10 @@ bool VelmarisTestLocationProvider::testgetMapLocalization() {
 
 bool VelmarisTestLocationProvider::testsetMapLocalization() {
     logger.info_out("Testing setMapLocalization()");
-    return runChecks({
-        &VelmarisTestLocationProvider::testSetMapLocalizationF,
-        &VelmarisTestLocationProvider::testSetMapLocalizationT,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testSetMapLocalizationF,
+                               &VelmarisTestLocationProvider::testSetMapLocalizationT,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testSetMapLocalizationF() {
@@ -669,10 +662,10 @@ bool VelmarisTestLocationProvider::testgetMapUpdate() {
 
 bool VelmarisTestLocationProvider::testsetMapUpdate() {
     logger.info_out("Testing setMapUpdate()");
-    return runChecks({
-        &VelmarisTestLocationProvider::testSetMapUpdateF,
-        &VelmarisTestLocationProvider::testSetMapUpdateT,
-    });
+    return runChecks(this, {
+                               &VelmarisTestLocationProvider::testSetMapUpdateF,
+                               &VelmarisTestLocationProvider::testSetMapUpdateT,
+                           });
 }
 
 bool VelmarisTestLocationProvider::testSetMapUpdateF() {

@@ -22,14 +22,8 @@ public:
     bool run() override;
 
 private:
-    typedef bool (VelmarisTestLocationProvider::*Check)();
     typedef vexa::features::location_provider::MapKind MapKind;
 
-    // A reason line: "Assertion error:" when `error`, otherwise "Assertion info:".
-    struct Reason {
-        bool error;
-        const char* text;
-    };
     // One step of a switch case: the call, the value it must give, the reason when it does not.
     struct SwitchStep {
         boost::function<bool()> call;
@@ -88,23 +82,20 @@ private:
     bool initMapEnv();
     bool allZero(const std::vector<unsigned char>& bytes);
 
-    // Runs each check through testCase, all of them; true when all passed.
-    bool runChecks(std::initializer_list<Check> checks);
     // Shared bodies of the cases that differ only in kind and texts.
-    bool getMapCase(MapKind kind, bool cellsMustHoldData, const Reason (&reasons)[3]);
+    bool getMapCase(MapKind kind, bool cellsMustHoldData, const FailReason (&reasons)[3]);
     bool getKnownAreaCase(MapKind kind, const char* emptyText);
-    bool clearMapCase(bool cleared, MapKind kind, const Reason& refused, const char* remainder);
-    bool setSweepMapCase(bool partially, const Reason& accepted, const char* changed);
-    bool setMapAndPoseSweepCase(bool partially, const Reason& accepted,
+    bool clearMapCase(bool cleared, MapKind kind, const FailReason& refused, const char* remainder);
+    bool setSweepMapCase(bool partially, const FailReason& accepted, const char* changed);
+    bool setMapAndPoseSweepCase(bool partially, const FailReason& accepted,
                                 const UploadOutcomeTexts& texts);
     // The move before each upload with a pose: to (1, 1), the pose it ended in, switches off.
-    vexa::core::Pose preparatoryMove();
+    // False, with nothing switched, when the move does not end within the poll limit.
+    bool preparatoryMove(vexa::core::Pose& prePose);
     bool uploadOutcome(bool placed, bool alike, const vexa::core::Pose& prePose,
                        const UploadOutcomeTexts& texts);
     // Runs the steps in order; the first that does not give its value fails the case.
     bool switchSteps(std::initializer_list<SwitchStep> steps);
-    // A reason line and the FAIL line; false.
-    bool fail(const Reason& reason);
     // Localisation and map update (kind 0) back on.
     void restoreSwitches();
 

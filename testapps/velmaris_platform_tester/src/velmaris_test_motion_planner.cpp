@@ -44,27 +44,6 @@ void logMotionCheckStart(const char* number) {
     logger.info_out("%sTestCase_%s", tab.c_str(), number);
 }
 
-// A reason line ("Assertion info:" or "Assertion error:"), then the check's FAIL line.
-bool failMotionInfo(const char* reason) {
-    logger.error_out("%s%sAssertion info:%s", tab.c_str(), tab.c_str(), reason);
-    return logFail();
-}
-
-bool failMotionError(const char* reason) {
-    logger.error_out("%s%sAssertion error:%s", tab.c_str(), tab.c_str(), reason);
-    return logFail();
-}
-
-// Runs the members of a group in order, every one whatever the others gave.
-bool runMotionChecks(VelmarisTestMotionPlanner* suite,
-                     const std::vector<bool (VelmarisTestMotionPlanner::*)()>& checks) {
-    bool passed = true;
-    for (const auto check : checks) {
-        passed = testCase(boost::bind(check, suite)) && passed;
-    }
-    return passed;
-}
-
 }  // namespace
 
 VELMARIS_REGISTER_TEST(VelmarisTestMotionPlanner);
@@ -75,7 +54,7 @@ VelmarisTestMotionPlanner::~VelmarisTestMotionPlanner() {
 
 bool VelmarisTestMotionPlanner::run() {
     platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
-    return runMotionChecks(
+    return runChecks(
         this, {&VelmarisTestMotionPlanner::testmoveTo, &VelmarisTestMotionPlanner::testmoveBy,
                &VelmarisTestMotionPlanner::testrotateTo, &VelmarisTestMotionPlanner::testrotate,
                &VelmarisTestMotionPlanner::testgetCurrentAction,
@@ -179,7 +158,7 @@ const char* const kTargetMissed = " the device did not reach the target point";
 }  // namespace
 
 bool VelmarisTestMotionPlanner::testmoveTo() {
-    return runMotionChecks(
+    return runChecks(
         this, {&VelmarisTestMotionPlanner::testMoveToVec, &VelmarisTestMotionPlanner::testMoveTo});
 }
 
@@ -217,16 +196,16 @@ bool VelmarisTestMotionPlanner::testMoveToVec() {
 
 bool VelmarisTestMotionPlanner::testMoveTo() {
     logger.info_out("Testing moveTo(const Location&, bool, bool)");
-    return runMotionChecks(this, {
-                                     &VelmarisTestMotionPlanner::testmoveToTaTm,
-                                     &VelmarisTestMotionPlanner::testmoveToTaFm,
-                                     &VelmarisTestMotionPlanner::testmoveToFaTm,
-                                     &VelmarisTestMotionPlanner::testmoveToFaFm,
-                                     &VelmarisTestMotionPlanner::testmoveToRunTaTm,
-                                     &VelmarisTestMotionPlanner::testmoveToRunTaFm,
-                                     &VelmarisTestMotionPlanner::testmoveToRunFaTm,
-                                     &VelmarisTestMotionPlanner::testmoveToRunFaFm,
-                                 });
+    return runChecks(this, {
+                               &VelmarisTestMotionPlanner::testmoveToTaTm,
+                               &VelmarisTestMotionPlanner::testmoveToTaFm,
+                               &VelmarisTestMotionPlanner::testmoveToFaTm,
+                               &VelmarisTestMotionPlanner::testmoveToFaFm,
+                               &VelmarisTestMotionPlanner::testmoveToRunTaTm,
+                               &VelmarisTestMotionPlanner::testmoveToRunTaFm,
+                               &VelmarisTestMotionPlanner::testmoveToRunFaTm,
+                               &VelmarisTestMotionPlanner::testmoveToRunFaFm,
+                           });
 }
 
 bool VelmarisTestMotionPlanner::checkMoveTo(const MoveToCheck& check) {
@@ -251,33 +230,40 @@ bool VelmarisTestMotionPlanner::checkMoveTo(const MoveToCheck& check) {
         }
         action = platform.moveTo(locations, check.appending);
     }
+    // The ids of an answer can only be compared with those of a velocity-control action.
+    if (check.idsCompared && !velocity) {
+        return failInfo(kNoVelocityControlAction);
+    }
 
     switch (check.rule) {
         case MoveToCheck::noneExpected:
-            return action ? failMotionInfo(kMoveToCallFailed) : logPass();
+            return action ? failInfo(kMoveToCallFailed) : logPass();
         case MoveToCheck::oneExpected:
-            return action ? logPass() : failMotionInfo(kMoveToCallFailed);
+            return action ? logPass() : failInfo(kMoveToCallFailed);
         case MoveToCheck::joinsVelocity:
             return action && action.getActionId() == velocity.getActionId() &&
                            action.getActionName() == "VelocityControlAction"
                        ? logPass()
-                       : failMotionInfo(kMoveToCallFailed);
+                       : failInfo(kMoveToCallFailed);
         case MoveToCheck::wait:
         case MoveToCheck::waitWithoutTarget:
             break;
     }
     if (!action) {
-        return check.emptyActionPasses ? logPass() : failMotionInfo(kMoveToCallFailed);
+        return check.emptyActionPasses ? logPass() : failInfo(kMoveToCallFailed);
     }
     if (check.idsCompared && action.getActionId() == velocity.getActionId()) {
-        return failMotionInfo(kMoveToCallFailed);
+        return failInfo(kMoveToCallFailed);
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
     if (status != 2) {
-        return failMotionInfo(kTargetMissed);
+        return failInfo(kTargetMissed);
     }
     if (check.rule == MoveToCheck::waitWithoutTarget) {
         return logPass();
@@ -410,10 +396,10 @@ const MoveByCheck kMoveByChecks[] = {
 
 bool VelmarisTestMotionPlanner::testmoveBy() {
     logger.info_out("Testing moveBy(const Direction &)");
-    return runMotionChecks(this, {&VelmarisTestMotionPlanner::testmoveByForward,
-                                  &VelmarisTestMotionPlanner::testmoveByBackward,
-                                  &VelmarisTestMotionPlanner::testmoveByTurnleft,
-                                  &VelmarisTestMotionPlanner::testmoveByTurnright});
+    return runChecks(this, {&VelmarisTestMotionPlanner::testmoveByForward,
+                            &VelmarisTestMotionPlanner::testmoveByBackward,
+                            &VelmarisTestMotionPlanner::testmoveByTurnleft,
+                            &VelmarisTestMotionPlanner::testmoveByTurnright});
 }
 
 bool VelmarisTestMotionPlanner::checkMoveBy(const MoveByCheck& check) {
@@ -422,27 +408,30 @@ bool VelmarisTestMotionPlanner::checkMoveBy(const MoveByCheck& check) {
     const Pose before = platform.getPose();
     const MoveAction action = platform.moveBy(Direction(check.direction));
     if (!action) {
-        return failMotionInfo(check.nullReason);
+        return failInfo(check.nullReason);
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
     if (status != 2) {
-        return failMotionError(" moveBy error");
+        return failError(" moveBy error");
     }
     const Pose after = platform.getPose();
     if (check.straight) {
         if (std::abs(after.yaw() - before.yaw()) >= kMotionTolerance) {
-            return failMotionError(check.firstReason);
+            return failError(check.firstReason);
         }
         const double progress = std::sin(after.yaw()) * (after.y() - before.y()) +
                                 std::cos(after.yaw()) * (after.x() - before.x());
-        return progress * check.sign > 0 ? logPass() : failMotionError(check.secondReason);
+        return progress * check.sign > 0 ? logPass() : failError(check.secondReason);
     }
     if (std::abs(after.x() - before.x()) > kMotionTolerance ||
         std::abs(after.y() - before.y()) > kMotionTolerance) {
-        return failMotionError(check.firstReason);
+        return failError(check.firstReason);
     }
     // The turn towards the check's side, across the wrap of the heading at pi.
     const double from = check.sign > 0 ? before.yaw() : after.yaw();
@@ -451,7 +440,7 @@ bool VelmarisTestMotionPlanner::checkMoveBy(const MoveByCheck& check) {
     if (to < 0 && from > 0) {
         turn += kMotionFullTurn;
     }
-    return turn > 0 ? logPass() : failMotionError(check.secondReason);
+    return turn > 0 ? logPass() : failError(check.secondReason);
 }
 
 bool VelmarisTestMotionPlanner::testmoveByForward() {
@@ -477,19 +466,22 @@ bool VelmarisTestMotionPlanner::testrotateTo() {
     platform.getPose();
     const MoveAction action = platform.rotateTo(Rotation(2.0, 0, 0));
     if (!action) {
-        return failMotionInfo(" rotateTo Exception,the return action is null.");
+        return failInfo(" rotateTo Exception,the return action is null.");
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
     if (status != 2) {
-        return failMotionError(" rotateTo error");
+        return failError(" rotateTo error");
     }
     const double yaw = platform.getPose().yaw();
     return std::abs(yaw - 2.0) <= kMotionTolerance
                ? logPass()
-               : failMotionInfo(" rotateTo error(the error more than 0.1)");
+               : failInfo(" rotateTo error(the error more than 0.1)");
 }
 
 bool VelmarisTestMotionPlanner::testrotate() {
@@ -499,21 +491,24 @@ bool VelmarisTestMotionPlanner::testrotate() {
     const double start = platform.getPose().yaw();
     const MoveAction action = platform.rotate(Rotation(3.14, 0, 0));
     if (!action) {
-        return failMotionInfo(" rotate Exception,the return action is null.");
+        return failInfo(" rotate Exception,the return action is null.");
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
     if (status != 2) {
-        return failMotionError(" rotate error");
+        return failError(" rotate error");
     }
     const double target = start + 3.14;
     const double yaw = platform.getPose().yaw();
     return std::abs(yaw - target) <= kMotionTolerance ||
                    std::abs(yaw - (target - kMotionFullTurn)) <= kMotionTolerance
                ? logPass()
-               : failMotionInfo(" rotate error(the error is more than 0.1)");
+               : failInfo(" rotate error(the error is more than 0.1)");
 }
 
 // --- current action
@@ -521,15 +516,15 @@ bool VelmarisTestMotionPlanner::testrotate() {
 
 bool VelmarisTestMotionPlanner::testgetCurrentAction() {
     logger.info_out("Testing getCurrentAction()");
-    return runMotionChecks(this, {&VelmarisTestMotionPlanner::tertgetCurrentActionStatic,
-                                  &VelmarisTestMotionPlanner::tertgetCurrentActionRunning});
+    return runChecks(this, {&VelmarisTestMotionPlanner::tertgetCurrentActionStatic,
+                            &VelmarisTestMotionPlanner::tertgetCurrentActionRunning});
 }
 
 bool VelmarisTestMotionPlanner::tertgetCurrentActionStatic() {
     logMotionCheckStart("32.1");
     stopCurrentAction();
     const MoveAction action = platform.getCurrentAction();
-    return action ? failMotionInfo(
+    return action ? failInfo(
                         " getCurrentAction Exception.the device is not running but get the action "
                         "is not null.")
                   : logPass();
@@ -542,7 +537,7 @@ bool VelmarisTestMotionPlanner::tertgetCurrentActionRunning() {
     const VelocityControlMoveAction velocity = platform.velocityControl();
     const MoveAction action = platform.getCurrentAction();
     return action ? logPass()
-                  : failMotionInfo(
+                  : failInfo(
                         " getCurrentAction Exception.the device is running but get the action is "
                         "null.");
 }
@@ -552,8 +547,8 @@ bool VelmarisTestMotionPlanner::tertgetCurrentActionRunning() {
 
 bool VelmarisTestMotionPlanner::testsearchPath() {
     logger.info_out("Testing searchPath(const Location&)");
-    return runMotionChecks(this, {&VelmarisTestMotionPlanner::testsearchPathAvalid,
-                                  &VelmarisTestMotionPlanner::testsearchPathInvalid});
+    return runChecks(this, {&VelmarisTestMotionPlanner::testsearchPathAvalid,
+                            &VelmarisTestMotionPlanner::testsearchPathInvalid});
 }
 
 bool VelmarisTestMotionPlanner::testsearchPathAvalid() {
@@ -561,9 +556,8 @@ bool VelmarisTestMotionPlanner::testsearchPathAvalid() {
     stopCurrentAction();
     const Pose pose = platform.getPose();
     const Path path = platform.searchPath(locationBehind(pose), 10000);
-    return path && !path.getPoints().empty()
-               ? logPass()
-               : failMotionInfo(" searchPath fail for can reach point.");
+    return path && !path.getPoints().empty() ? logPass()
+                                             : failInfo(" searchPath fail for can reach point.");
 }
 
 bool VelmarisTestMotionPlanner::testsearchPathInvalid() {
@@ -578,14 +572,13 @@ bool VelmarisTestMotionPlanner::testsearchPathInvalid() {
     const Point p4(x + 2, y - 2);
     const std::vector<Line> walls = {Line(p1, p3), Line(p1, p2), Line(p4, p3), Line(p4, p2)};
     if (!platform.clearWalls() || !platform.addWalls(walls)) {
-        return failMotionInfo(" searchPath init env fail(add the virtual walls)");
+        return failInfo(" searchPath init env fail(add the virtual walls)");
     }
     const Path path = platform.searchPath(Location(here.x() + 3, here.y() + 3, 0), 10000);
     // The walls go after the verdict line, whatever the verdict.
-    const bool passed =
-        path && !path.getPoints().empty()
-            ? failMotionInfo(" searchPath fail for give a path for the invalid point")
-            : logPass();
+    const bool passed = path && !path.getPoints().empty()
+                            ? failInfo(" searchPath fail for give a path for the invalid point")
+                            : logPass();
     platform.clearWalls();
     return passed;
 }
@@ -604,9 +597,12 @@ bool VelmarisTestMotionPlanner::testgoHome() {
     }
     const MoveAction action = platform.goHome();
     if (!action || action.getActionName() != "BackHomeAction") {
-        return failMotionInfo(" goHome call failed");
+        return failInfo(" goHome call failed");
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    if (!waitForActionEnd(action, status)) {
+        return failInfo(kActionNeverEnded);
+    }
     if (status == 5) {
         return logPass();
     }
@@ -616,5 +612,5 @@ bool VelmarisTestMotionPlanner::testgoHome() {
             return logPass();
         }
     }
-    return failMotionInfo(" the device did not reach the home point");
+    return failInfo(" the device did not reach the home point");
 }

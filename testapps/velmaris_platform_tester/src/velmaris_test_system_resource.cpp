@@ -9,8 +9,6 @@
 #include <string>
 #include <thread>
 
-#include <boost/bind/bind.hpp>
-
 #include "features/system_resource/base_health_info.h"
 #include "features/system_resource/device_info.h"
 #include "features/system_resource/laser_scan.h"
@@ -38,17 +36,6 @@ constexpr std::chrono::milliseconds kSysresNetworkSettle(3000);
 // neither is built in (nor ever logged).
 const char kSysresWifiSsidVariable[] = "VELMARIS_TEST_WIFI_SSID";
 const char kSysresWifiPasswordVariable[] = "VELMARIS_TEST_WIFI_PASSWORD";
-
-// The reason line of a failed check, "        Assertion info: ..." or "Assertion error: ...",
-// then FAIL.
-bool sysresFailInfo(const char* reason) {
-    logger.error_out("%s%sAssertion info:%s", tab.c_str(), tab.c_str(), reason);
-    return logFail();
-}
-bool sysresFailError(const char* reason) {
-    logger.error_out("%s%sAssertion error:%s", tab.c_str(), tab.c_str(), reason);
-    return logFail();
-}
 
 }  // namespace
 
@@ -95,9 +82,6 @@ private:
     // Restarts in `mode`; when the controller drops the connection meanwhile, waits `wait` and
     // connects again. `hard` picks the reason line of a failed reconnect.
     bool restartModule_(int mode, std::chrono::milliseconds wait, bool hard);
-    // Runs two checks of a group, both whatever the first gives.
-    bool group_(bool (VelmarisTestSystemResource::*first)(),
-                bool (VelmarisTestSystemResource::*second)());
     // Configures the network and, when accepted, reads the status after the network settled;
     // false when the configuration was refused.
     bool configureAndRead_(int mode, const std::map<std::string, std::string>& options,
@@ -111,35 +95,21 @@ VELMARIS_REGISTER_TEST(VelmarisTestSystemResource);
 bool VelmarisTestSystemResource::run() {
     platform = vexa::robot_platforms::VelmarisCorePlatform::connect(platformHost,
                                                                     VelmarisPlatformPort, 10000);
-    typedef bool (VelmarisTestSystemResource::*Member)();
-    static const Member members[] = {
-        &VelmarisTestSystemResource::testgetBatteryPercentage,
-        &VelmarisTestSystemResource::testgetBatteryIsCharging,
-        &VelmarisTestSystemResource::testgetDCIsConnected,
-        &VelmarisTestSystemResource::testgetBoardTemperature,
-        &VelmarisTestSystemResource::testgetTVQVersion,
-        &VelmarisTestSystemResource::testgetSDKVersion,
-        &VelmarisTestSystemResource::testgetLaserScan,
-        &VelmarisTestSystemResource::testrestartModule,
-        &VelmarisTestSystemResource::testgetSystemParameter,
-        &VelmarisTestSystemResource::testsetSystemParameter,
-        &VelmarisTestSystemResource::testgetDeviceInfo,
-        &VelmarisTestSystemResource::testgetRobotHealth,
-        &VelmarisTestSystemResource::testclearRobotHealth,
-    };
-    bool result = true;
-    for (Member member : members) {
-        const bool passed = testCase(boost::bind(member, this));
-        result = result && passed;
-    }
-    return result;
-}
-
-bool VelmarisTestSystemResource::group_(bool (VelmarisTestSystemResource::*first)(),
-                                        bool (VelmarisTestSystemResource::*second)()) {
-    const bool firstPassed = testCase(boost::bind(first, this));
-    const bool secondPassed = testCase(boost::bind(second, this));
-    return firstPassed && secondPassed;
+    return runChecks(this, {
+                               &VelmarisTestSystemResource::testgetBatteryPercentage,
+                               &VelmarisTestSystemResource::testgetBatteryIsCharging,
+                               &VelmarisTestSystemResource::testgetDCIsConnected,
+                               &VelmarisTestSystemResource::testgetBoardTemperature,
+                               &VelmarisTestSystemResource::testgetTVQVersion,
+                               &VelmarisTestSystemResource::testgetSDKVersion,
+                               &VelmarisTestSystemResource::testgetLaserScan,
+                               &VelmarisTestSystemResource::testrestartModule,
+                               &VelmarisTestSystemResource::testgetSystemParameter,
+                               &VelmarisTestSystemResource::testsetSystemParameter,
+                               &VelmarisTestSystemResource::testgetDeviceInfo,
+                               &VelmarisTestSystemResource::testgetRobotHealth,
+                               &VelmarisTestSystemResource::testclearRobotHealth,
+                           });
 }
 
 bool VelmarisTestSystemResource::testgetBatteryPercentage() {
@@ -147,7 +117,7 @@ bool VelmarisTestSystemResource::testgetBatteryPercentage() {
     logger.info_out("%sTestCase_10.1", tab.c_str());
     const int percentage = platform.getBatteryPercentage();
     if (percentage < 0 || percentage > 100) {
-        return sysresFailInfo(" getBatteryPercentage value is beyond the range of 0 to 100.");
+        return failInfo(" getBatteryPercentage value is beyond the range of 0 to 100.");
     }
     return logPass();
 }
@@ -170,7 +140,7 @@ bool VelmarisTestSystemResource::testgetBoardTemperature() {
     logger.info_out("Testing getBoardTemperature()");
     logger.info_out("%sTestCase_13.1", tab.c_str());
     if (platform.getBoardTemperature() < 1) {
-        return sysresFailInfo(" getBoardTemperature value is not more than 0.");
+        return failInfo(" getBoardTemperature value is not more than 0.");
     }
     return logPass();
 }
@@ -179,7 +149,7 @@ bool VelmarisTestSystemResource::testgetTVQVersion() {
     logger.info_out("Testing getTVQVersion()");
     logger.info_out("%sTestCase_14.1", tab.c_str());
     if (platform.getTVQVersion().empty()) {
-        return sysresFailInfo(" getTVQVersion value is empty.");
+        return failInfo(" getTVQVersion value is empty.");
     }
     return logPass();
 }
@@ -188,7 +158,7 @@ bool VelmarisTestSystemResource::testgetSDKVersion() {
     logger.info_out("Testing getSDKVersion()");
     logger.info_out("%sTestCase_15.1", tab.c_str());
     if (platform.getSDKVersion().empty()) {
-        return sysresFailInfo(" getSDKVersion value is empty.");
+        return failInfo(" getSDKVersion value is empty.");
     }
     return logPass();
 }
@@ -198,15 +168,15 @@ bool VelmarisTestSystemResource::testgetLaserScan() {
     logger.info_out("%sTestCase_16.1", tab.c_str());
     const vexa::features::system_resource::LaserScan scan = platform.getLaserScan();
     if (!scan || scan.getLaserPoints().empty()) {
-        return sysresFailInfo(" getLaserScan fail,value invalid");
+        return failInfo(" getLaserScan fail,value invalid");
     }
     return logPass();
 }
 
 bool VelmarisTestSystemResource::testrestartModule() {
     logger.info_out("Testing restartModule(RestartMode)");
-    return group_(&VelmarisTestSystemResource::testRestartModuleSoft,
-                  &VelmarisTestSystemResource::testRestartModuleHard);
+    return runChecks(this, {&VelmarisTestSystemResource::testRestartModuleSoft,
+                            &VelmarisTestSystemResource::testRestartModuleHard});
 }
 
 bool VelmarisTestSystemResource::testRestartModuleSoft() {
@@ -257,15 +227,15 @@ bool VelmarisTestSystemResource::restartModule_(int mode, std::chrono::milliseco
 
 bool VelmarisTestSystemResource::testgetSystemParameter() {
     logger.info_out("Testing getSystemParameter()");
-    return group_(&VelmarisTestSystemResource::testGetSystemParamter_empty,
-                  &VelmarisTestSystemResource::testGetSystemParamter_speed);
+    return runChecks(this, {&VelmarisTestSystemResource::testGetSystemParamter_empty,
+                            &VelmarisTestSystemResource::testGetSystemParamter_speed});
 }
 
 bool VelmarisTestSystemResource::testGetSystemParamter_empty() {
     logger.info_out("%sTestCase_18.1", tab.c_str());
     try {
         if (!platform.getSystemParameter("abcdefg").empty()) {
-            return sysresFailInfo(" getSystemParameter fail");
+            return failInfo(" getSystemParameter fail");
         }
         // No value and no error: the controller has nothing under that name either.
         return logPass();
@@ -292,22 +262,21 @@ bool VelmarisTestSystemResource::testGetSystemParamter_speed() {
     logger.info_out("%sTestCase_18.2", tab.c_str());
     const std::string speed = platform.getSystemParameter(kSpeedParameter);
     if (speed != "high" && speed != "low" && speed != "medium") {
-        return sysresFailInfo(" getSystemParameter for speed is exception!");
+        return failInfo(" getSystemParameter for speed is exception!");
     }
     return logPass();
 }
 
 bool VelmarisTestSystemResource::testsetSystemParameter() {
     logger.info_out("Testing setSystemParameter()");
-    return group_(&VelmarisTestSystemResource::testSetSystemParamter_invalidParamter,
-                  &VelmarisTestSystemResource::testSetSystemParamter_speed);
+    return runChecks(this, {&VelmarisTestSystemResource::testSetSystemParamter_invalidParamter,
+                            &VelmarisTestSystemResource::testSetSystemParamter_speed});
 }
 
 bool VelmarisTestSystemResource::testSetSystemParamter_invalidParamter() {
     logger.info_out("%sTestCase_19.1", tab.c_str());
     if (platform.setSystemParameter("abcdefg", "hijklmn")) {
-        return sysresFailInfo(
-            " setSystemParameter for invalid system parameter get the true result.");
+        return failInfo(" setSystemParameter for invalid system parameter get the true result.");
     }
     return logPass();
 }
@@ -335,7 +304,7 @@ bool VelmarisTestSystemResource::testSetSystemParamter_speed() {
     };
     const int bad = (high ? 0 : 4) + (medium ? 0 : 2) + (low ? 0 : 1);
     if (bad != 0) {
-        return sysresFailError(reasons[bad]);
+        return failError(reasons[bad]);
     }
     return logPass();
 }
@@ -356,8 +325,8 @@ bool VelmarisTestSystemResource::testgetRobotHealth() {
 
 bool VelmarisTestSystemResource::testclearRobotHealth() {
     logger.info_out("Testing clearRobotHealth(int)");
-    return group_(&VelmarisTestSystemResource::testClearRobotHealth_invalid,
-                  &VelmarisTestSystemResource::testClearRobotHealth_error);
+    return runChecks(this, {&VelmarisTestSystemResource::testClearRobotHealth_invalid,
+                            &VelmarisTestSystemResource::testClearRobotHealth_error});
 }
 
 bool VelmarisTestSystemResource::testClearRobotHealth_invalid() {
@@ -372,7 +341,7 @@ bool VelmarisTestSystemResource::testClearRobotHealth_invalid() {
     platform.clearRobotHealth(tmpid + 1);
     const vexa::features::system_resource::BaseHealthInfo second = platform.getRobotHealth();
     if (!isEqualBaseHealthError(first, second)) {
-        return sysresFailError(" clearRobotHealth fail");
+        return failError(" clearRobotHealth fail");
     }
     return logPass();
 }
@@ -389,7 +358,7 @@ bool VelmarisTestSystemResource::testClearRobotHealth_error() {
         platform.clearRobotHealth(error.id);
     }
     if (!platform.getRobotHealth().baseError.empty()) {
-        return sysresFailError(" clearRobotHealth fail");
+        return failError(" clearRobotHealth fail");
     }
     return logPass();
 }
@@ -402,8 +371,8 @@ bool VelmarisTestSystemResource::testgetNetworkStatus() {
 }
 
 bool VelmarisTestSystemResource::testconfigurateNetwork() {
-    testCase(boost::bind(&VelmarisTestSystemResource::testconfigurateNetworkInvalidValue, this));
-    testCase(boost::bind(&VelmarisTestSystemResource::testconfigurateNetworkNormal, this));
+    runChecks(this, {&VelmarisTestSystemResource::testconfigurateNetworkInvalidValue,
+                     &VelmarisTestSystemResource::testconfigurateNetworkNormal});
     return true;
 }
 
@@ -416,7 +385,7 @@ bool VelmarisTestSystemResource::testconfigurateNetworkInvalidValue() {
     const bool accessPoint =
         platform.configurateNetwork(vexa::features::system_resource::NetworkMode(1), options);
     if (!station || !accessPoint) {
-        return sysresFailError(" configurateNetwork fail");
+        return failError(" configurateNetwork fail");
     }
     return logPass();
 }
@@ -452,7 +421,7 @@ bool VelmarisTestSystemResource::testconfigurateNetworkNormal() {
     const bool accessPoint = configureAndRead_(1, options, status);
     if (!(accessPoint && status["SSID"] == ssid && status["MODE"] != "STA" && offGood &&
           stationGood)) {
-        return sysresFailError(" configurateNetwork fail");
+        return failError(" configurateNetwork fail");
     }
     return logPass();
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+const char* const kNoVelocityControlAction = " velocityControl gave no velocity-control action";
+
 vexa::core::Location locationBehind(const vexa::core::Pose& pose) {
     const float yaw = static_cast<float>(pose.yaw());
     const float s = std::sin(yaw);

@@ -48,13 +48,11 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        bool arenaBuilt = true;
         try {
-            arenaBuilt = initMapEnv();
+            initMapEnv();
         } catch (...) {
             // The case runs on the arena as far as it got.
         }
-        ASSERT_TRUE(arenaBuilt) << " the robot did not finish its loop around the arena in 120 s";
     }
 
     void TearDown() override {
@@ -69,22 +67,19 @@ protected:
     }
 
     // Clears the explorer map, drives to the origin, walls a 4 m square around it and drives
-    // once around inside it with localisation and map update on. False when the loop does not
-    // end within the poll limit.
-    bool initMapEnv() {
+    // once around inside it with localisation and map update on. A move that does not end
+    // within the poll limit fails the case.
+    void initMapEnv() {
         platform.clearMap();
         platform.setMapLocalization(true);
         platform.setMapUpdate(true, kLocationExplorerMap);
         MoveAction toOrigin = platform.moveTo(Location(0, 0, 0), true);
-        toOrigin.waitUntilDone();
+        int status = 0;
+        ASSERT_TRUE(waitForActionEnd(toOrigin, status)) << kActionNeverEnded;
         platform.addWalls(arenaWalls());
         const MoveAction loop = platform.moveTo(arenaLoop(), true);
-        return pollUntil([&loop] {
-            const int status = loop.getStatus();
-            return status == vexa::core::ActionStatusFinished ||
-                   status == vexa::core::ActionStatusStopped ||
-                   status == vexa::core::ActionStatusError;
-        });
+        const bool arenaBuilt = waitForActionEnd(loop, status);
+        ASSERT_TRUE(arenaBuilt) << " the robot did not finish its loop around the arena in 120 s";
     }
 
     // 38_1 and 38_2: a read of no area, the known area, then a read of the known area (or of a
@@ -146,7 +141,10 @@ protected:
         // clang-format off
         ASSERT_NO_THROW(act = platform.moveTo(Location(1,1,1), true));
         // clang-format on
-        ASSERT_NO_THROW(act.waitUntilDone());
+        int status = 0;
+        bool ended = false;
+        ASSERT_NO_THROW(ended = waitForActionEnd(act, status));
+        ASSERT_TRUE(ended) << kActionNeverEnded;
         locationPause(1000);
         ASSERT_NO_THROW(prePose = platform.getPose());
     }

@@ -93,7 +93,8 @@ void VelmarisTestMotionPlanner::SetUp() {
 
 void VelmarisTestMotionPlanner::expectArrival(const MoveAction& action,
                                               const Location& targetLocation, bool guardedRead) {
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -121,7 +122,8 @@ TEST_F(VelmarisTestMotionPlanner, moveBy_29_1) {
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveBy(Direction(FORWARD)));
     ASSERT_TRUE(action);
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -142,7 +144,8 @@ TEST_F(VelmarisTestMotionPlanner, moveBy_29_2) {
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveBy(Direction(BACKWARD)));
     ASSERT_TRUE(action);
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -163,7 +166,8 @@ TEST_F(VelmarisTestMotionPlanner, moveBy_29_3) {
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveBy(Direction(TURNLEFT)));
     ASSERT_TRUE(action);
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -190,7 +194,8 @@ TEST_F(VelmarisTestMotionPlanner, moveBy_29_4) {
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveBy(Direction(TURNRIGHT)));
     ASSERT_TRUE(action);
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -218,7 +223,8 @@ TEST_F(VelmarisTestMotionPlanner, rotateTo_30_1) {
     MoveAction action;
     ASSERT_NO_THROW(action = platform.rotateTo(r));
     ASSERT_TRUE(action);
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -239,7 +245,8 @@ TEST_F(VelmarisTestMotionPlanner, rotate_31_1) {
     MoveAction action;
     ASSERT_NO_THROW(action = platform.rotate(r));
     ASSERT_TRUE(action);
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -316,7 +323,8 @@ TEST_F(VelmarisTestMotionPlanner, goHome_36_1) {
     Action action;
     ASSERT_NO_THROW(action = platform.goHome());
     ASSERT_TRUE(action && (action.getActionName() == "BackHomeAction"));
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status == 5) {
         return;
     }
@@ -374,6 +382,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_27_5) {
     ASSERT_NO_THROW(velocityControlAction = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(locations, true));
+    ASSERT_TRUE(velocityControlAction) << kNoVelocityControlAction;
     ASSERT_TRUE(action && action.getActionId() == velocityControlAction.getActionId() &&
                 "VelocityControlAction" == action.getActionName());
 }
@@ -386,10 +395,12 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_27_6) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(locations, true));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action || action.getActionId() == velocityControlAct.getActionId()) {
         ASSERT_TRUE(false);
     }
-    const int status = action.waitUntilDone();
+    int status = 0;
+    ASSERT_TRUE(waitForActionEnd(action, status)) << kActionNeverEnded;
     if (status != 2 && status != 5) {
         ASSERT_TRUE(false);
     }
@@ -497,6 +508,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_27_14) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(locations, true));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action) {
         ASSERT_TRUE(false);
     }
@@ -622,6 +634,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_28_7) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(targetLocation, false));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action) {
         ASSERT_TRUE(false);
     }
@@ -640,6 +653,7 @@ TEST_F(VelmarisTestMotionPlanner, moveTo_28_8) {
     ASSERT_NO_THROW(velocityControlAct = platform.velocityControl());
     MoveAction action;
     ASSERT_NO_THROW(action = platform.moveTo(targetLocation, false));
+    ASSERT_TRUE(velocityControlAct) << kNoVelocityControlAction;
     if (!action) {
         ASSERT_TRUE(false);
     }

@@ -1,11 +1,16 @@
 #include "algorithm/map_filter.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "algorithm/detail/window_filters.h"
 #include "algorithm/image_process.h"
 #include "features/location_provider/bitmap_map.h"
 #include "features/location_provider/points_map.h"
@@ -63,6 +68,144 @@ TEST(ImageProcessTest, ThresholdedMedianChangesOnlyNegativeCellsInOccupiedWindow
         ImageProcess::optimizedMedianFilter(rows, cols, k, cells);
         EXPECT_EQ(cells[4], -50) << rows << "x" << cols << " k " << k;
     }
+}
+
+// The filters as first written, window by window at (2k + 1)^2 values a cell: the results the
+// sliding filters must give cell for cell.
+namespace straightforward {
+
+template <typename Better>
+Cells extreme_pass(const Cells& grid, int width, int height, int k, Better better) {
+    Cells result(grid.size());
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            signed char best = grid[static_cast<std::size_t>(r) * width + c];
+            for (int nr = std::max(0, r - k); nr <= std::min(height - 2, r + k); ++nr) {
+                for (int nc = std::max(0, c - k); nc <= std::min(width - 2, c + k); ++nc) {
+                    const signed char value = grid[static_cast<std::size_t>(nr) * width + nc];
+                    if (better(value, best)) {
+                        best = value;
+                    }
+                }
+            }
+            result[static_cast<std::size_t>(r) * width + c] = best;
+        }
+    }
+    return result;
+}
+
+Cells erode_then_dilate(const Cells& grid, int width, int height, int k) {
+    return extreme_pass(extreme_pass(grid, width, height, k, std::less<signed char>()), width,
+                        height, k, std::greater<signed char>());
+}
+
+Cells plain_median(const Cells& grid, int width, int height, int k) {
+    Cells result = grid;
+    Cells window;
+    for (int r = k; r < height - k; ++r) {
+        for (int c = k; c < width - k; ++c) {
+            window.clear();
+            for (int wr = r - k; wr <= r + k; ++wr) {
+                const auto row = grid.begin() + static_cast<std::ptrdiff_t>(wr) * width;
+                window.insert(window.end(), row + (c - k), row + (c + k + 1));
+            }
+            std::sort(window.begin(), window.end());
+            result[static_cast<std::size_t>(r) * width + c] = window[window.size() / 2];
+        }
+    }
+    return result;
+}
+
+Cells thresholded_median(const Cells& cells, int rows, int cols, int k) {
+    Cells filtered = cells;
+    Cells window;
+    for (int r = k; r < rows - k; ++r) {
+        for (int c = k; c < cols - k; ++c) {
+            window.clear();
+            bool neutral = false;
+            for (int wr = r - k; wr <= r + k && !neutral; ++wr) {
+                for (int wc = c - k; wc <= c + k; ++wc) {
+                    const signed char value = cells[static_cast<std::size_t>(wr) * cols + wc];
+                    if (value >= -3 && value <= 3) {
+                        neutral = true;
+                        break;
+                    }
+                    window.push_back(value);
+                }
+            }
+            if (neutral) {
+                continue;
+            }
+            std::sort(window.begin(), window.end());
+            const signed char median = window[window.size() / 2];
+            const std::size_t index = static_cast<std::size_t>(r) * cols + c;
+            if (median > 22 && cells[index] < -3) {
+                filtered[index] = median;
+            }
+        }
+    }
+    return filtered;
+}
+
+}  // namespace straightforward
+
+// Random grids of every shape from thin to square, wider and taller, with every window that
+// fits, in value mixes that make ties, neutral cells and medians on both sides of 22 common.
+TEST(MapFilterWindowTest, SlidingFiltersMatchTheWindowByWindowOnesCellForCell) {
+    std::mt19937 random(20260611);
+    const std::vector<std::vector<int>> mixes = {
+        {},                            // any of the 256 values
+        {-128, -50, 0, 23, 100, 127},  // few values: many ties
+        {-100, -4, -3, 3, 4, 22, 23},  // around the neutral band and the median threshold
+        {-90, -60, -20, 30, 60, 90},   // no neutral values: the thresholded median acts
+    };
+    int grids = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int width = 3 + static_cast<int>(random() % (round % 4 == 0 ? 90 : 24));
+        const int height = 3 + static_cast<int>(random() % (round % 4 == 1 ? 90 : 24));
+        const std::vector<int>& mix = mixes[round % mixes.size()];
+        Cells grid(static_cast<std::size_t>(width) * height);
+        for (signed char& cell : grid) {
+            cell = static_cast<signed char>(mix.empty() ? static_cast<int>(random() % 256) - 128
+                                                        : mix[random() % mix.size()]);
+        }
+        for (int k = 1; 2 * k < std::min(width, height); k += 2) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", k " +
+                         std::to_string(k) + ", mix " + std::to_string(round % mixes.size()));
+            Cells cells = grid;
+            detail::erode_then_dilate(cells, width, height, k);
+            ASSERT_EQ(cells, straightforward::erode_then_dilate(grid, width, height, k));
+            cells = grid;
+            detail::plain_median(cells, width, height, k);
+            ASSERT_EQ(cells, straightforward::plain_median(grid, width, height, k));
+            cells = grid;
+            ImageProcess::optimizedMedianFilter(height, width, k, cells);
+            ASSERT_EQ(cells, straightforward::thresholded_median(grid, height, width, k));
+            ++grids;
+        }
+    }
+    EXPECT_GT(grids, 1000);
+}
+
+// The window size comes from the controller: the largest one a grid allows must cost about what
+// a small one does (window by window, this grid took hours).
+TEST(MapFilterWindowTest, TheLargestWindowAGridAllowsTakesSeconds) {
+    constexpr int kSideCells = 1000;
+    constexpr int kLargest = 499;
+    std::mt19937 random(7);
+    Cells grid(static_cast<std::size_t>(kSideCells) * kSideCells);
+    for (signed char& cell : grid) {
+        cell = static_cast<signed char>(static_cast<int>(random() % 256) - 128);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Cells cells = grid;
+    detail::erode_then_dilate(cells, kSideCells, kSideCells, kLargest);
+    cells = grid;
+    detail::plain_median(cells, kSideCells, kSideCells, kLargest);
+    cells = grid;
+    ImageProcess::optimizedMedianFilter(kSideCells, kSideCells, kLargest, cells);
+    // Generous for a sanitizer build on a loaded machine; a fraction of a second here.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 // A 6 x 6 map of 1 m cells at (10, 20) with one horizontal line through its third row of cell

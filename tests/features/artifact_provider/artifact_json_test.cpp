@@ -9,7 +9,7 @@
 #include "features/artifact_provider/rectangle_area_json.h"
 #include "features/region_json.h"
 #include "support/json_form.h"
-#include "system/util/json_text.h"
+#include "support/json_values.h"
 
 namespace vexa::features::artifact_provider {
 namespace {
@@ -18,6 +18,7 @@ using system::serialization::json::Serializer;
 using vexa::test::expectJsonForm;
 using vexa::test::expectJsonReadsAs;
 using vexa::test::expectJsonRejected;
+using vexa::test::parse_json;
 
 const std::string kRect = R"({"sx":0.0,"sy":0.0,"ex":2.0,"ey":0.0,"halfwidth":1.0})";
 
@@ -92,9 +93,7 @@ TEST(RectangleAreaJsonTest, ReaderFallbacks) {
 
 TEST(RectangleAreaJsonTest, ReadAreasHaveTheirBoundsAndConstructorsComputeThem) {
     const std::string text = area_text(1, "forbidden_area", "null");
-    Json::Value json;
-    ASSERT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), json));
-    const RectangleArea read = Serializer<RectangleArea>::deserialize(json);
+    const RectangleArea read = Serializer<RectangleArea>::deserialize(parse_json(text));
     const RectangleArea built(ArtifactUsageForbiddenArea, core::Point(0, 0), core::Point(2, 0), 1);
     for (const RectangleArea* area : {&read, &built}) {
         EXPECT_FLOAT_EQ(area->rect.x(), 0);

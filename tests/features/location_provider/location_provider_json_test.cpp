@@ -16,6 +16,7 @@
 #include "features/location_provider/robot_floor_status_json.h"
 #include "support/byte_builder.h"
 #include "support/json_form.h"
+#include "support/json_values.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/json_text.h"
 
@@ -33,12 +34,7 @@ std::string bytes_text(const Bytes& bytes) {
     return system::util::to_compact_json_text(Serializer<Bytes>::serialize(bytes));
 }
 
-Json::Value parsed(const std::string& text) {
-    Json::Value json;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), json))
-        << text;
-    return json;
-}
+using vexa::test::parse_json;
 
 PointPDF make_point(std::uint32_t id, std::vector<std::string> tags) {
     PointPDF point;
@@ -64,7 +60,7 @@ TEST(LocationProviderJsonTest, PointsMapLosesItsTimestampOnTheWayOut) {
     map[0] = make_point(7, {});
     expectJsonForm(map, R"({"points":[)" + kPointText + R"("tags":[]}]})");
 
-    const PointsMap read = Serializer<PointsMap>::deserialize(parsed(R"({"timestamp":7})"));
+    const PointsMap read = Serializer<PointsMap>::deserialize(parse_json(R"({"timestamp":7})"));
     EXPECT_EQ(read.size(), 0u);
     EXPECT_EQ(read.getMapTimestamp(), 7u);
     EXPECT_EQ(read.getMapResolution(), Eigen::Vector2f(0.05f, 0.05f));
@@ -79,7 +75,7 @@ TEST(LocationProviderJsonTest, BitmapKeepsTheLow32BitsOfItsTimestamp) {
                              bytes_text({1, 2}) + R"(,"timestamp":5})";
     expectJsonForm(map, text);
 
-    const BitmapMap read = Serializer<BitmapMap>::deserialize(parsed(text));
+    const BitmapMap read = Serializer<BitmapMap>::deserialize(parse_json(text));
     EXPECT_EQ(read.getMapTimestamp(), 5u);
     EXPECT_FLOAT_EQ(read.getMapArea().width(), 1);
     EXPECT_FLOAT_EQ(read.getMapArea().height(), 0.5f);
@@ -87,7 +83,7 @@ TEST(LocationProviderJsonTest, BitmapKeepsTheLow32BitsOfItsTimestamp) {
     EXPECT_TRUE(Serializer<BitmapMap>::serialize(BitmapMap()).isNull());
     expectJsonRejected<BitmapMap, std::invalid_argument>(R"({"dimension_x":2})");
     EXPECT_TRUE(
-        Serializer<BitmapMap>::deserialize(parsed(R"({"map_data":""})")).getMapData().empty());
+        Serializer<BitmapMap>::deserialize(parse_json(R"({"map_data":""})")).getMapData().empty());
 }
 
 ImageFeaturesObservation make_observation() {
@@ -121,7 +117,7 @@ TEST(LocationProviderJsonTest, ImageFeaturesMapTravelsAsItsStreamForm) {
                               .add(std::uint32_t{0})
                               .bytes();
     const ImageFeaturesMap bad = Serializer<ImageFeaturesMap>::deserialize(
-        parsed(R"({"timestamp":"1","points":)" + bytes_text(badType) + "}"));
+        parse_json(R"({"timestamp":"1","points":)" + bytes_text(badType) + "}"));
     EXPECT_EQ(bad.size(), 0u);
     EXPECT_EQ(bad.getMapTimestamp(), 0u);
 }
@@ -147,7 +143,7 @@ TEST(LocationProviderJsonTest, RectangleAreaMapSkipsUnreadableAreas) {
 
     const std::string second = R"({"id":6,"usage":"no_such_usage"})";
     const std::string third = R"({"id":7,"usage":"poi"})";
-    const RectangleAreaMap read = Serializer<RectangleAreaMap>::deserialize(parsed(
+    const RectangleAreaMap read = Serializer<RectangleAreaMap>::deserialize(parse_json(
         R"({"timestamp":"42","id":"x","areas":[)" + kAreaText + "," + second + "," + third + "]}"));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].id, 5u);
@@ -158,18 +154,18 @@ TEST(LocationProviderJsonTest, MapFormIsTheTypedFormWithItsType) {
     const std::string areaMap =
         R"({"timestamp":"42","id":"floor-2","areas":[)" + kAreaText + R"(],"type":3})";
     EXPECT_TRUE(test::writesJson(Map(make_area_map()), areaMap));
-    const Map read = Serializer<Map>::deserialize(parsed(areaMap));
+    const Map read = Serializer<Map>::deserialize(parse_json(areaMap));
     EXPECT_EQ(read.getMapType(), MapTypeRectangleAreas);
 
     EXPECT_TRUE(Serializer<Map>::serialize(Map()).isNull());
     EXPECT_TRUE(test::writesJson(Map(PointsMap::createMap(3)), R"({"points":[],"type":1})"));
-    EXPECT_EQ(Serializer<Map>::deserialize(parsed(R"({"points":[],"type":1})")).getMapType(),
+    EXPECT_EQ(Serializer<Map>::deserialize(parse_json(R"({"points":[],"type":1})")).getMapType(),
               MapTypePoints);
 
     // An unknown or missing type reads the bitmap form.
     for (const char* text :
          {R"({"type":9,"map_data":""})", R"({"map_data":""})", R"({"type":null,"map_data":""})"}) {
-        EXPECT_EQ(Serializer<Map>::deserialize(parsed(text)).getMapType(), MapTypeBitmap8Bit)
+        EXPECT_EQ(Serializer<Map>::deserialize(parse_json(text)).getMapType(), MapTypeBitmap8Bit)
             << text;
     }
 }
@@ -188,7 +184,7 @@ TEST(LocationProviderJsonTest, StatusForms) {
     expectJsonForm(floor, R"({"building":"A","floor":"2"})");
     floor.elevatorIdRobotIn() = std::string();
     expectJsonForm(floor, R"({"building":"A","floor":"2","elevatorIdRobotIn":""})");
-    EXPECT_FALSE(Serializer<RobotFloorStatus>::deserialize(parsed(R"({"building":"A"})"))
+    EXPECT_FALSE(Serializer<RobotFloorStatus>::deserialize(parse_json(R"({"building":"A"})"))
                      .elevatorIdRobotIn());
 }
 

@@ -6,23 +6,18 @@
 
 #include "core/pose_config.h"
 #include "core/rectangle_config.h"
-#include "support/json_form.h"
+#include "support/json_values.h"
 #include "support/log_capture.h"
-#include "system/util/json_text.h"
 
 namespace vexa::system::config {
 namespace {
 
 using vexa::test::LogCapture;
 
-Json::Value parse_json(const std::string& text) {
-    return test::jsonOf(text);
-}
+using vexa::test::parse_json;
 
 // Compared as compact text, so a real 0.0 and an integer 0 differ as they do in generated files.
-std::string compact(const Json::Value& value) {
-    return util::to_compact_json_text(value);
-}
+using vexa::test::compact;
 std::string compact(const char* text) {
     return compact(parse_json(text));
 }

@@ -16,8 +16,8 @@
 #include "algorithm/scan_projection.h"
 #include "features/location_provider/bitmap_map_json.h"
 #include "message/depth_camera/flatten_depth_camera_scan_point_json.h"
+#include "support/json_values.h"
 #include "support/robot_platforms/fake_async_client.h"
-#include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/velmaris_system_resource_impl.h"
 
 namespace vexa::robot_platforms::detail {
@@ -29,12 +29,7 @@ using message::depth_camera::FlattenDepthCameraScanPoint;
 using message::depth_camera::LegacyFlattenDepthCameraScanPoint;
 using vexa::test::FakeAsyncClient;
 
-Json::Value depthScanDocument(const std::string& text) {
-    Json::Value document;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), document))
-        << text;
-    return document;
-}
+using vexa::test::parse_json;
 
 // A scan whose point i has bearing i, so that kept points name their index; 'R' is a return,
 // '.' none.
@@ -361,14 +356,13 @@ TEST(VelmarisDepthCameraScanTest, ConfigurationNumbersReadTextWithUnitsOrJsonNum
     };
     for (const auto& row : rows) {
         float value = 7.0f;
-        EXPECT_EQ(parseAsFloat(depthScanDocument(std::string("[") + row.json + "]")[0], value),
-                  row.parsed)
+        EXPECT_EQ(parseAsFloat(parse_json(std::string("[") + row.json + "]")[0], value), row.parsed)
             << row.json;
         EXPECT_NEAR(value, row.value, 1e-6f) << row.json;
     }
 
-    const core::Pose pose = parsePose(depthScanDocument(
-        R"({"x": "15 cm", "y": -2, "yaw": "sideways", "pitch": "5 deg", "roll": 0.1})"));
+    const core::Pose pose = parsePose(
+        parse_json(R"({"x": "15 cm", "y": -2, "yaw": "sideways", "pitch": "5 deg", "roll": 0.1})"));
     EXPECT_EQ(pose.x(), static_cast<double>(0.15f));
     EXPECT_EQ(pose.y(), -2.0);
     EXPECT_EQ(pose.z(), 0.0);
@@ -393,7 +387,7 @@ const char kDepthScanRobotConfig[] = R"({
 })";
 
 TEST(VelmarisDepthCameraScanTest, LoadingWithoutCallerSettingsReadsEachCameraOnce) {
-    Json::Value document = depthScanDocument(kDepthScanRobotConfig);
+    Json::Value document = parse_json(kDepthScanRobotConfig);
     const Json::Value original = document;
     DepthCameraConfig config;
     ASSERT_TRUE(loadDepthCameraConfig(document, boost::none, config));
@@ -453,14 +447,14 @@ void expectDepthScanEntry(const Json::Value& entry, double z) {
 }
 
 TEST(VelmarisDepthCameraScanTest, CallerSettingsOverwriteTheirCameraAndBecomeTheSettings) {
-    Json::Value document = depthScanDocument(kDepthScanRobotConfig);
+    Json::Value document = parse_json(kDepthScanRobotConfig);
     DepthCameraConfig config;
     const DepthCameraSettings settings{{3, depthScanCallerSettings(0.75)}};
     ASSERT_TRUE(loadDepthCameraConfig(document, settings, config));
 
     const Json::Value& sensors = document["base"]["sensors"];
     ASSERT_EQ(sensors.size(), 4u);
-    EXPECT_EQ(sensors[0], depthScanDocument(R"({"type": "bumper", "id": 3})"));
+    EXPECT_EQ(sensors[0], parse_json(R"({"type": "bumper", "id": 3})"));
     expectDepthScanEntry(sensors[1], 0.75);
     EXPECT_EQ(sensors[1]["name"], "front");  // members the settings do not own stay
     EXPECT_EQ(sensors[2]["min_filter_height"], "high");
@@ -474,15 +468,15 @@ TEST(VelmarisDepthCameraScanTest, CallerSettingsOverwriteTheirCameraAndBecomeThe
 }
 
 TEST(VelmarisDepthCameraScanTest, CallerSettingsForACameraNotListedAreAppended) {
-    Json::Value document = depthScanDocument(
-        R"({"lidar": {}, "base": {"sensors": [{"type": "depth_camera", "id": 3}]}})");
+    Json::Value document =
+        parse_json(R"({"lidar": {}, "base": {"sensors": [{"type": "depth_camera", "id": 3}]}})");
     DepthCameraConfig config;
     ASSERT_TRUE(loadDepthCameraConfig(
         document, DepthCameraSettings{{7, depthScanCallerSettings(0.4)}}, config));
 
     const Json::Value& sensors = document["base"]["sensors"];
     ASSERT_EQ(sensors.size(), 2u);
-    EXPECT_EQ(sensors[0], depthScanDocument(R"({"type": "depth_camera", "id": 3})"));
+    EXPECT_EQ(sensors[0], parse_json(R"({"type": "depth_camera", "id": 3})"));
     EXPECT_EQ(sensors[1]["id"], 7);
     expectDepthScanEntry(sensors[1], 0.4);
     EXPECT_EQ(config.lidarInstallationPose, core::Pose());
@@ -503,7 +497,7 @@ TEST(VelmarisDepthCameraScanTest, DocumentsWithoutTheNeededShapeLoadNothing) {
     };
     for (const char* text : documents) {
         for (bool withSettings : {false, true}) {
-            Json::Value document = depthScanDocument(text);
+            Json::Value document = parse_json(text);
             const Json::Value original = document;
             DepthCameraConfig config;
             const auto settings =
@@ -525,7 +519,7 @@ TEST(VelmarisDepthCameraScanTest, ValuesOfTheWrongKindThrow) {
              {"enable_use_new_depth_camera_landmark_generation_method": "on"}})",
     };
     for (const char* text : documents) {
-        Json::Value document = depthScanDocument(text);
+        Json::Value document = parse_json(text);
         DepthCameraConfig config;
         EXPECT_THROW(loadDepthCameraConfig(document, boost::none, config), Json::LogicError)
             << text;
@@ -635,7 +629,7 @@ TEST_F(VelmarisDepthCameraPublishTest, CallerSettingsAreWrittenBackOnce) {
     publishUntilSent(3, settings);
     EXPECT_EQ(configReads_, 2);
     ASSERT_EQ(written_.size(), 2u);
-    Json::Value expected = depthScanDocument(kDepthScanRobotConfig);
+    Json::Value expected = parse_json(kDepthScanRobotConfig);
     DepthCameraConfig config;
     ASSERT_TRUE(loadDepthCameraConfig(expected, settings, config));
     EXPECT_EQ(written_[1], expected);

@@ -14,6 +14,7 @@
 #include "core/location.h"
 #include "features/impact_sensor/impact_sensor_info.h"
 #include "features/motion_planner/path.h"
+#include "support/json_values.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/objects/velmaris_tvq_version_info.h"
@@ -25,12 +26,7 @@ using features::impact_sensor::ImpactSensorValue;
 using objects::ScheduledTask;
 typedef std::map<int, ImpactSensorValue> Readings;
 
-Json::Value rest_json(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
-        << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 template <class T>
 std::string rest_text(const T& value) {
@@ -41,12 +37,12 @@ std::string rest_text(const T& value) {
 template <class T>
 void expect_rest_form(const T& value, const std::string& text) {
     EXPECT_EQ(rest_text(value), text);
-    EXPECT_EQ(rest_text(Serializer<T>::deserialize(rest_json(text))), text);
+    EXPECT_EQ(rest_text(Serializer<T>::deserialize(parse_json(text))), text);
 }
 
 template <class T>
 std::string rest_read_as(const std::string& input) {
-    return rest_text(Serializer<T>::deserialize(rest_json(input)));
+    return rest_text(Serializer<T>::deserialize(parse_json(input)));
 }
 
 ScheduledTask rest_task() {
@@ -102,11 +98,12 @@ TEST(VelmarisHttpbodySerializationTest, BareValuesDropWhatDoesNotTravel) {
     reading.time() = 9;
     reading.value() = 2;
     EXPECT_EQ(rest_text(reading), "2.0");
-    EXPECT_EQ(Serializer<ImpactSensorValue>::deserialize(rest_json("2")).time(), 0u);
+    EXPECT_EQ(Serializer<ImpactSensorValue>::deserialize(parse_json("2")).time(), 0u);
     objects::VelmarisTvqVersionInfo version;
     version.timestamp = 77;
     EXPECT_EQ(
-        Serializer<objects::VelmarisTvqVersionInfo>::deserialize(rest_json("\"v\"")).timestamp, 0u);
+        Serializer<objects::VelmarisTvqVersionInfo>::deserialize(parse_json("\"v\"")).timestamp,
+        0u);
     EXPECT_EQ(rest_read_as<objects::VelmarisTvqVersionInfo>("5"), "\"5\"");
     EXPECT_EQ(rest_read_as<objects::VelmarisTvqVersionInfo>("null"), "\"\"");
 }
@@ -124,17 +121,17 @@ TEST(VelmarisHttpbodySerializationTest, ReadersTakeWhatTheyCanAndRefuseTheRest) 
 
     const char* const refused[] = {"{\"a\":1}", "[{\"id\":\"7\"}]", "[{\"startp\":[1]}]"};
     for (const char* input : refused) {
-        EXPECT_THROW(Serializer<std::vector<core::Line>>::deserialize(rest_json(input)),
+        EXPECT_THROW(Serializer<std::vector<core::Line>>::deserialize(parse_json(input)),
                      std::exception)
             << input;
     }
-    EXPECT_THROW(Serializer<ImpactSensorValue>::deserialize(rest_json("{\"time\":1,\"value\":2}")),
+    EXPECT_THROW(Serializer<ImpactSensorValue>::deserialize(parse_json("{\"time\":1,\"value\":2}")),
                  std::exception);
-    EXPECT_THROW(Serializer<objects::VelmarisTvqVersionInfo>::deserialize(rest_json("{}")),
+    EXPECT_THROW(Serializer<objects::VelmarisTvqVersionInfo>::deserialize(parse_json("{}")),
                  std::exception);
-    EXPECT_THROW(Serializer<ScheduledTask>::deserialize(rest_json("{\"enabled\":\"yes\"}")),
+    EXPECT_THROW(Serializer<ScheduledTask>::deserialize(parse_json("{\"enabled\":\"yes\"}")),
                  std::exception);
-    EXPECT_THROW(Serializer<ScheduledTask>::deserialize(rest_json("[1]")), std::exception);
+    EXPECT_THROW(Serializer<ScheduledTask>::deserialize(parse_json("[1]")), std::exception);
 }
 
 // The start is written with zero seconds and read by its date-and-time layout; a text of any

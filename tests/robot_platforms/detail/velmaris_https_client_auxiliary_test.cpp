@@ -9,6 +9,7 @@
 #include "core/pose_json.h"
 #include "core/pose_variants_json.h"
 #include "core/rectangle_json.h"
+#include "support/json_values.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/https_request_shapes.h"
 #include "support/robot_platforms/https_sim_client.h"
@@ -105,9 +106,7 @@ TEST_F(HttpsAuxiliaryLocalizationTest, KeyFramePosesTravelAsPackedRecords) {
     call<bool>([&](system::util::Callback<bool>::type done) {
         client_->asyncUpdateKeyFramePose({keyFrame}, done);
     });
-    Json::Value body;
-    const std::string text = lastRequest().body;
-    ASSERT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), body));
+    const Json::Value body = vexa::test::parse_json(lastRequest().body);
     const std::vector<unsigned char> bytes =
         system::serialization::json::Serializer<std::vector<unsigned char>>::deserialize(
             body["poses"]["key_frame_poses"]);

@@ -1,5 +1,6 @@
 // The REST client with callers on several threads: every request is answered once, on the one
-// worker, also when completions issue requests themselves and when close meets callers.
+// worker, also when completions issue requests themselves, when close meets callers and when a
+// burst of requests far outnumbers the transfers the engine runs at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "core/pose.h"
 #include "core/pose_json.h"
 #include "support/robot_platforms/https_sim_client.h"
+#include "system/util/https_client.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
@@ -126,6 +128,43 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, CloseAmongCallersLeavesNoRequestUnans
     EXPECT_EQ(lost.load(), 0);
     EXPECT_EQ(twice.load(), 0);
     EXPECT_EQ(answered.load() + failedEarly.load(), issued.load());
+}
+
+TEST_F(VelmarisHttpsClientConcurrencyTest, ABurstOfRequestsFromSixteenThreadsAllSucceed) {
+    sim_.state().setPose({3.0, 1.0});
+    constexpr int kThreads = 16;
+    constexpr int kBurst = 500;
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int completed = 0;
+    int succeeded = 0;
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+        callers.emplace_back([&, t] {
+            for (int i = t; i < kBurst; i += kThreads) {
+                client_->asyncRequest<core::Pose>(
+                    "GET", kConcurrentPosePath, Json::Value(),
+                    [&](const boost::system::error_code& code, const core::Pose& pose) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ++completed;
+                        succeeded += !code && pose.x() == 3.0 ? 1 : 0;
+                        allDone.notify_all();
+                    });
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(
+            allDone.wait_for(lock, std::chrono::seconds(60), [&] { return completed == kBurst; }));
+        EXPECT_EQ(succeeded, kBurst);
+    }
+    // The burst shared the few connections of the transfer set.
+    EXPECT_LE(rest_.connectionCount(), system::util::detail::HttpsEngine::kMaxRunningTransfers);
+    client_->close();  // no completion runs once the locals above are gone
 }
 
 }  // namespace

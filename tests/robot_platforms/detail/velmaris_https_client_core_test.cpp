@@ -15,6 +15,7 @@
 #include "features/system_resource/lidar_extrinsic_calibration_data.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/https_sim_client.h"
+#include "system/util/caller_deadline.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
@@ -365,6 +366,33 @@ TEST_F(VelmarisHttpsClientTest, CloseEndsEveryPendingRequest) {
         EXPECT_EQ(outcome.code, platform_code(velmaris::connection_fail));
         EXPECT_EQ(probe->calls(), 1);
     }
+}
+
+// The caller's time-out goes with the request: a caller that waits no time is told at once, and
+// nothing reaches the controller for it; one that waits is served as any other.
+TEST_F(HttpsSimTest, ARequestWhoseCallerWaitsNoTimeIsFailedBeforeItIsSent) {
+    sim_.state().setPose({4.0, 2.0});
+    for (const int timeoutMs : {0, -1}) {
+        HttpsCompletionProbe<core::Pose> probe;
+        {
+            const system::util::CallerDeadline deadline(system::util::CallerDeadline::Clock::now() +
+                                                        std::chrono::milliseconds(timeoutMs));
+            client_->asyncGetPose(probe.completion());
+        }
+        const HttpsOutcome<core::Pose> outcome = probe.outcome(std::chrono::milliseconds(0));
+        EXPECT_TRUE(outcome.completed) << timeoutMs;
+        EXPECT_EQ(outcome.code, platform_code(velmaris::connection_fail)) << timeoutMs;
+    }
+    EXPECT_TRUE(rest_.requests().empty());
+    HttpsCompletionProbe<core::Pose> served;
+    {
+        const system::util::CallerDeadline deadline(system::util::CallerDeadline::Clock::now() +
+                                                    std::chrono::milliseconds(1000));
+        client_->asyncGetPose(served.completion());
+    }
+    const HttpsOutcome<core::Pose> outcome = served.outcome();
+    EXPECT_FALSE(outcome.code);
+    EXPECT_EQ(outcome.value.x(), 4.0);
 }
 
 }  // namespace

@@ -1,17 +1,36 @@
 // The REST connection and the engine under it, over loopback against the simulated controller:
 // URLs and header lines, the header map of a reply, the pending table, the bounds a reply may
-// cost, and the synchronous request of the cube configuration upload.
-#include <gtest/gtest.h>
+// cost in bytes and time, the queue before the transfer set, the lines they log, and the
+// synchronous request of the cube configuration upload.
+#include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 
+#include "support/log_capture.h"
 #include "support/robot_platforms/https_sim_client.h"
 #include "system/util/https_client.h"
 #include "vexa/robot_platforms/detail/velmaris_https_connection.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
+
+// libcurl's easy-handle constructor, failing while a test asks it to: the one way to see what
+// the kit does when libcurl cannot make a transfer.
+std::atomic<bool> g_failEasyHandles{false};
+
+extern "C" CURL* curl_easy_init(void) {
+    typedef CURL* (*EasyInit)(void);
+    static const EasyInit libraryInit =
+        reinterpret_cast<EasyInit>(::dlsym(RTLD_NEXT, "curl_easy_init"));
+    return g_failEasyHandles ? nullptr : libraryInit();
+}
 
 namespace vexa::robot_platforms::test {
 namespace {
@@ -114,9 +133,14 @@ protected:
     ~VelmarisHttpsConnectionSimTest() override { connection_->stop(); }
 
     std::future<ConnectionReply> issue(const std::string& method, const std::string& resource) {
+        return issueWithin(method, resource, VelmarisHttpsConnection::kDefaultRequestTimeoutMs);
+    }
+    // A request whose caller waits `timeLimitMs`.
+    std::future<ConnectionReply> issueWithin(const std::string& method, const std::string& resource,
+                                             unsigned long timeLimitMs) {
         const auto promise = std::make_shared<std::promise<ConnectionReply>>();
         connection_->asyncRequest(
-            https_request(method, resource),
+            https_request(method, resource), timeLimitMs,
             [promise](const boost::system::error_code& code, const VelmarisHttpsRequest&,
                       const VelmarisHttpsResponse& response) {
                 promise->set_value(ConnectionReply{
@@ -247,6 +271,127 @@ TEST_F(VelmarisHttpsConnectionSimTest, SyncRequestUploadsOverPlainHttpOnTheCalle
     rest_.stop();
     upload->asyncConnect("http://127.0.0.1", closedPort);
     EXPECT_FALSE(upload->syncRequest(request, 30000, false, false));
+}
+
+// What a transfer's pace makes of it: silence and a stall end it within about a second,
+// whatever its caller's time; bytes that keep coming keep it going past that second, up to its
+// caller's time.
+TEST_F(VelmarisHttpsConnectionSimTest, ATransferEndsWhenNoByteMovesOrItsCallerStopsWaiting) {
+    const char* const route = "GET /api/core/slow";
+    vexa::test::sim::RestStreamedReply trickle;
+    trickle.bodyBytes = 160 * 1024;
+    trickle.fill = 't';
+    trickle.pieceBytes = 16 * 1024;
+    trickle.gap = std::chrono::milliseconds(150);  // ten pieces: about 1.4 s in all
+    vexa::test::sim::RestStreamedReply stall;
+    stall.bodyBytes = 4 * 1024 * 1024;
+    stall.pieceBytes = 64 * 1024;
+    stall.stallAfter = 64 * 1024;
+    const struct {
+        const char* name;
+        bool silent;
+        vexa::test::sim::RestStreamedReply reply;
+        unsigned long callerMs;
+        bool delivered;
+        double maxSeconds;
+    } cases[] = {
+        {"silent controller", true, {}, 30000, false, 5.0},
+        {"stall after the first bytes", false, stall, 30000, false, 5.0},
+        {"bytes keep coming", false, trickle, 30000, true, 25.0},
+        {"bytes keep coming past the caller's time", false, trickle, 700, false, 5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rest_.clearBehaviours();
+        if (c.silent) {
+            rest_.setBehaviour(route, Behaviour::silence());
+        } else {
+            rest_.setStreamedReply(route, c.reply);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::future<ConnectionReply> reply = issueWithin("GET", "/api/core/slow", c.callerMs);
+        ASSERT_EQ(reply.wait_for(std::chrono::seconds(40)), std::future_status::ready);
+        const ConnectionReply answer = reply.get();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s: %s after %.2f s\n", c.name, answer.status.empty() ? "failed" : "whole",
+                    seconds);
+        EXPECT_LT(seconds, c.maxSeconds);
+        if (c.delivered) {
+            EXPECT_EQ(answer.status, "HTTP/1.1 200 OK");
+            EXPECT_EQ(answer.body.size(), c.reply.bodyBytes);
+            EXPECT_EQ(answer.body.find_first_not_of('t'), std::string::npos);
+        } else {
+            EXPECT_EQ(answer.status, "");
+            EXPECT_EQ(answer.body, "");
+        }
+    }
+}
+
+// With the transfer set full, a request waits; one whose caller stops waiting first is never
+// sent, and the next one goes once a place comes free.
+TEST_F(VelmarisHttpsConnectionSimTest, AQueuedRequestWhoseCallerGaveUpIsNeverSent) {
+    rest_.setBehaviour("GET /api/core/silent", Behaviour::silence());
+    std::vector<std::future<ConnectionReply>> silent;
+    for (std::size_t i = 0; i < system::util::detail::HttpsEngine::kMaxRunningTransfers; ++i) {
+        silent.push_back(issue("GET", "/api/core/silent"));
+    }
+    ASSERT_TRUE(rest_.waitForRequests(silent.size(), kHttpsReplyWait));
+    std::future<ConnectionReply> given_up = issueWithin("GET", "/api/core/given-up", 100);
+    std::future<ConnectionReply> next = issue("GET", "/api/core/next");
+
+    ASSERT_EQ(given_up.wait_for(kHttpsReplyWait), std::future_status::ready);
+    EXPECT_EQ(given_up.get().status, "");
+    ASSERT_EQ(next.wait_for(kHttpsReplyWait), std::future_status::ready);
+    EXPECT_EQ(next.get().status.substr(0, 12), "HTTP/1.1 404");
+    for (std::future<ConnectionReply>& reply : silent) {
+        ASSERT_EQ(reply.wait_for(kHttpsReplyWait), std::future_status::ready);
+        EXPECT_EQ(reply.get().status, "");
+    }
+    std::vector<std::string> targets;
+    for (const vexa::test::sim::RestRequest& request : rest_.requests()) {
+        targets.push_back(request.target);
+    }
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "/api/core/given-up"), 0);
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "/api/core/next"), 1);
+    // A caller that waits no time at all is answered at once, before anything is sent.
+    std::future<ConnectionReply> at_once = issueWithin("GET", "/api/core/never", 0);
+    ASSERT_EQ(at_once.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    EXPECT_EQ(at_once.get().status, "");
+}
+
+TEST_F(VelmarisHttpsConnectionSimTest, LogsEachHandOverAndATransferHandleThatCannotBeMade) {
+    vexa::test::LogCapture log(
+        {"vexa.system.util.HttpsClient", "vexa.robot_platforms.detail.VelmarisHttpsConnection"});
+    std::future<ConnectionReply> first = issue("GET", "/api/core/slam/v1/localization/pose");
+    std::future<ConnectionReply> second = issue("GET", "/api/core/slam/v1/localization/pose");
+    ASSERT_EQ(first.wait_for(kHttpsReplyWait), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(kHttpsReplyWait), std::future_status::ready);
+    int handOvers = 0;
+    for (const vexa::test::CapturedLog& record : log.records()) {
+        if (record.message == "receiveComplete") {
+            EXPECT_EQ(record.level, system::util::debug);
+            ++handOvers;
+        }
+    }
+    EXPECT_EQ(handOvers, 2);
+
+    const auto upload = boost::make_shared<VelmarisHttpsConnection>();
+    upload->asyncConnect("http://127.0.0.1", rest_.cubePort());
+    g_failEasyHandles = true;
+    const boost::shared_ptr<VelmarisHttpsResponse> response = upload->syncRequest(
+        https_request("PUT", "/service/system/cube/config"), 30000, false, false);
+    g_failEasyHandles = false;
+    EXPECT_FALSE(response);
+    std::vector<std::string> warnings;
+    for (const vexa::test::CapturedLog& record : log.records()) {
+        if (record.level >= system::util::warn) {
+            warnings.push_back(record.message);
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "PUT /service/system/cube/config failed, create curl handle error"}));
+    EXPECT_TRUE(rest_.cubeUploads().empty());
 }
 
 }  // namespace

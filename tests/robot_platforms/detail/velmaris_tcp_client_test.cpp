@@ -5,18 +5,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <json/value.h>
 #include <boost/asio/error.hpp>
 #include <boost/make_shared.hpp>
 
@@ -49,12 +48,11 @@
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "sim/commands.h"
 #include "sim/controller_sim.h"
-#include "support/json_values.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/sim_connection.h"
+#include "support/robot_platforms/tcp_request_shapes.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/await_for.h"
-#include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/map_package_json.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/objects/user_defined_object_json.h"
@@ -64,69 +62,18 @@
 namespace vexa::robot_platforms::detail {
 namespace {
 
-namespace json = system::serialization::json;
 using robot_platforms::test::await;
+using robot_platforms::test::Completed;
 using robot_platforms::test::connect;
+using robot_platforms::test::expect_request_shapes;
+using robot_platforms::test::expected_args;
+using robot_platforms::test::form;
 using robot_platforms::test::kReplyWait;
+using robot_platforms::test::TcpClient;
+using robot_platforms::test::TcpShape;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
-using vexa::test::sim::RecordedRequest;
 typedef VelmarisAsyncClient Client;
-
-// The error codes the completions of the request-shape table received, one slot per row.
-struct Outcomes {
-    explicit Outcomes(std::size_t rows) : codes(rows) {}
-
-    bool waitForAll(std::chrono::milliseconds bound) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, bound, [this] { return completed == codes.size(); });
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<boost::optional<boost::system::error_code>> codes;
-    std::size_t completed = 0;
-};
-
-// Where the completion made next reports: the test sets it before calling each row's operation.
-std::shared_ptr<Outcomes> g_outcomes;
-std::size_t g_row = 0;
-
-// A completion for any operation: keeps only the error code, in the slot that was current when
-// it was made (none outside the table).
-struct Ignore {
-    Ignore() : outcomes(g_outcomes), row(g_row) {}
-
-    template <class... Values>
-    void operator()(const boost::system::error_code& error, const Values&...) const {
-        if (!outcomes) {
-            return;
-        }
-        std::lock_guard<std::mutex> lock(outcomes->mutex);
-        if (!outcomes->codes[row]) {
-            outcomes->codes[row] = error;
-            ++outcomes->completed;
-        }
-        outcomes->changed.notify_all();
-    }
-
-    std::shared_ptr<Outcomes> outcomes;
-    std::size_t row;
-};
-
-std::string compact(const Json::Value& value) {
-    return system::util::to_compact_json_text(value);
-}
-
-template <class T>
-std::string form(const T& value) {
-    return compact(json::Serializer<T>::serialize(value));
-}
-
-// The expected arguments: JSON text in which each @ stands for the next of `forms`.
-std::string expected_args(const std::string& pattern, const std::vector<std::string>& forms = {}) {
-    return vexa::test::compact_with_forms(pattern, forms);
-}
 
 // Argument values the table sends; the nested forms are their own JSON forms.
 struct Samples {
@@ -182,18 +129,9 @@ struct Samples {
     boost::optional<core::Location> someLocation = core::Location(5.0, 6.0, 0.0);
 };
 
-struct Shape {
-    const char* operation;
-    std::function<void(VelmarisTcpClient&)> call;
-    const char* command;
-    std::string args;
-    // What the controller answers: success, unless the row names something it does not hold.
-    boost::system::error_code answer = {};
-};
-
 // Every operation that sends a command, in the order of the interface, with the command and the
 // arguments the controller must receive.
-std::vector<Shape> request_shapes(Samples& s) {
+std::vector<TcpShape> request_shapes(Samples& s) {
     using features::artifact_provider::ArtifactUsage;
     namespace lp = features::location_provider;
     namespace mp = features::motion_planner;
@@ -208,196 +146,221 @@ std::vector<Shape> request_shapes(Samples& s) {
     const boost::system::error_code unknown =
         velmaris::make_error_code(velmaris::invalid_arguments);
     return {
-        {"GetStage", [](VelmarisTcpClient& c) { c.asyncGetStage(9u, Ignore()); }, "actionstage",
-         expected_args("{\"id\":9}"), unknown},
+        {"GetStage", [](TcpClient& c, const Completed& done) { c.asyncGetStage(9u, done); },
+         "actionstage", expected_args("{\"id\":9}"), unknown},
         {"GetMap",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncGetMap(lp::MapTypeBitmap8Bit, s.area, lp::MapKind(10), Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncGetMap(lp::MapTypeBitmap8Bit, s.area, lp::MapKind(10), done);
          },
          "getmapdata", form(objects::MapPackage(lp::MapTypeBitmap8Bit, s.area, lp::MapKind(10)))},
         {"SetMap",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncSetMap(s.map, lp::MapTypeBitmap8Bit, lp::MapKind(0), true, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetMap(s.map, lp::MapTypeBitmap8Bit, lp::MapKind(0), true, done);
          },
          "setmapdata",
          form(objects::MapPackage(s.map, lp::MapTypeBitmap8Bit, lp::MapKind(0), true))},
         {"SetMapAndPose",
-         [&s](VelmarisTcpClient& c) {
+         [&s](TcpClient& c, const Completed& done) {
              c.asyncSetMapAndPose(s.pose, s.map, lp::MapTypeBitmap8Bit, lp::MapKind(0), false,
-                                  Ignore());
+                                  done);
          },
          "setmapandpose",
          expected_args("[@,@]", {form(objects::MapPackage(s.map, lp::MapTypeBitmap8Bit,
                                                           lp::MapKind(0), false)),
                                  pose})},
         {"GetKnownArea",
-         [](VelmarisTcpClient& c) {
-             c.asyncGetKnownArea(lp::MapTypeBitmap8Bit, lp::MapKind(0), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetKnownArea(lp::MapTypeBitmap8Bit, lp::MapKind(0), done);
          },
          "getknownarea", form(objects::MapPackage(lp::MapTypeBitmap8Bit, lp::MapKind(0)))},
-        {"ClearMap", [](VelmarisTcpClient& c) { c.asyncClearMap(lp::MapKind(10), Ignore()); },
+        {"ClearMap",
+         [](TcpClient& c, const Completed& done) { c.asyncClearMap(lp::MapKind(10), done); },
          "clearmap", expected_args("10")},
-        {"GetMapKinds", [](VelmarisTcpClient& c) { c.asyncGetMapKinds(Ignore()); }, "getmapkinds",
+        {"GetMapKinds", [](TcpClient& c, const Completed& done) { c.asyncGetMapKinds(done); },
+         "getmapkinds", "null"},
+        {"GetLocation", [](TcpClient& c, const Completed& done) { c.asyncGetLocation(done); },
+         "getlocation", "null"},
+        {"GetPose", [](TcpClient& c, const Completed& done) { c.asyncGetPose(done); }, "getpose",
          "null"},
-        {"GetLocation", [](VelmarisTcpClient& c) { c.asyncGetLocation(Ignore()); }, "getlocation",
-         "null"},
-        {"GetPose", [](VelmarisTcpClient& c) { c.asyncGetPose(Ignore()); }, "getpose", "null"},
-        {"SetPose", [&s](VelmarisTcpClient& c) { c.asyncSetPose(s.pose, Ignore()); }, "setpose",
-         pose},
-        {"GetMapLocalization", [](VelmarisTcpClient& c) { c.asyncGetMapLocalization(Ignore()); },
+        {"SetPose", [&s](TcpClient& c, const Completed& done) { c.asyncSetPose(s.pose, done); },
+         "setpose", pose},
+        {"GetMapLocalization",
+         [](TcpClient& c, const Completed& done) { c.asyncGetMapLocalization(done); },
          "getlocalization", "null"},
         {"SetMapLocalization",
-         [](VelmarisTcpClient& c) { c.asyncSetMapLocalization(true, Ignore()); }, "setlocalization",
-         expected_args("{\"value\":true}")},
+         [](TcpClient& c, const Completed& done) { c.asyncSetMapLocalization(true, done); },
+         "setlocalization", expected_args("{\"value\":true}")},
         {"GetMapUpdate",
-         [](VelmarisTcpClient& c) { c.asyncGetMapUpdate(lp::MapKind(10), Ignore()); }, "getupdate",
-         expected_args("{\"kind\":10}")},
+         [](TcpClient& c, const Completed& done) { c.asyncGetMapUpdate(lp::MapKind(10), done); },
+         "getupdate", expected_args("{\"kind\":10}")},
         {"SetMapUpdate",
-         [](VelmarisTcpClient& c) { c.asyncSetMapUpdate(false, lp::MapKind(0), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncSetMapUpdate(false, lp::MapKind(0), done);
+         },
          "setupdate", expected_args("{\"kind\":0,\"value\":false}")},
-        {"GetMapLoopClosure", [](VelmarisTcpClient& c) { c.asyncGetMapLoopClosure(Ignore()); },
+        {"GetMapLoopClosure",
+         [](TcpClient& c, const Completed& done) { c.asyncGetMapLoopClosure(done); },
          "getloopclosure", "null"},
         {"SetMapLoopClosure",
-         [](VelmarisTcpClient& c) { c.asyncSetMapLoopClosure(true, Ignore()); }, "setloopclosure",
-         expected_args("{\"value\":true}")},
+         [](TcpClient& c, const Completed& done) { c.asyncSetMapLoopClosure(true, done); },
+         "setloopclosure", expected_args("{\"value\":true}")},
         {"GetLocalizationQuality",
-         [](VelmarisTcpClient& c) { c.asyncGetLocalizationQuality(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetLocalizationQuality(done); },
          "getlocalizationquality", "null"},
-        {"GetAuxLocation", [](VelmarisTcpClient& c) { c.asyncGetAuxLocation(Ignore()); },
+        {"GetAuxLocation", [](TcpClient& c, const Completed& done) { c.asyncGetAuxLocation(done); },
          "getauxlocation", "null"},
-        {"GetHomePose", [](VelmarisTcpClient& c) { c.asyncGetHomePose(Ignore()); }, "gethomepose",
-         "null"},
-        {"SetHomePose", [&s](VelmarisTcpClient& c) { c.asyncSetHomePose(s.pose, Ignore()); },
+        {"GetHomePose", [](TcpClient& c, const Completed& done) { c.asyncGetHomePose(done); },
+         "gethomepose", "null"},
+        {"SetHomePose",
+         [&s](TcpClient& c, const Completed& done) { c.asyncSetHomePose(s.pose, done); },
          "sethomepose", pose},
-        {"GetHomeDocks", [](VelmarisTcpClient& c) { c.asyncGetHomeDocks(Ignore()); },
+        {"GetHomeDocks", [](TcpClient& c, const Completed& done) { c.asyncGetHomeDocks(done); },
          "gethomedocks", "null"},
         {"SetHomeDocks",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncSetHomeDocks({s.entry, s.entry}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetHomeDocks({s.entry, s.entry}, done);
          },
          "sethomedocks", expected_args("[@,@]", {entry, entry})},
-        {"AddHomeDock", [&s](VelmarisTcpClient& c) { c.asyncAddHomeDock(s.entry, Ignore()); },
+        {"AddHomeDock",
+         [&s](TcpClient& c, const Completed& done) { c.asyncAddHomeDock(s.entry, done); },
          "addhomedock", entry},
         {"RegisterHomeDock",
-         [&s](VelmarisTcpClient& c) { c.asyncRegisterHomeDock(s.metadata, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncRegisterHomeDock(s.metadata, done); },
          "registerhomedock", expected_args("{\"metadata\":@}", {form(s.metadata)})},
-        {"EditHomeDock", [&s](VelmarisTcpClient& c) { c.asyncEditHomeDock(s.entry, Ignore()); },
+        {"EditHomeDock",
+         [&s](TcpClient& c, const Completed& done) { c.asyncEditHomeDock(s.entry, done); },
          "edithomedock", entry},
-        {"EraseHomeDock", [](VelmarisTcpClient& c) { c.asyncEraseHomeDock("dock 2", Ignore()); },
+        {"EraseHomeDock",
+         [](TcpClient& c, const Completed& done) { c.asyncEraseHomeDock("dock 2", done); },
          "erasehomedock", expected_args("\"dock 2\"")},
-        {"ClearHomeDocks", [](VelmarisTcpClient& c) { c.asyncClearHomeDocks(Ignore()); },
+        {"ClearHomeDocks", [](TcpClient& c, const Completed& done) { c.asyncClearHomeDocks(done); },
          "clearhomedocks", "null"},
         {"GetAuxLocalizationStatus",
-         [](VelmarisTcpClient& c) {
-             c.asyncGetAuxLocalizationStatus(lp::AuxLocalizationSource(3), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetAuxLocalizationStatus(lp::AuxLocalizationSource(3), done);
          },
          "getauxlocalizationstatus", expected_args("{\"source\":3}")},
         {"PublishAuxiliaryPose",
-         [&s](VelmarisTcpClient& c) { c.asyncPublishAuxiliaryPose("uwb", s.pose, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncPublishAuxiliaryPose("uwb", s.pose, done);
+         },
          "publishauxiliarypose", expected_args("{\"pose\":@,\"source\":\"uwb\"}", {pose})},
-        {"GetRemainingPath", [](VelmarisTcpClient& c) { c.asyncGetRemainingPath(4u, Ignore()); },
+        {"GetRemainingPath",
+         [](TcpClient& c, const Completed& done) { c.asyncGetRemainingPath(4u, done); },
          "getremainingpath", expected_args("{\"id\":4}"), unknown},
         {"GetRemainingMilestones",
-         [](VelmarisTcpClient& c) { c.asyncGetRemainingMilestones(4u, Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetRemainingMilestones(4u, done); },
          "getremainingmilestones", expected_args("{\"id\":4}"), unknown},
         {"GetActionReason",
-         [](VelmarisTcpClient& c) { c.asyncGetActionReason(4294967295u, Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetActionReason(4294967295u, done); },
          "getactionreason", expected_args("{\"id\":4294967295}"), unknown},
-        {"GetRunTime", [](VelmarisTcpClient& c) { c.asyncGetRunTime(4u, Ignore()); }, "getruntime",
-         expected_args("{\"id\":4}"), unknown},
-        {"GetSweepTimeById", [](VelmarisTcpClient& c) { c.asyncGetSweepTimeById(4u, Ignore()); },
+        {"GetRunTime", [](TcpClient& c, const Completed& done) { c.asyncGetRunTime(4u, done); },
+         "getruntime", expected_args("{\"id\":4}"), unknown},
+        {"GetSweepTimeById",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSweepTimeById(4u, done); },
          "getsweeptimebyid", expected_args("{\"id\":4}"), unknown},
-        {"GetSweepAreaById", [](VelmarisTcpClient& c) { c.asyncGetSweepAreaById(4u, Ignore()); },
+        {"GetSweepAreaById",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSweepAreaById(4u, done); },
          "getsweepareabyid", expected_args("{\"id\":4}"), unknown},
-        {"SweepSpot", [&s](VelmarisTcpClient& c) { c.asyncSweepSpot(s.location, Ignore()); },
+        {"SweepSpot",
+         [&s](TcpClient& c, const Completed& done) { c.asyncSweepSpot(s.location, done); },
          "sweepspot", expected_args("{\"point\":@}", {location})},
         {"MoveTo with a yaw",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncMoveTo({s.location, s.other}, s.moveOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMoveTo({s.location, s.other}, s.moveOptions, done);
          },
          "moveto",
          expected_args("{\"options\":@,\"points\":[[1.25,-2.5],[3.0,4.0]],\"yaw\":1.5}",
                        {form(s.moveOptions)})},
         {"MoveTo without yaw or points",
-         [&s](VelmarisTcpClient& c) { c.asyncMoveTo({}, s.plainMoveOptions, Ignore()); }, "moveto",
-         expected_args("{\"options\":@,\"points\":null}", {form(s.plainMoveOptions)})},
+         [&s](TcpClient& c, const Completed& done) { c.asyncMoveTo({}, s.plainMoveOptions, done); },
+         "moveto", expected_args("{\"options\":@,\"points\":null}", {form(s.plainMoveOptions)})},
         {"MoveBy",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncMoveBy(core::Direction(core::TURNLEFT), s.plainMoveOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMoveBy(core::Direction(core::TURNLEFT), s.plainMoveOptions, done);
          },
          "moveby", expected_args("{\"direction\":3,\"options\":@}", {form(s.plainMoveOptions)})},
         {"MoveByTheta",
-         [&s](VelmarisTcpClient& c) { c.asyncMoveByTheta(0.25f, s.plainMoveOptions, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMoveByTheta(0.25f, s.plainMoveOptions, done);
+         },
          "moveby", expected_args("{\"options\":@,\"theta\":0.25}", {form(s.plainMoveOptions)})},
         {"RotateTo",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncRotateTo(core::Rotation(0.75, 0.1, 0.2), s.rotateOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncRotateTo(core::Rotation(0.75, 0.1, 0.2), s.rotateOptions, done);
          },
          "rotateto", expected_args("{\"angle\":0.75,\"options\":@}", {form(s.rotateOptions)})},
         {"Rotate",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncRotate(core::Rotation(-0.75, 0.0, 0.0), s.rotateOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncRotate(core::Rotation(-0.75, 0.0, 0.0), s.rotateOptions, done);
          },
          "rotate", expected_args("{\"angle\":-0.75,\"options\":@}", {form(s.rotateOptions)})},
-        {"GetElevatorIDList", [](VelmarisTcpClient& c) { c.asyncGetElevatorIDList(Ignore()); },
+        {"GetElevatorIDList",
+         [](TcpClient& c, const Completed& done) { c.asyncGetElevatorIDList(done); },
          "getelevatoridlist", "null"},
         {"GetElevatorSchedulingPoses",
-         [](VelmarisTcpClient& c) {
-             c.asyncGetElevatorSchedulingPoses("E1", mp::ElevatorDoor(1), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetElevatorSchedulingPoses("E1", mp::ElevatorDoor(1), done);
          },
          "getelevatorschedulingposes",
          expected_args("{\"doorflag\":@,\"elevatorID\":\"E1\"}", {form(mp::ElevatorDoor(1))})},
         {"GetPoseRelationToElevator",
-         [](VelmarisTcpClient& c) {
-             c.asyncGetPoseRelationToElevator("E1", mp::PoseToElevatorCalcFlag(0), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetPoseRelationToElevator("E1", mp::PoseToElevatorCalcFlag(0), done);
          },
          "getposerelationtoelevator",
          expected_args("{\"elevatorID\":\"E1\",\"relationCalcFlag\":@}",
                        {form(mp::PoseToElevatorCalcFlag(0))})},
         {"EnterElevator",
-         [&s](VelmarisTcpClient& c) { c.asyncEnterElevator("E1", s.enterOptions, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncEnterElevator("E1", s.enterOptions, done);
+         },
          "enterelevator",
          expected_args("{\"elevatorID\":\"E1\",\"options\":@}", {form(s.enterOptions)})},
         {"LeaveElevator",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncLeaveElevator("E1", s.location, s.leaveOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncLeaveElevator("E1", s.location, s.leaveOptions, done);
          },
          "leaveelevator",
          expected_args("{\"elevatorID\":\"E1\",\"options\":@,\"target\":@}",
                        {form(s.leaveOptions), location})},
         {"SearchElevatorPath",
-         [](VelmarisTcpClient& c) { c.asyncSearchElevatorPath("E1", 3000, Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncSearchElevatorPath("E1", 3000, done); },
          "searchelevatorpath", expected_args("{\"elevatorID\":\"E1\",\"timeout\":3000}")},
         {"CheckOccupied",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncCheckOccupied(s.pose, mp::CheckOccupiedKinds(6), Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncCheckOccupied(s.pose, mp::CheckOccupiedKinds(6), done);
          },
          "checkoccupied", expected_args("{\"kinds\":6,\"pose\":@}", {pose})},
         {"RecoverLocalization",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncRecoverLocalization(s.area, s.recoverOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncRecoverLocalization(s.area, s.recoverOptions, done);
          },
          "recoverlocalization",
          expected_args("{\"area\":@,\"options\":@}", {area, form(s.recoverOptions)})},
         {"RecoverLocalizationByDock",
-         [](VelmarisTcpClient& c) { c.asyncRecoverLocalizationByDock(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncRecoverLocalizationByDock(done); },
          "recoverlocalizationbydock", "null"},
         {"VelocityControl",
-         [](VelmarisTcpClient& c) { c.asyncVelocityControl(mp::VelocityControlFlag(1), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncVelocityControl(mp::VelocityControlFlag(1), done);
+         },
          "velocitycontrol", form(mp::VelocityControlFlag(1))},
         // Action 11 is the velocity control just above: the eleventh action the rows start (a move
         // through no points starts none).
-        {"Cancel", [](VelmarisTcpClient& c) { c.asyncCancel(11u, Ignore()); }, "cancelaction",
-         expected_args("{\"id\":11}")},
-        {"GetStatus", [](VelmarisTcpClient& c) { c.asyncGetStatus(11u, Ignore()); }, "actionstatus",
-         expected_args("{\"id\":11}")},
-        {"GetCurrentAction", [](VelmarisTcpClient& c) { c.asyncGetCurrentAction(Ignore()); },
+        {"Cancel", [](TcpClient& c, const Completed& done) { c.asyncCancel(11u, done); },
+         "cancelaction", expected_args("{\"id\":11}")},
+        {"GetStatus", [](TcpClient& c, const Completed& done) { c.asyncGetStatus(11u, done); },
+         "actionstatus", expected_args("{\"id\":11}")},
+        {"GetCurrentAction",
+         [](TcpClient& c, const Completed& done) { c.asyncGetCurrentAction(done); },
          "getcurrentaction", "null"},
-        {"SearchPath", [&s](VelmarisTcpClient& c) { c.asyncSearchPath(s.location, 500, Ignore()); },
+        {"SearchPath",
+         [&s](TcpClient& c, const Completed& done) { c.asyncSearchPath(s.location, 500, done); },
          "searchpath", expected_args("{\"target\":@,\"timeout\":500}", {location})},
         {"SearchPathByRemote",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncSearchPathByRemote(s.location, s.other, s.remote, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSearchPathByRemote(s.location, s.other, s.remote, done);
          },
          "searchpathbyremote",
          expected_args("{\"begin\":@,\"end\":@,\"eyeshot_map\":@,\"eyeshot_map_pose\":@,"
@@ -405,453 +368,546 @@ std::vector<Shape> request_shapes(Samples& s) {
                        {location, form(s.other), form(s.remote.eyeshot_map),
                         form(s.remote.eyeshot_map_pose), form(s.remote.eyeshot_map_pose)})},
         {"CancelRemotePathfinder",
-         [](VelmarisTcpClient& c) { c.asyncCancelRemotePathfinder(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncCancelRemotePathfinder(done); },
          "cancelremotepathfinder", "null"},
         {"SetMovementEnable",
-         [](VelmarisTcpClient& c) { c.asyncSetMovementEnable(false, Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncSetMovementEnable(false, done); },
          "setmovementenable", expected_args("{\"value\":false}")},
-        {"GetMovementEnable", [](VelmarisTcpClient& c) { c.asyncGetMovementEnable(Ignore()); },
+        {"GetMovementEnable",
+         [](TcpClient& c, const Completed& done) { c.asyncGetMovementEnable(done); },
          "getmovementenable", "null"},
-        {"Pause", [](VelmarisTcpClient& c) { c.asyncPause(11u, Ignore()); }, "pauseaction",
-         expected_args("{\"id\":11}")},
-        {"Resume", [](VelmarisTcpClient& c) { c.asyncResume(11u, Ignore()); }, "resumeaction",
-         expected_args("{\"id\":11}")},
+        {"Pause", [](TcpClient& c, const Completed& done) { c.asyncPause(11u, done); },
+         "pauseaction", expected_args("{\"id\":11}")},
+        {"Resume", [](TcpClient& c, const Completed& done) { c.asyncResume(11u, done); },
+         "resumeaction", expected_args("{\"id\":11}")},
         {"SetVelocity",
-         [](VelmarisTcpClient& c) { c.asyncSetVelocity(3u, 0.5f, 0.0f, 0.25f, Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncSetVelocity(3u, 0.5f, 0.0f, 0.25f, done);
+         },
          "setvelocity", expected_args("{\"id\":3,\"omega\":0.25,\"vx\":0.5,\"vy\":0.0}")},
         {"EnumSupportedMotionStrategies",
-         [](VelmarisTcpClient& c) { c.asyncEnumSupportedMotionStrategies(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncEnumSupportedMotionStrategies(done); },
          "enumsupportedmotionstrategies", "null"},
         {"MoveToTag without a target",
-         [&s](VelmarisTcpClient& c) { c.asyncMoveToTag(s.tagPose, boost::none, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMoveToTag(s.tagPose, boost::none, done);
+         },
          "movetotag", expected_args("{\"tagPose\":@}", {form(s.tagPose)})},
         {"MoveToTag with a target",
-         [&s](VelmarisTcpClient& c) { c.asyncMoveToTag(s.tagPose, s.pose, Ignore()); }, "movetotag",
+         [&s](TcpClient& c, const Completed& done) { c.asyncMoveToTag(s.tagPose, s.pose, done); },
+         "movetotag",
          expected_args("{\"tagPose\":@,\"targetPoseToTag\":{\"optional\":true,\"pitch\":0.0,"
                        "\"roll\":0.0,\"x\":1.0,\"y\":2.0,\"yaw\":0.5,\"z\":0.0}}",
                        {form(s.tagPose)})},
         {"BackUpAfterMoveToTag",
-         [&s](VelmarisTcpClient& c) { c.asyncBackUpAfterMoveToTag(s.backOptions, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncBackUpAfterMoveToTag(s.backOptions, done);
+         },
          "backupaftermovetotag", expected_args("{\"options\":@}", {form(s.backOptions)})},
         {"DoMultTaskDispatch with nothing",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncDoMultTaskDispatch(s.noLocation, {}, s.noLocation, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncDoMultTaskDispatch(s.noLocation, {}, s.noLocation, done);
          },
          "dotaskdispatch", expected_args("{\"passpoints\":null}")},
         {"DoMultTaskDispatch with both ends",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncDoMultTaskDispatch(s.someLocation, {s.location}, s.someLocation, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncDoMultTaskDispatch(s.someLocation, {s.location}, s.someLocation, done);
          },
          "dotaskdispatch",
          expected_args("{\"endpoint\":{\"optional\":true,\"x\":5.0,\"y\":6.0,\"z\":0.0},"
                        "\"passpoints\":[[1.25,-2.5]],"
                        "\"startpoint\":{\"optional\":true,\"x\":5.0,\"y\":6.0,\"z\":0.0}}")},
         {"SetNeighborRobots with none",
-         [](VelmarisTcpClient& c) { c.asyncSetNeighborRobots({}, Ignore()); }, "setneighborrobots",
-         "[]"},
+         [](TcpClient& c, const Completed& done) { c.asyncSetNeighborRobots({}, done); },
+         "setneighborrobots", "[]"},
         {"SetNeighborRobots",
-         [&s](VelmarisTcpClient& c) { c.asyncSetNeighborRobots({s.neighbor}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetNeighborRobots({s.neighbor}, done);
+         },
          "setneighborrobots", expected_args("[@]", {form(s.neighbor)})},
-        {"GetSystemResource", [](VelmarisTcpClient& c) { c.asyncGetSystemResource(Ignore()); },
+        {"GetSystemResource",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSystemResource(done); },
          "getsystemresource", "null"},
-        {"GetPowerStatus", [](VelmarisTcpClient& c) { c.asyncGetPowerStatus(Ignore()); },
+        {"GetPowerStatus", [](TcpClient& c, const Completed& done) { c.asyncGetPowerStatus(done); },
          "getpowerstatus", "null"},
-        {"WakeUp", [](VelmarisTcpClient& c) { c.asyncWakeUp(Ignore()); }, "wakeup", "null"},
-        {"Hibernate", [](VelmarisTcpClient& c) { c.asyncHibernate(Ignore()); }, "hibernate",
+        {"WakeUp", [](TcpClient& c, const Completed& done) { c.asyncWakeUp(done); }, "wakeup",
          "null"},
-        {"GetTVQVersion", [](VelmarisTcpClient& c) { c.asyncGetTVQVersion(Ignore()); },
+        {"Hibernate", [](TcpClient& c, const Completed& done) { c.asyncHibernate(done); },
+         "hibernate", "null"},
+        {"GetTVQVersion", [](TcpClient& c, const Completed& done) { c.asyncGetTVQVersion(done); },
          "gettvqversion", "null"},
-        {"GetLaserScan", [](VelmarisTcpClient& c) { c.asyncGetLaserScan(Ignore()); },
+        {"GetLaserScan", [](TcpClient& c, const Completed& done) { c.asyncGetLaserScan(done); },
          "getlaserscan", "null"},
-        {"GetDeviceInfo", [](VelmarisTcpClient& c) { c.asyncGetDeviceInfo(Ignore()); },
+        {"GetDeviceInfo", [](TcpClient& c, const Completed& done) { c.asyncGetDeviceInfo(done); },
          "getdeviceinfo", "null"},
-        {"GetImuThreshData", [](VelmarisTcpClient& c) { c.asyncGetImuThreshData(Ignore()); },
+        {"GetImuThreshData",
+         [](TcpClient& c, const Completed& done) { c.asyncGetImuThreshData(done); },
          "getimuthreshtesth", "null"},
-        {"GetImuRawADCData", [](VelmarisTcpClient& c) { c.asyncGetImuRawADCData(Ignore()); },
+        {"GetImuRawADCData",
+         [](TcpClient& c, const Completed& done) { c.asyncGetImuRawADCData(done); },
          "getimurawdata", "null"},
         {"RestartModule",
-         [](VelmarisTcpClient& c) { c.asyncRestartModule(sr::RestartMode(2), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncRestartModule(sr::RestartMode(2), done);
+         },
          "restartmodule", expected_args("{\"restartMode\":2}")},
         {"StartCalibration",
-         [](VelmarisTcpClient& c) { c.asyncStartCalibration(sr::CalibrationType(1), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncStartCalibration(sr::CalibrationType(1), done);
+         },
          "startcalibration", expected_args("{\"calibration_type\":1}")},
-        {"StopCalibration", [](VelmarisTcpClient& c) { c.asyncStopCalibration(Ignore()); },
+        {"StopCalibration",
+         [](TcpClient& c, const Completed& done) { c.asyncStopCalibration(done); },
          "stopclabration", "null"},
         {"SetSystemParameter",
-         [](VelmarisTcpClient& c) { c.asyncSetSystemParameter("speed", "fast", Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncSetSystemParameter("speed", "fast", done);
+         },
          "setsystemparameter", expected_args("{\"param\":\"speed\",\"value\":\"fast\"}")},
         {"GetSystemParameterVal",
-         [](VelmarisTcpClient& c) { c.asyncGetSystemParameterVal("speed", Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetSystemParameterVal("speed", done); },
          "getsystemparameter", expected_args("{\"param\":\"speed\"}")},
-        {"GetRobotHealth", [](VelmarisTcpClient& c) { c.asyncGetRobotHealth(Ignore()); },
+        {"GetRobotHealth", [](TcpClient& c, const Completed& done) { c.asyncGetRobotHealth(done); },
          "getrobothealth", "null"},
-        {"ClearRobotHealth", [](VelmarisTcpClient& c) { c.asyncClearRobotHealth(-3, Ignore()); },
+        {"ClearRobotHealth",
+         [](TcpClient& c, const Completed& done) { c.asyncClearRobotHealth(-3, done); },
          "clearrobothealth", expected_args("-3")},
         {"ConfigurateNetwork without options",
-         [](VelmarisTcpClient& c) { c.asyncConfigurateNetwork(sr::NetworkMode(1), {}, Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncConfigurateNetwork(sr::NetworkMode(1), {}, done);
+         },
          "confignetwork", expected_args("{\"networkmode\":1,\"option\":null}")},
         {"ConfigurateNetwork",
-         [](VelmarisTcpClient& c) {
-             c.asyncConfigurateNetwork(sr::NetworkMode(2), {{"ssid", "lab"}}, Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncConfigurateNetwork(sr::NetworkMode(2), {{"ssid", "lab"}}, done);
          },
          "confignetwork", expected_args("{\"networkmode\":2,\"option\":{\"ssid\":\"lab\"}}")},
-        {"GetNetworkStatus", [](VelmarisTcpClient& c) { c.asyncGetNetworkStatus(Ignore()); },
+        {"GetNetworkStatus",
+         [](TcpClient& c, const Completed& done) { c.asyncGetNetworkStatus(done); },
          "getnetworkstatus", "null"},
-        {"StartHeartBeat", [](VelmarisTcpClient& c) { c.asyncStartHeartBeat(5000, Ignore()); },
+        {"StartHeartBeat",
+         [](TcpClient& c, const Completed& done) { c.asyncStartHeartBeat(5000, done); },
          "heartbeat", expected_args("{\"operation\":\"start\",\"timeout\":5000}")},
-        {"RefreshHeartBeat", [](VelmarisTcpClient& c) { c.asyncRefreshHeartBeat(77u, Ignore()); },
+        {"RefreshHeartBeat",
+         [](TcpClient& c, const Completed& done) { c.asyncRefreshHeartBeat(77u, done); },
          "heartbeat", expected_args("{\"operation\":\"refresh\",\"token\":77}")},
-        {"StopHeartBeat", [](VelmarisTcpClient& c) { c.asyncStopHeartBeat(77u, Ignore()); },
-         "heartbeat", expected_args("{\"operation\":\"stop\",\"token\":77}")},
-        {"SyncTime", [](VelmarisTcpClient& c) { c.asyncSyncTime(Ignore()); }, "heartbeat",
-         expected_args("{\"operation\":\"synctime\"}")},
-        {"GetBinaryConfig", [](VelmarisTcpClient& c) { c.asyncGetBinaryConfig(Ignore()); },
+        {"StopHeartBeat",
+         [](TcpClient& c, const Completed& done) { c.asyncStopHeartBeat(77u, done); }, "heartbeat",
+         expected_args("{\"operation\":\"stop\",\"token\":77}")},
+        {"SyncTime", [](TcpClient& c, const Completed& done) { c.asyncSyncTime(done); },
+         "heartbeat", expected_args("{\"operation\":\"synctime\"}")},
+        {"GetBinaryConfig",
+         [](TcpClient& c, const Completed& done) { c.asyncGetBinaryConfig(done); },
          "getbinaryconfig", "null"},
-        {"GetRobotConfig", [](VelmarisTcpClient& c) { c.asyncGetRobotConfig(Ignore()); },
+        {"GetRobotConfig", [](TcpClient& c, const Completed& done) { c.asyncGetRobotConfig(done); },
          "getrobotconfig", "null"},
         {"UpdateBinaryConfig",
-         [](VelmarisTcpClient& c) { c.asyncUpdateBinaryConfig(Json::Value("blob"), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncUpdateBinaryConfig(Json::Value("blob"), done);
+         },
          "updatebinaryconfig", expected_args("{\"config_to_update\":\"blob\"}")},
         {"UpdateRobotConfig",
-         [](VelmarisTcpClient& c) {
-             c.asyncUpdateRobotConfig(Json::Value(Json::arrayValue), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncUpdateRobotConfig(Json::Value(Json::arrayValue), done);
          },
          "updaterobotconfig", expected_args("{\"custom_config\":[]}")},
         {"SetPrivateConfig",
-         [&s](VelmarisTcpClient& c) { c.asyncSetPrivateConfig(s.privateConfig, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetPrivateConfig(s.privateConfig, done);
+         },
          "setprivateconfig", form(s.privateConfig)},
         {"GetPrivateConfig",
-         [](VelmarisTcpClient& c) { c.asyncGetPrivateConfig(sr::PrivateConfigType(2), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetPrivateConfig(sr::PrivateConfigType(2), done);
+         },
          "getprivateconfig", expected_args("2")},
         {"GetRobotFeaturesInfo",
-         [](VelmarisTcpClient& c) { c.asyncGetRobotFeaturesInfo(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetRobotFeaturesInfo(done); },
          "getrobotfeaturesinfo", "null"},
         {"SendInternalEvent",
-         [&s](VelmarisTcpClient& c) { c.asyncSendInternalEvent(s.event, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncSendInternalEvent(s.event, done); },
          "sendinternalevent", form(s.event)},
         {"GetOperationAuditLogs",
-         [](VelmarisTcpClient& c) { c.asyncGetOperationAuditLogs(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetOperationAuditLogs(done); },
          "getoperationauditlogs", "null"},
         {"SendAndRecvUserDefinedCBUSMessage",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncSendAndRecvUserDefinedCBUSMessage(s.userMessage, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSendAndRecvUserDefinedCBUSMessage(s.userMessage, done);
          },
          "sendandrecvuserdefinedcbusmessage", form(s.userMessage)},
         {"GetImuInRobotCoordinate",
-         [](VelmarisTcpClient& c) { c.asyncGetImuInRobotCoordinate(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetImuInRobotCoordinate(done); },
          "getimuinrobotcoordinate", "null"},
         {"GetRectangleAreas",
-         [](VelmarisTcpClient& c) { c.asyncGetRectangleAreas(ArtifactUsage(2), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetRectangleAreas(ArtifactUsage(2), done);
+         },
          "getrectangleareas", expected_args("{\"usage\":" + usage2 + "}")},
         {"AddRectangleArea",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncAddRectangleArea(ArtifactUsage(2), s.rectangleArea, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddRectangleArea(ArtifactUsage(2), s.rectangleArea, done);
          },
          "addrectanglearea",
          expected_args("{\"area\":@,\"usage\":" + usage2 + "}", {form(s.rectangleArea)})},
         {"EditRectangleArea",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncEditRectangleArea(ArtifactUsage(2), s.rectangleArea, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncEditRectangleArea(ArtifactUsage(2), s.rectangleArea, done);
          },
          "editrectanglearea",
          expected_args("{\"area\":@,\"usage\":" + usage2 + "}", {form(s.rectangleArea)})},
         {"AddRectangleAreas",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncAddRectangleAreas(ArtifactUsage(2), {s.rectangleArea}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddRectangleAreas(ArtifactUsage(2), {s.rectangleArea}, done);
          },
          "addrectangleareas",
          expected_args("{\"areas\":[@],\"usage\":" + usage2 + "}", {form(s.rectangleArea)})},
         {"RemoveRectangleAreaByIds",
-         [](VelmarisTcpClient& c) {
-             c.asyncRemoveRectangleAreaByIds(ArtifactUsage(2), {3u, 4u}, Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncRemoveRectangleAreaByIds(ArtifactUsage(2), {3u, 4u}, done);
          },
          "removerectangleareabyids", expected_args("{\"ids\":[3,4],\"usage\":" + usage2 + "}")},
         {"ClearRectangleAreas",
-         [](VelmarisTcpClient& c) { c.asyncClearRectangleAreas(ArtifactUsage(2), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncClearRectangleAreas(ArtifactUsage(2), done);
+         },
          "clearrectangleareas", expected_args("{\"usage\":" + usage2 + "}")},
         {"GetLines of walls",
-         [](VelmarisTcpClient& c) { c.asyncGetLines(ArtifactUsage(0), Ignore()); }, "getwalls",
-         "null"},
-        {"GetLines", [](VelmarisTcpClient& c) { c.asyncGetLines(ArtifactUsage(10), Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetLines(ArtifactUsage(0), done); },
+         "getwalls", "null"},
+        {"GetLines",
+         [](TcpClient& c, const Completed& done) { c.asyncGetLines(ArtifactUsage(10), done); },
          "getlines", expected_args("{\"usage\":\"restricted_area\"}")},
         {"AddLine as wall",
-         [&s](VelmarisTcpClient& c) { c.asyncAddLine(ArtifactUsage(0), s.line, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddLine(ArtifactUsage(0), s.line, done);
+         },
          "addwall", expected_args("{\"line\":@,\"usage\":\"virtual_wall\"}", {line})},
         {"AddLine",
-         [&s](VelmarisTcpClient& c) { c.asyncAddLine(ArtifactUsage(1), s.line, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddLine(ArtifactUsage(1), s.line, done);
+         },
          "addline", expected_args("{\"line\":@,\"usage\":\"virtual_track\"}", {line})},
         {"AddLines as walls",
-         [&s](VelmarisTcpClient& c) { c.asyncAddLines(ArtifactUsage(0), {s.line}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddLines(ArtifactUsage(0), {s.line}, done);
+         },
          "addwalls",
          expected_args("{\"lines\":@,\"usage\":\"virtual_wall\"}",
                        {form(std::vector<core::Line>{s.line})})},
         {"AddLines",
-         [&s](VelmarisTcpClient& c) { c.asyncAddLines(ArtifactUsage(1), {s.line}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddLines(ArtifactUsage(1), {s.line}, done);
+         },
          "addlines",
          expected_args("{\"lines\":@,\"usage\":\"virtual_track\"}",
                        {form(std::vector<core::Line>{s.line})})},
         {"RemoveLineById as wall",
-         [](VelmarisTcpClient& c) { c.asyncRemoveLineById(ArtifactUsage(0), 9u, Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncRemoveLineById(ArtifactUsage(0), 9u, done);
+         },
          "clearwallbyid", expected_args("{\"id\":9,\"usage\":\"virtual_wall\"}")},
         {"RemoveLineById",
-         [](VelmarisTcpClient& c) { c.asyncRemoveLineById(ArtifactUsage(1), 9u, Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncRemoveLineById(ArtifactUsage(1), 9u, done);
+         },
          "removelinebyid", expected_args("{\"id\":9,\"usage\":\"virtual_track\"}")},
         {"ClearLines of walls",
-         [](VelmarisTcpClient& c) { c.asyncClearLines(ArtifactUsage(0), Ignore()); }, "clearwalls",
-         "null"},
-        {"ClearLines", [](VelmarisTcpClient& c) { c.asyncClearLines(ArtifactUsage(4), Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncClearLines(ArtifactUsage(0), done); },
+         "clearwalls", "null"},
+        {"ClearLines",
+         [](TcpClient& c, const Completed& done) { c.asyncClearLines(ArtifactUsage(4), done); },
          "clearlines", expected_args("{\"usage\":\"forbidden_area\"}")},
         {"MoveLine",
-         [&s](VelmarisTcpClient& c) { c.asyncMoveLine(ArtifactUsage(0), s.line, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMoveLine(ArtifactUsage(0), s.line, done);
+         },
          "moveline", expected_args("{\"line\":@,\"usage\":\"virtual_wall\"}", {line})},
         {"MoveLines",
-         [&s](VelmarisTcpClient& c) { c.asyncMoveLines(ArtifactUsage(1), {s.line}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMoveLines(ArtifactUsage(1), {s.line}, done);
+         },
          "movelines",
          expected_args("{\"lines\":@,\"usage\":\"virtual_track\"}",
                        {form(std::vector<core::Line>{s.line})})},
         {"GetMapDiscrepancyMonitorAreas",
-         [](VelmarisTcpClient& c) { c.asyncGetMapDiscrepancyMonitorAreas(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetMapDiscrepancyMonitorAreas(done); },
          "getmapdiscrepancymonitorareas", "null"},
         {"AddMapDiscrepancyMonitorArea",
-         [&s](VelmarisTcpClient& c) { c.asyncAddMapDiscrepancyMonitorArea(s.area, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddMapDiscrepancyMonitorArea(s.area, done);
+         },
          "addmapdiscrepancymonitorarea", area},
         {"AddMapDiscrepancyMonitorAreas",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncAddMapDiscrepancyMonitorAreas({s.area, s.area}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddMapDiscrepancyMonitorAreas({s.area, s.area}, done);
          },
          "addmapdiscrepancymonitorareas", expected_args("[@,@]", {area, area})},
         {"RemoveMapDiscrepancyMonitorAreas",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncRemoveMapDiscrepancyMonitorAreas({s.area}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncRemoveMapDiscrepancyMonitorAreas({s.area}, done);
          },
          "removemapdiscrepancymonitorareas", expected_args("[@]", {area})},
         {"ClearMapDiscrepancyMonitorAreas",
-         [](VelmarisTcpClient& c) { c.asyncClearMapDiscrepancyMonitorAreas(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncClearMapDiscrepancyMonitorAreas(done); },
          "clearmapdiscrepancymonitorareas", "null"},
-        {"GetPOIs", [](VelmarisTcpClient& c) { c.asyncGetPOIs(Ignore()); }, "getpois", "null"},
+        {"GetPOIs", [](TcpClient& c, const Completed& done) { c.asyncGetPOIs(done); }, "getpois",
+         "null"},
         {"SetPOIs",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncSetPOIs({{"p1", s.entry}}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetPOIs({{"p1", s.entry}}, done);
          },
          "setpois", expected_args("{\"payload\":{\"p1\":@}}", {entry})},
-        {"AddPOI", [&s](VelmarisTcpClient& c) { c.asyncAddPOI(s.entry, Ignore()); }, "addpoi",
-         entry},
+        {"AddPOI", [&s](TcpClient& c, const Completed& done) { c.asyncAddPOI(s.entry, done); },
+         "addpoi", entry},
         {"AddPOI on the current pose",
-         [&s](VelmarisTcpClient& c) { c.asyncAddPOI(std::string("here"), s.metadata, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncAddPOI(std::string("here"), s.metadata, done);
+         },
          "addpoioncurrentpose",
          expected_args("{\"metadata\":@,\"name\":\"here\"}", {form(s.metadata)})},
-        {"EditPOI", [&s](VelmarisTcpClient& c) { c.asyncEditPOI(s.entry, Ignore()); }, "editpoi",
-         entry},
-        {"QueryPOI", [](VelmarisTcpClient& c) { c.asyncQueryPOI("", Ignore()); }, "querypoi",
-         "\"\"", unknown},
+        {"EditPOI", [&s](TcpClient& c, const Completed& done) { c.asyncEditPOI(s.entry, done); },
+         "editpoi", entry},
+        {"QueryPOI", [](TcpClient& c, const Completed& done) { c.asyncQueryPOI("", done); },
+         "querypoi", "\"\"", unknown},
         {"QueryClosestPOI",
-         [&s](VelmarisTcpClient& c) { c.asyncQueryClosestPOI(s.pose, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncQueryClosestPOI(s.pose, done); },
          "queryclosestpoi", pose},
-        {"ErasePOI", [](VelmarisTcpClient& c) { c.asyncErasePOI("p1", Ignore()); }, "erasepoi",
-         "\"p1\""},
-        {"ClearPOIs", [](VelmarisTcpClient& c) { c.asyncClearPOIs(Ignore()); }, "clearpois",
-         "null"},
-        {"AdjustPOIs", [](VelmarisTcpClient& c) { c.asyncAdjustPOIs(Ignore()); }, "adjustpois",
-         "null"},
-        {"GetTagPose", [](VelmarisTcpClient& c) { c.asyncGetTagPose(Ignore()); }, "gettagpose",
-         "null"},
+        {"ErasePOI", [](TcpClient& c, const Completed& done) { c.asyncErasePOI("p1", done); },
+         "erasepoi", "\"p1\""},
+        {"ClearPOIs", [](TcpClient& c, const Completed& done) { c.asyncClearPOIs(done); },
+         "clearpois", "null"},
+        {"AdjustPOIs", [](TcpClient& c, const Completed& done) { c.asyncAdjustPOIs(done); },
+         "adjustpois", "null"},
+        {"GetTagPose", [](TcpClient& c, const Completed& done) { c.asyncGetTagPose(done); },
+         "gettagpose", "null"},
         {"SearchAttainableTarget",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncSearchAttainableTarget(s.location, s.other, 0.1f, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSearchAttainableTarget(s.location, s.other, 0.1f, done);
          },
          "serachattainabletarget",
          expected_args("{\"end\":@,\"serachdistance\":0.10000000149011612,\"start\":@}",
                        {form(s.other), location})},
-        {"StartSweep", [](VelmarisTcpClient& c) { c.asyncStartSweep(Ignore()); }, "startsweep",
-         "null"},
+        {"StartSweep", [](TcpClient& c, const Completed& done) { c.asyncStartSweep(done); },
+         "startsweep", "null"},
         {"GoHome with options",
-         [&s](VelmarisTcpClient& c) { c.asyncGoHome(s.goHomeOptions, Ignore()); }, "backhome",
-         form(s.goHomeOptions)},
-        {"GoHome", [](VelmarisTcpClient& c) { c.asyncGoHome(Ignore()); }, "backhome", "null"},
-        {"GetSensors", [](VelmarisTcpClient& c) { c.asyncGetSensors(Ignore()); }, "getsensors",
+         [&s](TcpClient& c, const Completed& done) { c.asyncGoHome(s.goHomeOptions, done); },
+         "backhome", form(s.goHomeOptions)},
+        {"GoHome", [](TcpClient& c, const Completed& done) { c.asyncGoHome(done); }, "backhome",
          "null"},
-        {"GetSensorValues", [](VelmarisTcpClient& c) { c.asyncGetSensorValues(Ignore()); },
+        {"GetSensors", [](TcpClient& c, const Completed& done) { c.asyncGetSensors(done); },
+         "getsensors", "null"},
+        {"GetSensorValues",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSensorValues(done); },
          "getsensorvalues", "null"},
         {"GetSensorValuesById with none",
-         [](VelmarisTcpClient& c) { c.asyncGetSensorValuesById({}, Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetSensorValuesById({}, done); },
          "getsensorvaluesbyid", expected_args("{\"sensors\":[]}")},
         {"GetSensorValuesById",
-         [](VelmarisTcpClient& c) {
-             c.asyncGetSensorValuesById({2, -1}, Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetSensorValuesById({2, -1}, done);
          },
          "getsensorvaluesbyid", expected_args("{\"sensors\":[2,-1]}")},
-        {"GetSensorValue", [](VelmarisTcpClient& c) { c.asyncGetSensorValue(5, Ignore()); },
+        {"GetSensorValue",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSensorValue(5, done); },
          "getsensorvalue", expected_args("{\"sensorId\":5}")},
-        {"GetUpdateInfo", [](VelmarisTcpClient& c) { c.asyncGetUpdateInfo(Ignore()); },
+        {"GetUpdateInfo", [](TcpClient& c, const Completed& done) { c.asyncGetUpdateInfo(done); },
          "getfirmwareinfo", "null"},
-        {"StartFirmwareUpdate", [](VelmarisTcpClient& c) { c.asyncStartFirmwareUpdate(Ignore()); },
+        {"StartFirmwareUpdate",
+         [](TcpClient& c, const Completed& done) { c.asyncStartFirmwareUpdate(done); },
          "startfirmwareupdate", "null"},
         {"GetFirmwareUpdateProgress",
-         [](VelmarisTcpClient& c) { c.asyncGetFirmwareUpdateProgress(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetFirmwareUpdateProgress(done); },
          "getfirmwareprogress", "null"},
         {"DiagnosisRequest",
-         [](VelmarisTcpClient& c) {
-             c.asyncDiagnosisRequest("subscribe", Json::Value(), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncDiagnosisRequest("subscribe", Json::Value(), done);
          },
          "diagnosis", expected_args("{\"args\":null,\"command\":\"subscribe\"}")},
-        {"GetRobotTrack", [](VelmarisTcpClient& c) { c.asyncGetRobotTrack(20, Ignore()); },
+        {"GetRobotTrack",
+         [](TcpClient& c, const Completed& done) { c.asyncGetRobotTrack(20, done); },
          "getrobottrack", expected_args("{\"count\":20}")},
-        {"GetSweepArea", [](VelmarisTcpClient& c) { c.asyncGetSweepArea(Ignore()); },
+        {"GetSweepArea", [](TcpClient& c, const Completed& done) { c.asyncGetSweepArea(done); },
          "getsweeparea", "null"},
         {"StartRegionSweep",
-         [&s](VelmarisTcpClient& c) { c.asyncStartRegionSweep(s.sweepOptions, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncStartRegionSweep(s.sweepOptions, done);
+         },
          "startregionsweep", expected_args("{\"options\":@}", {form(s.sweepOptions)})},
         {"InsertRegions with none",
-         [](VelmarisTcpClient& c) { c.asyncInsertRegions({}, Ignore()); }, "insertregions",
-         expected_args("{\"regions\":[]}")},
+         [](TcpClient& c, const Completed& done) { c.asyncInsertRegions({}, done); },
+         "insertregions", expected_args("{\"regions\":[]}")},
         {"InsertRegions",
-         [&s](VelmarisTcpClient& c) { c.asyncInsertRegions({s.region}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncInsertRegions({s.region}, done); },
          "insertregions", expected_args("{\"regions\":[@]}", {form(s.region)})},
         {"RemoveRegions",
-         [](VelmarisTcpClient& c) {
-             c.asyncRemoveRegions({(1ul << 32) + 5, 7ul}, Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncRemoveRegions({(1ul << 32) + 5, 7ul}, done);
          },
          "removeregions", expected_args("{\"ids\":[5,7]}")},
         {"UpdateRegions",
-         [&s](VelmarisTcpClient& c) { c.asyncUpdateRegions({s.region}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncUpdateRegions({s.region}, done); },
          "updateregions", expected_args("{\"regions\":[@]}", {form(s.region)})},
-        {"GetRegions", [](VelmarisTcpClient& c) { c.asyncGetRegions(Ignore()); }, "getregions",
-         "null"},
-        {"GetSweepingRegions", [](VelmarisTcpClient& c) { c.asyncGetSweepingRegions(Ignore()); },
+        {"GetRegions", [](TcpClient& c, const Completed& done) { c.asyncGetRegions(done); },
+         "getregions", "null"},
+        {"GetSweepingRegions",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSweepingRegions(done); },
          "getsweepingregions", "null"},
         {"StartFollowPathSweep",
-         [&s](VelmarisTcpClient& c) { c.asyncStartFollowPathSweep(s.path, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncStartFollowPathSweep(s.path, done); },
          "startfollowpathsweep", expected_args("{\"path\":@}", {form(s.path)})},
         {"StartFollowPathsSweep with none",
-         [](VelmarisTcpClient& c) { c.asyncStartFollowPathsSweep({}, Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncStartFollowPathsSweep({}, done); },
          "startfollowpathssweep", expected_args("{\"paths\":[]}")},
         {"StartFollowPathsSweep",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncStartFollowPathsSweep({{s.location}, {}}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncStartFollowPathsSweep({{s.location}, {}}, done);
          },
          "startfollowpathssweep", expected_args("{\"paths\":[[[1.25,-2.5]],null]}")},
-        {"GetPaintedSweepPath", [](VelmarisTcpClient& c) { c.asyncGetPaintedSweepPath(Ignore()); },
+        {"GetPaintedSweepPath",
+         [](TcpClient& c, const Completed& done) { c.asyncGetPaintedSweepPath(done); },
          "getpaintedsweeppath", "null"},
         {"GetPaintedSweepPaths",
-         [](VelmarisTcpClient& c) { c.asyncGetPaintedSweepPaths(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetPaintedSweepPaths(done); },
          "getpaintedsweeppaths", "null"},
-        {"VoiceRespond", [](VelmarisTcpClient& c) { c.asyncVoiceRespond(Ignore()); },
+        {"VoiceRespond", [](TcpClient& c, const Completed& done) { c.asyncVoiceRespond(done); },
          "voicerespond", "null"},
         {"GetStatistics",
-         [](VelmarisTcpClient& c) {
-             c.asyncGetStatistics(features::statistics_provider::StatisticsOption(1), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetStatistics(features::statistics_provider::StatisticsOption(1), done);
          },
          "getstatistics", expected_args("{\"option\":1}")},
         {"StartFirmwareUpgrade",
-         [](VelmarisTcpClient& c) {
-             c.asyncStartFirmwareUpgrade({1, 2, 2, 2}, Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncStartFirmwareUpgrade({1, 2, 2, 2}, done);
          },
          "startfwupgrade",
          expected_args("{\"binary\":@}", {form(std::vector<std::uint8_t>{1, 2, 2, 2})})},
         {"PublishSensorData",
-         [](VelmarisTcpClient& c) {
-             c.asyncPublishSensorData("sensors/obstacle_map", "map", Json::Value(3), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncPublishSensorData("sensors/obstacle_map", "map", Json::Value(3), done);
          },
          "publishsensordata",
          expected_args("{\"data\":3,\"datatype\":\"map\",\"topic\":\"sensors/obstacle_map\"}")},
         {"GetDisabledSensorsMaskData",
-         [](VelmarisTcpClient& c) { c.asyncGetDisabledSensorsMaskData(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetDisabledSensorsMaskData(done); },
          "getdisabledsensorsmaskdata", "null"},
         {"SetSensorsMaskCtrlData",
-         [&s](VelmarisTcpClient& c) { c.asyncSetSensorsMaskCtrlData({s.mask}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetSensorsMaskCtrlData({s.mask}, done);
+         },
          "setsensorsmaskctrldata", expected_args("{\"mask_ctrl_data\":[@]}", {form(s.mask)})},
-        {"GetSensorsBriefInfo", [](VelmarisTcpClient& c) { c.asyncGetSensorsBriefInfo(Ignore()); },
+        {"GetSensorsBriefInfo",
+         [](TcpClient& c, const Completed& done) { c.asyncGetSensorsBriefInfo(done); },
          "getsensorsbriefinfo", "null"},
         {"ShutdownOstrivan",
-         [&s](VelmarisTcpClient& c) { c.asyncShutdownOstrivan(s.shutdown, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncShutdownOstrivan(s.shutdown, done); },
          "shutdownostrivan", expected_args("{\"ostrivan_shutdown_param\":@}", {form(s.shutdown)})},
         {"CustomerLogRequest",
-         [](VelmarisTcpClient& c) {
-             c.asyncCustomerLogRequest("list", Json::Value(true), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncCustomerLogRequest("list", Json::Value(true), done);
          },
          "customer_log", expected_args("{\"args\":true,\"command\":\"list\"}")},
-        {"BeginLidarAutoTweak", [](VelmarisTcpClient& c) { c.asyncBeginLidarAutoTweak(Ignore()); },
+        {"BeginLidarAutoTweak",
+         [](TcpClient& c, const Completed& done) { c.asyncBeginLidarAutoTweak(done); },
          "beginlidarautotweak", "null"},
         {"GetLidarAutoTweakStatus",
-         [](VelmarisTcpClient& c) { c.asyncGetLidarAutoTweakStatus(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetLidarAutoTweakStatus(done); },
          "getlidarautotweakstatus", "null"},
         {"AcceptLidarTweakResult",
-         [](VelmarisTcpClient& c) { c.asyncAcceptLidarTweakResult(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncAcceptLidarTweakResult(done); },
          "acceptlidartweakresult", "null"},
         {"ResetLidarTweakResult",
-         [](VelmarisTcpClient& c) { c.asyncResetLidarTweakResult(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncResetLidarTweakResult(done); },
          "resetlidartweakresult", "null"},
-        {"CancelLidarTweak", [](VelmarisTcpClient& c) { c.asyncCancelLidarTweak(Ignore()); },
+        {"CancelLidarTweak",
+         [](TcpClient& c, const Completed& done) { c.asyncCancelLidarTweak(done); },
          "cancellidartweak", "null"},
         {"GetCameraImage",
-         [](VelmarisTcpClient& c) { c.asyncGetCameraImage(sr::CameraType(1), Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetCameraImage(sr::CameraType(1), done);
+         },
          "getcameraimage", expected_args("{\"camera_type\":1}")},
         {"GetDynamicObstacleDistance",
-         [](VelmarisTcpClient& c) { c.asyncGetDynamicObstacleDistance(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetDynamicObstacleDistance(done); },
          "getdynamicobstacledistance", "null"},
         {"GetCorridorBoundaries",
-         [](VelmarisTcpClient& c) { c.asyncGetCorridorBoundaries(0.5f, 2.0f, Ignore()); },
+         [](TcpClient& c, const Completed& done) {
+             c.asyncGetCorridorBoundaries(0.5f, 2.0f, done);
+         },
          "getcorridorboundaries", expected_args("{\"max_distance\":2.0,\"min_length\":0.5}")},
         {"LidarExtrinsicCalibrationStart",
-         [](VelmarisTcpClient& c) { c.asyncLidarExtrinsicCalibrationStart(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncLidarExtrinsicCalibrationStart(done); },
          "lidarextrinsiccalibrationstart", "null"},
         {"LidarExtrinsicCalibrationDone",
-         [](VelmarisTcpClient& c) { c.asyncLidarExtrinsicCalibrationDone(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncLidarExtrinsicCalibrationDone(done); },
          "lidarextrinsiccalibrationdone", "null"},
-        {"GetMappingStatus", [](VelmarisTcpClient& c) { c.asyncGetMappingStatus(Ignore()); },
+        {"GetMappingStatus",
+         [](TcpClient& c, const Completed& done) { c.asyncGetMappingStatus(done); },
          "getmappingstatus", "null"},
         {"SetMappingStatus",
-         [](VelmarisTcpClient& c) {
-             c.asyncSetMappingStatus(service::AuxiliaryMappingStatus(2), Ignore());
+         [](TcpClient& c, const Completed& done) {
+             c.asyncSetMappingStatus(service::AuxiliaryMappingStatus(2), done);
          },
          "setmappingstatus", expected_args("{\"status\":2}")},
         {"MakeObservation",
-         [&s](VelmarisTcpClient& c) { c.asyncMakeObservation(s.timedPose, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) { c.asyncMakeObservation(s.timedPose, done); },
          "makeobservation", expected_args("{\"pose\":@}", {form(s.timedPose)})},
         {"MakeKeyFrameObservation",
-         [&s](VelmarisTcpClient& c) { c.asyncMakeKeyFrameObservation(s.keyFramePose, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncMakeKeyFrameObservation(s.keyFramePose, done);
+         },
          "makekeyframeobservation", expected_args("{\"pose\":@}", {form(s.keyFramePose)})},
         {"UpdatePose",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncUpdatePose({{s.pose, core::Pose()}}, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncUpdatePose({{s.pose, core::Pose()}}, done);
          },
          "updatepose",
          expected_args("{\"poses\":[{\"first\":@,\"second\":@}]}", {pose, form(core::Pose())})},
         {"UpdateKeyFramePose",
-         [&s](VelmarisTcpClient& c) { c.asyncUpdateKeyFramePose({s.keyFramePose}, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncUpdateKeyFramePose({s.keyFramePose}, done);
+         },
          "updatekeyframepose",
          expected_args("{\"poses\":@}", {form(std::vector<core::KeyFramePose>{s.keyFramePose})})},
-        {"QueryLocalization", [](VelmarisTcpClient& c) { c.asyncQueryLocalization(Ignore()); },
+        {"QueryLocalization",
+         [](TcpClient& c, const Completed& done) { c.asyncQueryLocalization(done); },
          "querylocalization", "null"},
         {"GetAuxiliaryLocationInfo",
-         [](VelmarisTcpClient& c) { c.asyncGetAuxiliaryLocationInfo(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetAuxiliaryLocationInfo(done); },
          "getauxiliarylocationinfo", "null"},
-        {"GetAuxiliaryEvents", [](VelmarisTcpClient& c) { c.asyncGetAuxiliaryEvents(Ignore()); },
+        {"GetAuxiliaryEvents",
+         [](TcpClient& c, const Completed& done) { c.asyncGetAuxiliaryEvents(done); },
          "getauxiliaryevents", "null"},
         {"UpdateRobotFloorStatus",
-         [&s](VelmarisTcpClient& c) { c.asyncUpdateRobotFloorStatus(s.floorStatus, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncUpdateRobotFloorStatus(s.floorStatus, done);
+         },
          "updaterobotfloorstatus", form(s.floorStatus)},
-        {"GetRobotFloorStatus", [](VelmarisTcpClient& c) { c.asyncGetRobotFloorStatus(Ignore()); },
+        {"GetRobotFloorStatus",
+         [](TcpClient& c, const Completed& done) { c.asyncGetRobotFloorStatus(done); },
          "getrobotfloorstatus", "null"},
         {"GetDepthCameraSnapshots",
-         [](VelmarisTcpClient& c) { c.asyncGetDepthCameraSnapshots(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetDepthCameraSnapshots(done); },
          "getdepthcamerafeatures", "null"},
-        {"GetDepthCameraInfos", [](VelmarisTcpClient& c) { c.asyncGetDepthCameraInfos(Ignore()); },
+        {"GetDepthCameraInfos",
+         [](TcpClient& c, const Completed& done) { c.asyncGetDepthCameraInfos(done); },
          "getdepthcamerainfos", "null"},
         {"SetDepthCameraExtrinsics",
-         [&s](VelmarisTcpClient& c) { c.asyncSetDepthCameraExtrinsics(s.extrinsics, Ignore()); },
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncSetDepthCameraExtrinsics(s.extrinsics, done);
+         },
          "setdepthcameraextrinsics", form(s.extrinsics)},
         {"Recoverlocalizationbymanual",
-         [&s](VelmarisTcpClient& c) {
-             c.asyncRecoverlocalizationbymanual(s.area, s.recoverOptions, Ignore());
+         [&s](TcpClient& c, const Completed& done) {
+             c.asyncRecoverlocalizationbymanual(s.area, s.recoverOptions, done);
          },
          "recoverlocalizationbymanual",
          expected_args("{\"area\":@,\"options\":@}", {area, form(s.recoverOptions)})},
         {"GetManualReLocalizationStatus",
-         [](VelmarisTcpClient& c) { c.asyncGetManualReLocalizationStatus(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncGetManualReLocalizationStatus(done); },
          "getmanualrelocalizaitonstatus", "null"},
         {"CancelManualReLocalization",
-         [](VelmarisTcpClient& c) { c.asyncCancelManualReLocalization(Ignore()); },
+         [](TcpClient& c, const Completed& done) { c.asyncCancelManualReLocalization(done); },
          "abortmanualrelocalizaiton", "null"},
     };
 }
@@ -861,7 +917,7 @@ class VelmarisTcpClientTest : public robot_platforms::test::SimTest {};
 TEST_F(VelmarisTcpClientTest, RequestShapeTableCoversEveryListedCommand) {
     Samples samples;
     std::vector<std::string> commands;
-    for (const Shape& shape : request_shapes(samples)) {
+    for (const TcpShape& shape : request_shapes(samples)) {
         commands.push_back(shape.command);
     }
     EXPECT_EQ(vexa::test::sim::differences_from_commands(commands), "");
@@ -869,31 +925,10 @@ TEST_F(VelmarisTcpClientTest, RequestShapeTableCoversEveryListedCommand) {
 
 TEST_F(VelmarisTcpClientTest, EveryOperationSendsItsCommandAndArguments) {
     Samples samples;
-    const std::vector<Shape> shapes = request_shapes(samples);
     VelmarisTcpClient client;
     std::future<boost::system::error_code> connected = connect(client, port_);
     ASSERT_FALSE(await(connected));
-    const auto outcomes = std::make_shared<Outcomes>(shapes.size());
-    g_outcomes = outcomes;
-    for (g_row = 0; g_row < shapes.size(); ++g_row) {
-        shapes[g_row].call(client);
-    }
-    g_outcomes.reset();
-    ASSERT_TRUE(sim_.waitForRequests(shapes.size(), kReplyWait));
-    const std::vector<RecordedRequest> requests = sim_.requests();
-    ASSERT_EQ(requests.size(), shapes.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        EXPECT_EQ(requests[i].command, shapes[i].command) << shapes[i].operation;
-        EXPECT_EQ(compact(requests[i].args), shapes[i].args) << shapes[i].operation;
-        EXPECT_TRUE(requests[i].canonical) << shapes[i].operation;
-    }
-    // The controller's answer to each command decodes into the operation's result type: a reply
-    // shape the kit cannot read would end as parse_invalid.
-    ASSERT_TRUE(outcomes->waitForAll(kReplyWait));
-    std::lock_guard<std::mutex> lock(outcomes->mutex);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        EXPECT_EQ(*outcomes->codes[i], shapes[i].answer) << shapes[i].operation;
-    }
+    expect_request_shapes(sim_, client, request_shapes(samples));
 }
 
 // Without a command on this transport, the caller learns it at once instead of at its time-out.
@@ -963,6 +998,34 @@ TEST_F(VelmarisTcpClientTest, AwaitedGetPoseReturnsTheControllersPose) {
     EXPECT_EQ(pose.x(), 1.5);
     EXPECT_EQ(pose.y(), -0.5);
     EXPECT_EQ(pose.yaw(), 0.25);
+}
+
+// An awaited call's time-out travels with its request: a request still queued behind a write that
+// the controller does not take when its caller gives up is never written.
+TEST_F(VelmarisTcpClientTest, ARequestStillQueuedWhenItsCallerGivesUpIsNeverWritten) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
+    std::future<boost::system::error_code> connected = connect(*client, port_);
+    ASSERT_FALSE(await(connected));
+    client->asyncGetLocation([](const boost::system::error_code&, const core::Location&) {});
+    ASSERT_TRUE(sim_.waitForRequests(1, kReplyWait));
+    // Far more than both sockets hold: it begins, and everything after it waits in the client.
+    client->asyncSetSystemParameter("large", std::string(16u << 20, 'v'),
+                                    [](const boost::system::error_code&, bool) {});
+    const auto awaitPose = [&] {
+        system::util::awaitFor<core::Pose, VelmarisErrorHandler>(
+            100, boost::bind(&Client::asyncGetPose, client, boost::placeholders::_1));
+    };
+    EXPECT_THROW(awaitPose(), ConnectionTimeOutException);
+
+    sim_.resumeReading();
+    const auto awaitMapKinds = [&] {
+        system::util::awaitFor<std::vector<Client::MapKind>, VelmarisErrorHandler>(
+            10000, boost::bind(&Client::asyncGetMapKinds, client, boost::placeholders::_1));
+    };
+    EXPECT_NO_THROW(awaitMapKinds());
+    EXPECT_TRUE(sim_.requests("getpose").empty());
+    EXPECT_EQ(sim_.requests("setsystemparameter").size(), 1u);
 }
 
 // Only an unsigned 32-bit integer names a request: a fractional id is dropped as illegal instead

@@ -406,6 +406,62 @@ TEST_F(VelmarisTcpConnectionTest, ARequestThatFailedWhileTheControllerStalledIsN
     EXPECT_EQ(sim_.requests("getpose").size(), 1u);
 }
 
+// Once a written request is overdue and the controller has answered nothing for a second, new
+// requests wait in the client instead of the socket, whose bytes cannot be recalled: one whose
+// caller gives up meanwhile is never written, one whose caller still waits goes out once the
+// controller answers again.
+TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOutWhenItAnswers) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    ASSERT_FALSE(connect());
+    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+    // Written and unread: when its caller has waited the second out, the silence is noticed.
+    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 1000);
+    EXPECT_EQ(await(overdue).error, platform_code(velmaris::connection_timeout));
+    std::future<Reply> abandoned = issue(*connection_, "getpose", Json::Value(), 200);
+    EXPECT_EQ(await(abandoned).error, platform_code(velmaris::connection_timeout));
+    std::future<Reply> waiting = issue(*connection_, "getmapkinds", Json::Value(), 20000);
+
+    sim_.resumeReading();
+    EXPECT_FALSE(await(waiting).error);
+    std::vector<std::string> commands;
+    for (const RecordedRequest& request : sim_.requests()) {
+        commands.push_back(request.command);
+    }
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"getlocation", "getlocalization", "getmapkinds"}));
+}
+
+// Frames dropped unwritten are nothing the controller owes: though their callers gave up over a
+// second ago, they do not hold the next request.
+TEST_F(VelmarisTcpConnectionTest, RequestsDroppedUnwrittenDoNotHoldTheNextOne) {
+    std::future<Reply> stalling = connectToStalledController();
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::future<Reply>> dropped;
+    for (int i = 0; i < 30; ++i) {
+        dropped.push_back(issue(*connection_, "getpose", Json::Value(), 1000));
+    }
+    for (std::future<Reply>& reply : dropped) {
+        EXPECT_EQ(await(reply).error, platform_code(velmaris::connection_timeout));
+    }
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getlocalization", Json::Value(), 5000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getpose").empty());
+}
+
+// A controller that never answers one request is not taken for one that stopped reading for good:
+// the next request still reaches it.
+TEST_F(VelmarisTcpConnectionTest, ARequestTheControllerIgnoresDoesNotHoldTheNextOne) {
+    sim_.setBehaviour("getpose", Behaviour::silence());
+    ASSERT_FALSE(connect());
+    std::future<Reply> ignored = issue(*connection_, "getpose", Json::Value(), 1000);
+    EXPECT_EQ(await(ignored).error, platform_code(velmaris::connection_timeout));
+    std::future<Reply> next = issue(*connection_, "getlocation", Json::Value(), 5000);
+    EXPECT_FALSE(await(next).error);
+}
+
 // A write that makes no progress, or a queue that outgrows its limit, resets the connection: the
 // pending requests fail with the reason, and what was queued never reaches the controller.
 TEST_F(VelmarisTcpConnectionTest, AStalledWriteOrAnOverfullQueueResetsTheConnection) {

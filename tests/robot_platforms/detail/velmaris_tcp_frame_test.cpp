@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "support/json_values.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_log_text.h"
 #include "vexa/robot_platforms/detail/velmaris_tcp_request_json.h"
@@ -20,12 +21,7 @@ namespace json = system::serialization::json;
 typedef json::Serializer<boost::shared_ptr<VelmarisTcpRequest>> RequestForm;
 typedef json::Serializer<boost::shared_ptr<VelmarisTcpResponse>> ResponseForm;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
-        << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 // The request object as the connection builds it: the request's form plus its id.
 std::string frame_of(const std::string& command, const Json::Value& args, unsigned int id) {
@@ -69,33 +65,34 @@ TEST(VelmarisTcpFrameTest, RequestFramesAreCompactSortedAndCarryUtf8Unchanged) {
          "{\"args\":0.10000000149011612,\"command\":\"c\",\"request_id\":0}"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(frame_of("c", parse(row.args), row.id), std::string(row.expected) + "\n\r\n\r\n");
+        EXPECT_EQ(frame_of("c", parse_json(row.args), row.id),
+                  std::string(row.expected) + "\n\r\n\r\n");
     }
 }
 
 TEST(VelmarisTcpFrameTest, MessageFormsReadAndWriteTheirMembers) {
     const boost::shared_ptr<VelmarisTcpRequest> request =
-        RequestForm::deserialize(parse("{\"command\":\"setpose\",\"args\":{\"x\":1}}"));
+        RequestForm::deserialize(parse_json("{\"command\":\"setpose\",\"args\":{\"x\":1}}"));
     EXPECT_EQ(request->getCommand(), "setpose");
     EXPECT_EQ(request->getArguments()["x"].asInt(), 1);
     EXPECT_EQ(system::util::to_compact_json_text(RequestForm::serialize(request)),
               "{\"args\":{\"x\":1},\"command\":\"setpose\"}");
-    EXPECT_EQ(RequestForm::deserialize(parse("{}"))->getCommand(), "");
+    EXPECT_EQ(RequestForm::deserialize(parse_json("{}"))->getCommand(), "");
 
     const boost::shared_ptr<VelmarisTcpResponse> response =
-        ResponseForm::deserialize(parse("{\"request_id\":7,\"result\":[1],\"extra\":true}"));
+        ResponseForm::deserialize(parse_json("{\"request_id\":7,\"result\":[1],\"extra\":true}"));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->getRequestId(), 7u);
     EXPECT_EQ(system::util::to_compact_json_text(ResponseForm::serialize(response)),
               "{\"request_id\":7,\"result\":[1]}");
     for (const char* unusable :
          {"{\"request_id\":7,\"result\":null}", "{\"request_id\":7}", "{\"result\":1}", "null"}) {
-        EXPECT_FALSE(ResponseForm::deserialize(parse(unusable))) << unusable;
+        EXPECT_FALSE(ResponseForm::deserialize(parse_json(unusable))) << unusable;
     }
     for (const char* illegal :
          {"{\"request_id\":-1,\"result\":1}", "{\"request_id\":\"7\",\"result\":1}", "[1]",
           "{\"request_id\":4294967296,\"result\":1}"}) {
-        EXPECT_ANY_THROW(ResponseForm::deserialize(parse(illegal))) << illegal;
+        EXPECT_ANY_THROW(ResponseForm::deserialize(parse_json(illegal))) << illegal;
     }
 }
 
@@ -114,7 +111,7 @@ TEST(VelmarisTcpFrameTest, LoggedFramesHideSecretsAndStopAtOneKibibyte) {
         {"[{\"token\":\"abc\"},\"token\"]", "[{\"token\":\"***\"},\"token\"]"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(loggable_json_text(parse(row.json)), row.expected);
+        EXPECT_EQ(loggable_json_text(parse_json(row.json)), row.expected);
     }
     Json::Value big(Json::arrayValue);
     for (int i = 0; i < 10000; ++i) {

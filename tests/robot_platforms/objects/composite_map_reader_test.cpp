@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include "robot_platforms/objects/composite_map_test_bytes.h"
 #include "support/temp_dir.h"
 #include "vexa/robot_platforms/objects/composite_map_exception.h"
+#include "vexa/robot_platforms/objects/composite_map_rw_impl_base.h"
 #include "vexa/robot_platforms/objects/grid_map_layer.h"
 #include "vexa/robot_platforms/objects/image_features_map_help.h"
 #include "vexa/robot_platforms/objects/image_features_map_layer.h"
@@ -162,6 +167,7 @@ void expectSameLayer(const MapLayer& expected, const MapLayer& read) {
         const auto& got = dynamic_cast<const RectangleAreaMapLayer&>(read);
         EXPECT_EQ(got.areas(), areas->areas());
         EXPECT_EQ(got.getId(), areas->getId());
+        EXPECT_EQ(got.rawBody(), areas->rawBody());
         for (std::size_t i = 0; i < got.areas().size() && i < areas->areas().size(); ++i) {
             EXPECT_EQ(got.areas()[i].rect.x(), areas->areas()[i].rect.x());
             EXPECT_EQ(got.areas()[i].rect.height(), areas->areas()[i].rect.height());
@@ -211,6 +217,37 @@ public:
     void seek(system::io::SeekType, int) override { ADD_FAILURE() << "seek on a pipe"; }
 };
 
+// Reads through a stream that can seek but is no plain memory stream, as a file would be read:
+// its bytes come through read().
+class CompositeMapSeekableStream : public system::io::MemoryReadStream {
+public:
+    explicit CompositeMapSeekableStream(const Bytes& bytes)
+        : MemoryReadStream(bytes, MemoryReadStreamFlagReference) {}
+};
+
+// The message of the failure that reading from the stream ends with, or "" when it succeeds.
+std::string compositeMapFailureOf(system::io::IStream& stream) {
+    try {
+        CompositeMapReader().loadStream(stream);
+    } catch (const system::detail::ExceptionBase& failure) {
+        return failure.getMessage();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    return std::string();
+}
+
+// The failure of reading the bytes, which must be the same through a plain memory stream, a
+// seekable stream of another kind and a pipe: the three ways a body is read.
+std::string compositeMapFailureThroughEveryStream(const Bytes& bytes) {
+    const std::string failure = mapReadFailure(bytes);
+    CompositeMapSeekableStream seekable(bytes);
+    EXPECT_EQ(compositeMapFailureOf(seekable), failure) << "seekable";
+    CompositeMapPipeStream pipe(bytes);
+    EXPECT_EQ(compositeMapFailureOf(pipe), failure) << "pipe";
+    return failure;
+}
+
 TEST(CompositeMapReaderTest, ReadsBackEveryKindAsWrittenCompressedOrNot) {
     for (const bool compressed : {false, true}) {
         SCOPED_TRACE(compressed ? "run-length" : "stored");
@@ -229,6 +266,17 @@ TEST(CompositeMapReaderTest, ReadsBackEveryKindAsWrittenCompressedOrNot) {
         CompositeMapPipeStream pipe(bytes);
         const boost::shared_ptr<CompositeMap> piped = CompositeMapReader().loadStream(pipe);
         expectSameMap(map, *piped);
+
+        CompositeMapSeekableStream seekable(bytes);
+        const boost::shared_ptr<CompositeMap> sought = CompositeMapReader().loadStream(seekable);
+        expectSameMap(map, *sought);
+
+        // Layers own their bytes: the stream's buffer may go once the map is read.
+        auto buffer = std::make_unique<Bytes>(bytes);
+        const boost::shared_ptr<CompositeMap> fromBuffer = readMapBytes(*buffer);
+        std::fill(buffer->begin(), buffer->end(), 0xEE);
+        buffer.reset();
+        expectSameMap(map, *fromBuffer);
     }
 }
 
@@ -294,6 +342,109 @@ TEST(CompositeMapReaderTest, RectangleAreaLayoutFollowsTheVersion) {
     const auto& later = dynamic_cast<const RectangleAreaMapLayer&>(*newer->maps()[0]);
     EXPECT_TRUE(later.areas().empty());
     EXPECT_EQ(later.metadata().get("count"), "1");
+}
+
+// Each case is written, read, written and read again: the first read holds the areas the layer
+// held, and the second read equals the first, area by area. A layer of a later layout keeps its
+// stored body and goes back to the file it came from byte for byte.
+TEST(CompositeMapReaderTest, RectangleAreaLayersSurviveTwoRoundTrips) {
+    const auto areasLayer = [](const char* version) {
+        auto layer = boost::make_shared<RectangleAreaMapLayer>();
+        layer->setType(RectangleAreaMapLayer::Type);
+        layer->setId("r");
+        if (version != nullptr) {
+            layer->metadata().set("version", version);
+        }
+        for (std::uint32_t id = 1; id <= 7; ++id) {
+            features::artifact_provider::RectangleArea area;
+            area.id = id;
+            area.rect = features::artifact_provider::OrientedRectangleF(
+                Eigen::Vector2f(0, static_cast<float>(id)), Eigen::Vector2f(2, 3), 0.5f);
+            area.usage = features::artifact_provider::ArtifactUsageForbiddenArea;
+            area.metadata.set("n", std::to_string(id));
+            layer->areas().push_back(area);
+        }
+        return layer;
+    };
+    const auto inMemory = [&](const char* version) {
+        return CompositeMap(core::Metadata(), {areasLayer(version)});
+    };
+    const Bytes bands = MapFileBytes()
+                            .add(std::uint32_t{1})
+                            .floats({0.0f, 1.0f, 2.0f, 3.0f, 0.5f})
+                            .add(std::uint32_t{2})
+                            .floats({4.0f, 5.0f, 6.0f, 7.0f, 0.25f})
+                            .bytes();
+    const Bytes bandsFile = compositeMapReaderFile(
+        compositeMapReaderSection(RectangleAreaMapLayer::Type, "2", bands, {{"version", "0"}}));
+    // In the writer's key order, with the "id" that the reader gives every such layer.
+    const Bytes laterFile = compositeMapReaderFile(mapSectionBytes(
+        {{"count", "5"}, {"id", "r"}, {"type", RectangleAreaMapLayer::Type}, {"version", "2"}},
+        {1, 2, 3, 4, 5, 6, 7}));
+    const Bytes laterCompressedFile =
+        compositeMapReaderFile(mapSectionBytes({{"compression", "rle"},
+                                                {"count", "1"},
+                                                {"id", ""},
+                                                {"type", RectangleAreaMapLayer::Type},
+                                                {"version", "7"}},
+                                               {'R', 'L', 'E', 9}));
+    const auto refilled = [&] {
+        const boost::shared_ptr<RectangleAreaMapLayer> layer = areasLayer(nullptr);
+        const auto areas = layer->areas();
+        layer->clear();
+        layer->setType(RectangleAreaMapLayer::Type);
+        layer->setId("again");
+        layer->areas() = areas;
+        return CompositeMap(core::Metadata(), {layer});
+    };
+    const struct {
+        const char* name;
+        CompositeMap map;
+        const Bytes* file;  // the bytes the map was read from, when it was
+    } cases[] = {
+        {"version 0 read from a file", *readMapBytes(bandsFile), &bandsFile},
+        {"version 0", inMemory("0"), nullptr},
+        {"version -3", inMemory("-3"), nullptr},
+        {"version that is no number", inMemory("x"), nullptr},
+        {"version 1 without a line feed", inMemory("1"), nullptr},
+        {"cleared and refilled", refilled(), nullptr},
+        {"version 2 read from a file", *readMapBytes(laterFile), &laterFile},
+        {"version 7 compressed, read from a file", *readMapBytes(laterCompressedFile),
+         &laterCompressedFile},
+    };
+    const auto readBack = [](const Bytes& bytes) {
+        system::io::MemoryReadStream stream(
+            bytes, system::io::MemoryReadStream::MemoryReadStreamFlagReference);
+        std::string error;
+        boost::shared_ptr<CompositeMap> map = CompositeMapReader().loadStream(error, stream);
+        EXPECT_TRUE(map) << error;
+        return map;
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Bytes written = writtenMapBytes(row.map);
+        const boost::shared_ptr<CompositeMap> first = readBack(written);
+        const boost::shared_ptr<CompositeMap> second =
+            first ? readBack(writtenMapBytes(*first)) : first;
+        if (!second) {
+            continue;
+        }
+        expectSameMap(*first, *second);
+        const auto& original = dynamic_cast<const RectangleAreaMapLayer&>(*row.map.maps()[0]);
+        const auto& read = dynamic_cast<const RectangleAreaMapLayer&>(*first->maps()[0]);
+        EXPECT_EQ(read.areas(), original.areas());
+        EXPECT_EQ(read.rawBody(), original.rawBody());
+        if (row.file != nullptr && original.areas().empty()) {
+            EXPECT_EQ(written, *row.file);
+        }
+    }
+    const auto& bandOnly = dynamic_cast<const RectangleAreaMapLayer&>(*cases[0].map.maps()[0]);
+    EXPECT_EQ(bandOnly.areas().size(), 2u);
+    const auto& later = dynamic_cast<const RectangleAreaMapLayer&>(*cases[6].map.maps()[0]);
+    EXPECT_EQ(later.rawBody(), (Bytes{1, 2, 3, 4, 5, 6, 7}));
+    // A layer that keeps its version text as it reads back as 1.
+    EXPECT_EQ(readMapBytes(writtenMapBytes(cases[4].map))->maps()[0]->metadata().get("version"),
+              "1");
 }
 
 TEST(CompositeMapReaderTest, ImageFeaturesWithoutFeatureTypeAreWordLists) {
@@ -378,7 +529,8 @@ TEST(CompositeMapReaderTest, HeaderAndSectionFramingFailures) {
         {"section size beyond the file", with(section + 3, 0x7F), "ReadMapBodyFailed"},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(mapReadFailure(row.bytes), row.message) << row.name;
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(compositeMapFailureThroughEveryStream(row.bytes), row.message);
     }
     // A size that leaves no body gives an empty one.
     const Bytes empty = mapFileBytes({}, {mapSectionBytes({{"type", "x"}}, {})});
@@ -491,7 +643,7 @@ TEST(CompositeMapReaderTest, BodiesCutShortNameTheField) {
         {ImageFeaturesMapLayer::Type,
          features,
          31,
-         "ReadEntryIDOfFeaturesObsEntryFailed",
+         "ReadFeaturesCountFailed",
          {{"feature_type", "0"}}},
         {ImageFeaturesMapLayer::Type,
          features,
@@ -523,7 +675,181 @@ TEST(CompositeMapReaderTest, BodiesCutShortNameTheField) {
     }
 }
 
-// A count that the remaining bytes cannot hold fails before any list is sized from it.
+// The fields of a one-entry body, in order: their widths and the failure of a body that ends
+// inside them.
+struct CompositeMapCutField {
+    std::size_t width;
+    const char* message;
+};
+using CompositeMapCutLayout = std::vector<CompositeMapCutField>;
+
+CompositeMapCutLayout operator+(CompositeMapCutLayout first, const CompositeMapCutLayout& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+CompositeMapCutLayout cutString(std::size_t length) {
+    return {{2, "ReadUtf8StringLenFailed"}, {length, "ReadUtf8StringContentFailed"}};
+}
+
+// A metadata block of one entry with a one-byte key and value.
+CompositeMapCutLayout cutMetadata() {
+    return CompositeMapCutLayout{{2, "ReadMetadataEntryCntFailed"}} + cutString(1) + cutString(1);
+}
+
+// A one-entry body cut at every length fails with the failure of the field in which it ends, as
+// the file format's tables name it; the whole body reads.
+TEST(CompositeMapReaderTest, AnEntryCutAtEveryByteNamesItsField) {
+    const CompositeMapCutLayout band = {
+        {4, "ReadAreaIdOfRectangleAreaEntryFailed"}, {4, "ReadAreaXInRectangleAreaEntryFailed"},
+        {4, "ReadAreaYInRectangleAreaEntryFailed"},  {4, "ReadAreaWInRectangleAreaEntryFailed"},
+        {4, "ReadAreaHInRectangleAreaEntryFailed"},  {4, "ReadAreaHInRectangleAreaEntryFailed"}};
+    const CompositeMapCutLayout cameraPose = {{4, "ReadEntryIDOfFeaturesObsEntryFailed"},
+                                              {4, "ReadCameraPoseXOfFeaturesObsEntryFailed"},
+                                              {4, "ReadCameraPoseYOfFeaturesObsEntryFailed"},
+                                              {4, "ReadCameraPoseZOfFeaturesObsEntryFailed"},
+                                              {4, "ReadCameraPoseYawOfFeaturesObsEntryFailed"},
+                                              {4, "ReadCameraPosePitchOfFeaturesObsEntryFailed"},
+                                              {4, "ReadCameraPoseRollOfFeaturesObsEntryFailed"},
+                                              {4, "ReadFeaturesCountFailed"}};
+    const auto bandBytes = [] {
+        MapFileBytes bytes;
+        bytes.add(std::uint32_t{1}).floats({1.0f, 2.0f, 3.0f, 4.0f, 0.5f});
+        return bytes;
+    };
+    const auto cameraBytes = [](std::uint32_t length) {
+        MapFileBytes bytes;
+        bytes.add(std::uint32_t{1}).floats({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}).add(length);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        const std::string& type;
+        MapFileEntries extra;
+        Bytes body;
+        CompositeMapCutLayout fields;
+    } cases[] = {
+        {"line",
+         LineMapLayer::Type,
+         {},
+         MapFileBytes().str("w").floats({1.0f, 2.0f, 3.0f, 4.0f}).metadata({{"k", "v"}}).bytes(),
+         cutString(1) +
+             CompositeMapCutLayout{{4, "ReadStartXOfLineFailed"},
+                                   {4, "ReadStartYOfLineFailed"},
+                                   {4, "ReadEndXOfLineFailed"},
+                                   {4, "ReadEndYOfLineFailed"}} +
+             cutMetadata()},
+        {"pose",
+         PoseMapLayer::Type,
+         {},
+         MapFileBytes()
+             .str("p")
+             .add(std::uint8_t{1})
+             .str("t")
+             .floats({1.0f, 2.0f, 3.0f})
+             .add(std::uint8_t{4})
+             .metadata({{"k", "v"}})
+             .bytes(),
+         cutString(1) + CompositeMapCutLayout{{1, "ReadTagCntOfPoseEntryFailed"}} + cutString(1) +
+             CompositeMapCutLayout{{4, "ReadPoseXInPoseEntryFailed"},
+                                   {4, "ReadPoseYInPoseEntryFailed"},
+                                   {4, "ReadPoseYawInPoseEntryFailed"},
+                                   {1, "ReadFlagsOfPoseEntryFailed"}} +
+             cutMetadata()},
+        {"points",
+         PointsMapLayer::Type,
+         {},
+         MapFileBytes()
+             .add(std::uint32_t{1})
+             .floats({1.0f, 2.0f, 3.0f})
+             .add(std::uint8_t{1})
+             .str("t")
+             .bytes(),
+         CompositeMapCutLayout{{4, "ReadPointIdOfPointEntryFailed"},
+                               {4, "ReadPointXInPointEntryFailed"},
+                               {4, "ReadPointYInPointEntryFailed"},
+                               {4, "ReadPointCircularErrorProbabilityInPointEntryFailed"},
+                               {1, "ReadTagCntOfPointEntryFailed"}} +
+             cutString(1)},
+        {"image features",
+         ImageFeaturesMapLayer::Type,
+         {{"feature_type", "2"}},
+         cameraBytes(3).bytes({7, 8, 9}).bytes(),
+         cameraPose + CompositeMapCutLayout{{3, "ReadFeaturesOfFeaturesObsEntryFailed"}}},
+        {"image features, word lists",
+         ImageFeaturesMapLayer::Type,
+         {},
+         cameraBytes(1).add(std::uint32_t{7}).add(0.5f).bytes(),
+         cameraPose + CompositeMapCutLayout{{4, "ReadWordIdOfFeaturesObsEntryFailed"},
+                                            {4, "ReadWordValueOfFeaturesObsEntryFailed"}}},
+        {"rectangle area",
+         RectangleAreaMapLayer::Type,
+         {{"version", "1"}},
+         bandBytes().add(std::uint32_t{2}).metadata({{"k", "v"}}).bytes(),
+         band + CompositeMapCutLayout{{4, "ReadTypeOfRectangleAreaEntryFailed"}} + cutMetadata()},
+        {"rectangle area, version 0",
+         RectangleAreaMapLayer::Type,
+         {{"version", "0"}},
+         bandBytes().bytes(),
+         band},
+        {"rectangle area, legacy",
+         kLegacyRectangleType,
+         {},
+         bandBytes()
+             .add(std::uint32_t{2})
+             .add(std::uint32_t{0})
+             .add(std::uint8_t{1})
+             .str("t")
+             .bytes(),
+         band +
+             CompositeMapCutLayout{{4, "ReadTypeOfRectangleAreaEntryFailed"},
+                                   {4, "ReadFlagInRectangleAreaEntryFailed"},
+                                   {1, "ReadTagCntOfRectangleAreaEntryFailed"}} +
+             cutString(1)},
+        {"polygon area",
+         PolygonAreaMapLayer::Type,
+         {},
+         MapFileBytes()
+             .add(std::uint32_t{1})
+             .add(std::uint8_t{2})
+             .floats({1.0f, 2.0f, 3.0f, 4.0f})
+             .metadata({{"k", "v"}})
+             .bytes(),
+         CompositeMapCutLayout{{4, "ReadAreaIdOfPolygonAreaEntryFailed"},
+                               {1, "ReadAreaCountInPolygonAreaEntryFailed"},
+                               {4, "ReadAreaPxInPolygonAreaEntryFailed"},
+                               {4, "ReadAreaPyInPolygonAreaEntryFailed"},
+                               {4, "ReadAreaPxInPolygonAreaEntryFailed"},
+                               {4, "ReadAreaPyInPolygonAreaEntryFailed"}} +
+             cutMetadata()},
+    };
+    for (const auto& row : cases) {
+        std::size_t fieldsWidth = 0;
+        for (const CompositeMapCutField& field : row.fields) {
+            fieldsWidth += field.width;
+        }
+        ASSERT_EQ(fieldsWidth, row.body.size()) << row.name;
+        std::size_t fieldEnd = 0;
+        auto field = row.fields.begin();
+        for (std::size_t length = 0; length <= row.body.size(); ++length) {
+            while (field != row.fields.end() && fieldEnd + field->width <= length) {
+                fieldEnd += field->width;
+                ++field;
+            }
+            const std::string expected = field == row.fields.end() ? "" : field->message;
+            const Bytes cut(row.body.begin(),
+                            row.body.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_EQ(mapReadFailure(compositeMapReaderFile(
+                          compositeMapReaderSection(row.type, "1", cut, row.extra))),
+                      expected)
+                << row.name << " cut at " << length;
+        }
+    }
+}
+
+// A count that the remaining bytes cannot hold sizes no list beyond them: the entries that the
+// 64 zero bytes hold are read, and the read ends in the field where the bytes run out (the second
+// unnamed line or pose repeats the first one's name).
 TEST(CompositeMapReaderTest, InflatedCountsFailWithTheKindsError) {
     const Bytes body(64, 0);
     const struct {
@@ -531,13 +857,13 @@ TEST(CompositeMapReaderTest, InflatedCountsFailWithTheKindsError) {
         const char* message;
         MapFileEntries extra;
     } cases[] = {
-        {LineMapLayer::Type, "ReadUtf8StringLenFailed", {}},
-        {PoseMapLayer::Type, "ReadUtf8StringLenFailed", {}},
-        {PointsMapLayer::Type, "ReadPointIdOfPointEntryFailed", {}},
+        {LineMapLayer::Type, "LineNameInLineMapDuplicated", {}},
+        {PoseMapLayer::Type, "PoseEntryNameInPoseMapDuplicated", {}},
+        {PointsMapLayer::Type, "ReadPointCircularErrorProbabilityInPointEntryFailed", {}},
         {ImageFeaturesMapLayer::Type, "ReadEntryIDOfFeaturesObsEntryFailed", {}},
-        {RectangleAreaMapLayer::Type, "ReadAreaIdOfRectangleAreaEntryFailed", {{"version", "1"}}},
-        {RectangleAreaMapLayer::Type, "ReadAreaIdOfRectangleAreaEntryFailed", {{"version", "0"}}},
-        {kLegacyRectangleType, "ReadAreaIdOfRectangleAreaEntryFailed", {}},
+        {RectangleAreaMapLayer::Type, "ReadAreaXInRectangleAreaEntryFailed", {{"version", "1"}}},
+        {RectangleAreaMapLayer::Type, "ReadAreaHInRectangleAreaEntryFailed", {{"version", "0"}}},
+        {kLegacyRectangleType, "ReadFlagInRectangleAreaEntryFailed", {}},
         {PolygonAreaMapLayer::Type, "ReadAreaIdOfPolygonAreaEntryFailed", {}},
     };
     for (const auto& row : cases) {
@@ -584,6 +910,56 @@ TEST(CompositeMapReaderTest, InflatedCountsFailWithTheKindsError) {
     EXPECT_EQ(mapReadFailure(compositeMapReaderFile(
                   mapSectionBytes({{"compression", "rle"}, {"type", GridMapLayer::Type}}, code))),
               "failed to RLEDecode()");
+}
+
+// Peak resident memory of this process so far, in bytes.
+std::uint64_t compositeMapReaderPeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// A run-length code that declares `length` bytes and holds no tokens: it decodes to that many
+// zeros.
+Bytes compositeMapReaderDeclaredCode(std::uint32_t length) {
+    return MapFileBytes().bytes({'R', 'L', 'E', 0x81, 0x7F}).add(length).bytes();
+}
+
+Bytes compositeMapReaderDeclaredGrid(std::uint32_t length) {
+    return mapSectionBytes({{"compression", "rle"}, {"type", GridMapLayer::Type}},
+                           compositeMapReaderDeclaredCode(length));
+}
+
+Bytes compositeMapReaderDeclaredPoints(std::uint32_t length) {
+    return compositeMapReaderSection(PointsMapLayer::Type, "0",
+                                     compositeMapReaderDeclaredCode(length),
+                                     {{"compression", "rle"}});
+}
+
+// Bodies that each declare less than the bound and together more are refused before the one
+// that would pass it is decoded.
+TEST(CompositeMapReaderTest, RunLengthBodiesOfAFileDecodeToTheBoundTogether) {
+    constexpr std::uint32_t kBound = CompositeMapRwImplBase::kMaxDecodedFileBodies;
+    const Bytes small = compositeMapReaderDeclaredGrid(16);
+    const boost::shared_ptr<CompositeMap> read =
+        readMapBytes(mapFileBytes({}, {small, small, compositeMapReaderDeclaredPoints(8)}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(dynamic_cast<const GridMapLayer&>(*read->maps()[1]).mapData(), Bytes(16, 0));
+
+    const std::uint64_t peakBefore = compositeMapReaderPeakMemory();
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"two grids", mapFileBytes({}, {small, compositeMapReaderDeclaredGrid(kBound - 15)})},
+        {"a points body after two grids",
+         mapFileBytes({}, {small, small, compositeMapReaderDeclaredPoints(kBound - 31)})},
+    };
+    for (const auto& row : cases) {
+        EXPECT_LT(row.file.size(), 300u) << row.name;
+        EXPECT_EQ(mapReadFailure(row.file), "failed to RLEDecode()") << row.name;
+    }
+    EXPECT_LT(compositeMapReaderPeakMemory() - peakBefore, std::uint64_t{kBound} / 4);
 }
 
 TEST(CompositeMapReaderTest, CountsNamesAndNumberTexts) {

@@ -9,6 +9,7 @@
 
 #include "robot_platforms/objects/composite_map_test_bytes.h"
 #include "support/temp_dir.h"
+#include "system/util/file_utils.h"
 #include "vexa/robot_platforms/objects/composite_map_exception.h"
 #include "vexa/robot_platforms/objects/composite_map_rw_impl_base.h"
 #include "vexa/robot_platforms/objects/grid_map_layer.h"
@@ -390,6 +391,76 @@ TEST(CompositeMapWriterTest, FileHeaderAndStreamFailures) {
         CompositeMapLimitedStream stream(row.limit);
         EXPECT_EQ(compositeMapWriteFailure(oneLayer, stream), row.message) << row.limit;
     }
+}
+
+// The message a refused map is written with, after checking that nothing was written: the
+// stream stays empty, a new file is not created and an existing one keeps its bytes.
+std::string compositeMapRefusedBeforeWriting(const CompositeMap& map) {
+    system::io::MemoryWriteStream stream;
+    const std::string message = compositeMapWriteFailure(map, stream);
+    EXPECT_EQ(stream.size(), 0u) << message;
+
+    vexa::test::TempDir dir("composite_map_refused");
+    const std::string path = dir.path("map.ximb");
+    CompositeMapWriter writer;
+    std::string error;
+    EXPECT_FALSE(writer.saveFile(error, path, map));
+    EXPECT_NE(error.find(": ExceptionBase: " + message), std::string::npos) << error;
+    EXPECT_FALSE(system::util::file_exists(path)) << message;
+
+    vexa::test::write_file(path, "kept");
+    try {
+        writer.saveFile(std::wstring(path.begin(), path.end()), map);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const CompositeMapException& failure) {
+        EXPECT_EQ(failure.getMessage(), message);
+    }
+    EXPECT_EQ(vexa::test::read_file(path), "kept") << message;
+    return message;
+}
+
+// What the reader would refuse is not written: entries of one layer under one name (lines and
+// poses travel under their names, which default to the empty text), a run-length body above the
+// reader's bound, and such bodies above it together.
+TEST(CompositeMapWriterTest, RefusesWhatTheReaderWouldRefuseBeforeWritingAnything) {
+    auto lines = boost::make_shared<LineMapLayer>();
+    lines->setType(LineMapLayer::Type);
+    lines->lines()["a"];
+    lines->lines()["b"];
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(compositeMapOf(lines)),
+              "LineNameInLineMapDuplicated");
+    lines->lines()["a"].name = "x";
+    lines->lines()["b"].name = "x";
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(compositeMapOf(lines)),
+              "LineNameInLineMapDuplicated");
+    lines->lines()["b"].name = "b";
+    EXPECT_EQ(compositeMapWriteFailure(compositeMapOf(lines)), "");
+
+    auto poses = boost::make_shared<PoseMapLayer>();
+    poses->setType(PoseMapLayer::Type);
+    poses->poses()["a"];
+    poses->poses()["b"];
+    // Behind a layer that is written without complaint: nothing of it is written either.
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(CompositeMap(core::Metadata(), {lines, poses})),
+              "PoseEntryNameInPoseMapDuplicated");
+
+    constexpr std::size_t kBound = CompositeMapRwImplBase::kMaxDecodedFileBodies;
+    auto grid = boost::make_shared<GridMapLayer>();
+    grid->setType(GridMapLayer::Type);
+    grid->metadata().set("compression", "rle");
+    grid->mapData().resize(kBound + 1);
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(compositeMapOf(grid)), "RunLengthMapBodyTooLarge");
+    grid->mapData().resize(kBound / 2 + 1);
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(CompositeMap(core::Metadata(), {grid, grid})),
+              "RunLengthMapBodiesTooLarge");
+    // Every kind's run-length body counts, not only the grids'.
+    grid->mapData().resize(kBound - 16);
+    auto points = boost::make_shared<PointsMapLayer>();
+    points->setType(PointsMapLayer::Type);
+    points->metadata().set("compression", "rle");
+    points->points().resize(1);
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(CompositeMap(core::Metadata(), {grid, points})),
+              "RunLengthMapBodiesTooLarge");
 }
 
 TEST(CompositeMapWriterTest, ReportingFormsAndFiles) {

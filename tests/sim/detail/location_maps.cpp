@@ -238,7 +238,15 @@ Json::Value read_map(const RobotData& robot, const Json::Value& package) {
     const auto found = robot.bitmaps.find(kind);
     const SimBitmap map = found == robot.bitmaps.end() ? SimBitmap() : found->second;
     if (!package.isMember("area")) {
-        return bitmap_map_json(map);
+        if (!robot.readsNoAreaAsEmptyRectangle) {
+            return bitmap_map_json(map);
+        }
+        // A client leaves out the area of an empty rectangle, which covers no cell, not even
+        // the one the rectangle's corner lies in.
+        SimBitmap nothing;
+        nothing.resolution = map.resolution;
+        nothing.timestamp = map.timestamp;
+        return bitmap_map_json(nothing);
     }
     const MapArea area = area_from_json(package["area"]);
     const SimBitmap grid = grid_of(map);  // an empty map reads as zeros

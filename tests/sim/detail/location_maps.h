@@ -17,7 +17,8 @@ constexpr int kExplorerMapKind = 0;
 constexpr int kSweepMapKind = 10;
 
 // "getmapdata": the whole map of the package's kind, or, when the package names an area, the
-// cells of that window (cells the robot has not seen are 0).
+// cells of that window (cells the robot has not seen are 0). A bitmap read without an area gives a
+// map of no cells instead when the robot says so (readsNoAreaAsEmptyRectangle).
 Json::Value read_map(const RobotData& robot, const Json::Value& package);
 // "getknownarea": the extent of the map's cells; a cleared sweep map keeps the extent it had.
 Json::Value read_known_area(const RobotData& robot, const Json::Value& package);

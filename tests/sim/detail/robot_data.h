@@ -44,6 +44,9 @@ struct RobotData {
 
     std::map<int, SimBitmap> bitmaps;      // by map kind
     std::map<int, Json::Value> otherMaps;  // map forms of the other map types, by map kind
+    // "getmapdata" without an area reads a bitmap through the empty rectangle: no cells, at the
+    // origin, rather than the whole map.
+    bool readsNoAreaAsEmptyRectangle = false;
     // The region the sweep map records; its known area while it holds no cells.
     MapArea sweepRegion{-2.5f, -2.5f, 5.0f, 5.0f};
     std::int32_t manualRelocalization = kActionFinished;

@@ -13,17 +13,14 @@
 
 #include "raw_client.h"
 #include "sim/detail/wire_forms.h"
+#include "support/json_values.h"
 
 namespace vexa::test::sim {
 namespace {
 
 using std::chrono::milliseconds;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 class ControllerSimTest : public ::testing::Test {
 protected:
@@ -91,15 +88,15 @@ TEST_F(ControllerSimTest, MalformedFramesAreRecordedButNotAnswered) {
 TEST_F(ControllerSimTest, RecordsCommandArgumentsIdAndConnection) {
     RawClient first(port_);
     RawClient second(port_);
-    first.request("setsystemparameter", parse(R"({"param":"speed","value":"fast"})"), 41);
+    first.request("setsystemparameter", parse_json(R"({"param":"speed","value":"fast"})"), 41);
     first.readReply();
-    second.request("getsystemparameter", parse(R"({"param":"speed"})"), 4294967295u);
+    second.request("getsystemparameter", parse_json(R"({"param":"speed"})"), 4294967295u);
     EXPECT_EQ(second.readReply()["result"].asString(), "fast");
 
     const std::vector<RecordedRequest> requests = sim_.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].command, "setsystemparameter");
-    EXPECT_EQ(requests[0].args, parse(R"({"param":"speed","value":"fast"})"));
+    EXPECT_EQ(requests[0].args, parse_json(R"({"param":"speed","value":"fast"})"));
     EXPECT_EQ(requests[0].requestId, 41u);
     EXPECT_EQ(requests[0].connection, 1u);
     EXPECT_EQ(requests[1].requestId, 4294967295u);
@@ -162,7 +159,7 @@ TEST_F(ControllerSimTest, WaitForRequestsTimesOutWhenTooFewArrive) {
 // --- behaviours -------------------------------------------------------------------------------
 
 TEST_F(ControllerSimTest, FixedResultStatusAndComputedReplies) {
-    sim_.setBehaviour("getpose", Behaviour::result(parse(R"({"x":5})")));
+    sim_.setBehaviour("getpose", Behaviour::result(parse_json(R"({"x":5})")));
     sim_.setBehaviour("getlocation", Behaviour::status("unauthorized"));
     sim_.setBehaviour("getruntime", Behaviour::compute([](const RecordedRequest& request) {
                           return Json::Value(request.args["id"].asInt() * 2);
@@ -170,7 +167,7 @@ TEST_F(ControllerSimTest, FixedResultStatusAndComputedReplies) {
     RawClient client(port_);
     client.request("getpose", Json::Value(), 1);
     client.request("getlocation", Json::Value(), 2);
-    client.request("getruntime", parse(R"({"id":21})"), 3);
+    client.request("getruntime", parse_json(R"({"id":21})"), 3);
     EXPECT_EQ(client.readFrame(), "{\"request_id\":1,\"result\":{\"x\":5}}");
     EXPECT_EQ(client.readFrame(),
               "{\"request_id\":2,\"result\":{\"code\":0,\"codestr\":\"unauthorized\"}}");
@@ -180,7 +177,7 @@ TEST_F(ControllerSimTest, FixedResultStatusAndComputedReplies) {
 TEST_F(ControllerSimTest, FixedAnswerLeavesTheRobotUnchanged) {
     sim_.setBehaviour("setpose", Behaviour::status("done", 1));
     RawClient client(port_);
-    client.request("setpose", parse(R"({"x":3})"), 1);
+    client.request("setpose", parse_json(R"({"x":3})"), 1);
     client.readReply();
     EXPECT_EQ(sim_.state().pose(), SimPose());
 }
@@ -237,7 +234,7 @@ TEST_F(ControllerSimTest, SplitReplyArrivesInSeparateReadsAtTheCuts) {
     EXPECT_EQ(first.size(), 10u);
     EXPECT_EQ(third, "\r\n");  // the last two bytes of the separator
     EXPECT_EQ(first + second + third,
-              ControllerSim::replyFrame(1, parse(R"({"x":0.0,"y":0.0,"z":0.0})")));
+              ControllerSim::replyFrame(1, parse_json(R"({"x":0.0,"y":0.0,"z":0.0})")));
 }
 
 TEST_F(ControllerSimTest, BatchedRepliesAreHeldAndWrittenTogether) {
@@ -383,6 +380,27 @@ TEST(ControllerSimListenerTest, AListenerThatNeverAcceptsKeepsItsQueueFull) {
     RawClient client(sim.start());
     client.request("getpose", Json::Value(), 1);
     EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
+}
+
+// A scripted stall holds what arrives until it ends; then a slow reader takes the next frame ten
+// bytes every 100 ms.
+TEST_F(ControllerSimTest, AScriptedStallAndASlowReaderDelayWhatArrives) {
+    RawClient client(port_);
+    client.request("getpose", Json::Value(), 1);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
+    const auto stalled = std::chrono::steady_clock::now();
+    sim_.stallReading(milliseconds(300));
+    sim_.setReadRate(100);
+    client.request("getlocation", Json::Value(), 2);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 2u);
+    EXPECT_GE(sim_.requests("getlocation").at(0).arrival - stalled, milliseconds(300));
+
+    const std::string frame = RawClient::requestFrame("getmapkinds", Json::Value(), 3);
+    const auto sent = std::chrono::steady_clock::now();
+    client.send(frame);
+    EXPECT_EQ(client.readReply()["request_id"].asUInt(), 3u);
+    EXPECT_GE(sim_.requests("getmapkinds").at(0).arrival - sent,
+              milliseconds(100 * (frame.size() / 10 - 1)));
 }
 
 TEST_F(ControllerSimTest, SecondStartWhileRunningIsRefused) {

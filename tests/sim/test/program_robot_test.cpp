@@ -8,15 +8,12 @@
 
 #include "sim/detail/wire_forms.h"
 #include "sim/robot_state.h"
+#include "support/json_values.h"
 
 namespace vexa::test::sim {
 namespace {
 
-Json::Value program_robot_json(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 bool program_robot_rejected(const Json::Value& result) {
     return result.isObject() && result["codestr"].asString() == "invalid_arguments";
@@ -30,12 +27,12 @@ TEST(ImpactSensorSimTest, ListsSixSensorsAndReadsEachById) {
     for (Json::ArrayIndex i = 0; i < sensors.size(); ++i) {
         EXPECT_EQ(sensors[i]["id"].asInt(), static_cast<int>(i));
         EXPECT_TRUE(all.isMember(std::to_string(i))) << i;
-        const Json::Value one = robot.answer(
-            "getsensorvalue", program_robot_json("{\"sensorId\":" + std::to_string(i) + "}"));
+        const Json::Value one =
+            robot.answer("getsensorvalue", parse_json("{\"sensorId\":" + std::to_string(i) + "}"));
         EXPECT_TRUE(one.isMember("value")) << i;
     }
-    EXPECT_TRUE(program_robot_rejected(
-        robot.answer("getsensorvalue", program_robot_json(R"({"sensorId":6})"))));
+    EXPECT_TRUE(
+        program_robot_rejected(robot.answer("getsensorvalue", parse_json(R"({"sensorId":6})"))));
 }
 
 // Unknown ids among known ones are left out; only a request of unknown ids alone is refused.
@@ -50,9 +47,8 @@ TEST(ImpactSensorSimTest, ReadsByIdListSkipUnknownIds) {
     };
     RobotState robot;
     for (const Row& row : rows) {
-        const Json::Value result =
-            robot.answer("getsensorvaluesbyid",
-                         program_robot_json(std::string("{\"sensors\":") + row.ids + "}"));
+        const Json::Value result = robot.answer(
+            "getsensorvaluesbyid", parse_json(std::string("{\"sensors\":") + row.ids + "}"));
         if (row.readings < 0) {
             EXPECT_TRUE(program_robot_rejected(result)) << row.ids;
         } else {
@@ -68,7 +64,7 @@ TEST(ProgramRobotTest, HoldsADockAPointOfInterestATrackAndAnchorPointsAndConfirm
 
     EXPECT_EQ(robot.mapKinds(), (std::vector<int>{0, 10, 20}));
     const Json::Value anchors =
-        robot.answer("getmapdata", program_robot_json(R"({"type":1,"kind":20,"partially":false})"));
+        robot.answer("getmapdata", parse_json(R"({"type":1,"kind":20,"partially":false})"));
     EXPECT_EQ(anchors["type"].asInt(), 1);
     EXPECT_EQ(anchors["points"].size(), 2u);
     EXPECT_EQ(robot.answer("gethomedocks", Json::Value()).size(), 1u);
@@ -77,8 +73,39 @@ TEST(ProgramRobotTest, HoldsADockAPointOfInterestATrackAndAnchorPointsAndConfirm
     // Walls are left to the programs: they add and clear their own.
     EXPECT_TRUE(robot.lines(0).empty());
     EXPECT_TRUE(
-        robot.answer("clearwallbyid", program_robot_json(R"({"usage":"virtual_wall","id":9})"))
-            .asBool());
+        robot.answer("clearwallbyid", parse_json(R"({"usage":"virtual_wall","id":9})")).asBool());
+}
+
+// The programs read a map through an empty rectangle, which the client sends without an area, and
+// expect no cells there while the map itself is known; an area still reads its cells.
+TEST(ProgramRobotTest, MapReadWithoutAnAreaGivesNoCellsWhileTheMapStaysKnown) {
+    RobotState robot;
+    furnish_program_robot(robot);
+    SimBitmap mapped;
+    mapped.realX = -1.0f;
+    mapped.realY = -1.0f;
+    mapped.width = 4;
+    mapped.height = 4;
+    mapped.resolution = 0.5f;
+    mapped.cells.assign(16, 100);
+    robot.setBitmap(0, mapped);
+
+    const SimBitmap throughNothing = detail::bitmap_from_json(
+        robot.answer("getmapdata", parse_json(R"({"type":0,"kind":0,"partially":false})")));
+    EXPECT_EQ(throughNothing.width, 0);
+    EXPECT_EQ(throughNothing.height, 0);
+    EXPECT_TRUE(throughNothing.cells.empty());
+
+    EXPECT_EQ(robot.answer("getknownarea", parse_json(R"({"type":0,"kind":0,"partially":false})")),
+              parse_json(R"({"x":-1.0,"y":-1.0,"width":2.0,"height":2.0})"));
+    const SimBitmap window = detail::bitmap_from_json(robot.answer(
+        "getmapdata",
+        parse_json(
+            R"({"type":0,"kind":0,"partially":false,"area":{"x":-1,"y":-1,"width":2,"height":2}})")));
+    EXPECT_EQ(window, mapped);
+    // Maps of the other types have no window: they read whole.
+    EXPECT_EQ(robot.answer("getmapdata", parse_json(R"({"type":1,"kind":20})"))["points"].size(),
+              2u);
 }
 
 }  // namespace

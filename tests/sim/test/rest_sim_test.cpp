@@ -16,6 +16,7 @@
 #include "raw_client.h"
 #include "sim/controller_sim.h"
 #include "sim/detail/wire_forms.h"
+#include "support/json_values.h"
 #include "support/temp_dir.h"
 
 namespace vexa::test::sim {
@@ -64,11 +65,7 @@ RestCallResult rest_call(const std::string& method, const std::string& url, cons
     return result;
 }
 
-Json::Value rest_json(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 class RestSimTest : public ::testing::Test {
 protected:
@@ -102,8 +99,8 @@ TEST_F(RestSimTest, ReadsTheRobotTheLineProtocolSees) {
     const RestCallResult pose = call("GET", "slam/v1/localization/pose");
     ASSERT_EQ(pose.code, CURLE_OK) << curl_easy_strerror(pose.code);
     EXPECT_EQ(pose.status, 200);
-    EXPECT_EQ(rest_json(pose.body), lineAnswer("getpose", Json::Value()));
-    EXPECT_DOUBLE_EQ(rest_json(pose.body)["x"].asDouble(), 1.5);
+    EXPECT_EQ(parse_json(pose.body), lineAnswer("getpose", Json::Value()));
+    EXPECT_DOUBLE_EQ(parse_json(pose.body)["x"].asDouble(), 1.5);
 
     ASSERT_TRUE(rest_.waitForRequests(1, kWait));
     const RestRequest request = rest_.requests()[0];
@@ -147,19 +144,19 @@ TEST_F(RestSimTest, ChangesMadeOverRestShowOnTheLineProtocol) {
         ASSERT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
         EXPECT_EQ(reply.status, 200);
         EXPECT_EQ(reply.body, c.reply);
-        EXPECT_EQ(detail::compact_json(lineAnswer(c.command, rest_json(c.args))), c.lineResult);
+        EXPECT_EQ(detail::compact_json(lineAnswer(c.command, parse_json(c.args))), c.lineResult);
     }
     // A GET that carries its body: the map kind whose update switch it reads.
     const RestCallResult update = call("GET", "locationprovider/mapupdate", "10\n");
     EXPECT_EQ(update.status, 200);
-    EXPECT_EQ(rest_json(update.body), Json::Value(true));
+    EXPECT_EQ(parse_json(update.body), Json::Value(true));
 }
 
 TEST_F(RestSimTest, StartsActionsThatTheLineProtocolPolls) {
     const RestCallResult started =
         call("POST", "motionplanner/movetoaction", "{\"points\":[[2,3]],\"options\":{}}\n");
     ASSERT_EQ(started.status, 200);
-    const Json::Value record = rest_json(started.body);
+    const Json::Value record = parse_json(started.body);
     EXPECT_EQ(record["action_name"], "MoveAction");
     Json::Value id(Json::objectValue);
     id["id"] = record["id"];
@@ -325,7 +322,7 @@ TEST_F(RestSimTest, ScriptedStatusesAndBodiesApplyToTheirRouteOnly) {
 
     const RestCallResult location = call("GET", "locationprovider/location");
     EXPECT_EQ(location.status, 401);
-    EXPECT_EQ(rest_json(location.body), lineAnswer("getlocation", Json::Value()));
+    EXPECT_EQ(parse_json(location.body), lineAnswer("getlocation", Json::Value()));
     EXPECT_EQ(call("GET", "locationprovider/mapkinds").status, 200);
 }
 

@@ -9,19 +9,16 @@
 #include "sim/detail/path_search.h"
 #include "sim/detail/wire_forms.h"
 #include "sim/robot_state.h"
+#include "support/json_values.h"
 
 namespace vexa::test::sim {
 namespace {
 
-Json::Value motion_json(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 // Starts a motion and follows it to its end, as a client's wait does.
 std::uint32_t run_motion(RobotState& robot, const std::string& command, const std::string& args) {
-    const std::uint32_t id = robot.answer(command, motion_json(args))["id"].asUInt();
+    const std::uint32_t id = robot.answer(command, parse_json(args))["id"].asUInt();
     Json::Value status(Json::objectValue);
     status["id"] = id;
     EXPECT_EQ(robot.answer("actionstatus", status)["code"].asInt(), kActionFinished) << command;
@@ -65,20 +62,20 @@ TEST(RobotMotionTest, AMoveThroughNoPointsStartsNothingAndAppendedJoinsTheCurren
     RobotState robot;
     const std::string appended = R"({"points":null,"options":{"flags":["appending"],"mode":0}})";
     const std::string plain = R"({"points":[],"options":{"flags":[],"mode":0}})";
-    EXPECT_EQ(robot.answer("moveto", motion_json(appended))["id"].asUInt(), 0u);
-    EXPECT_EQ(robot.answer("moveto", motion_json(plain))["id"].asUInt(), 0u);
+    EXPECT_EQ(robot.answer("moveto", parse_json(appended))["id"].asUInt(), 0u);
+    EXPECT_EQ(robot.answer("moveto", parse_json(plain))["id"].asUInt(), 0u);
 
     const Json::Value velocity = robot.answer("velocitycontrol", Json::Value("enable"));
-    const Json::Value joined = robot.answer("moveto", motion_json(appended));
+    const Json::Value joined = robot.answer("moveto", parse_json(appended));
     EXPECT_EQ(joined["id"], velocity["id"]);
     EXPECT_EQ(joined["action_type"].asInt(), 12);
-    EXPECT_EQ(robot.answer("moveto", motion_json(plain))["id"].asUInt(), 0u);
+    EXPECT_EQ(robot.answer("moveto", parse_json(plain))["id"].asUInt(), 0u);
     EXPECT_EQ(robot.answer("getcurrentaction", Json::Value())["id"], velocity["id"]);
     EXPECT_EQ(robot.actions().size(), 1u);
 
     // Points replace the current action with a move, appended or not.
     const Json::Value move = robot.answer(
-        "moveto", motion_json(R"({"points":[[1,0]],"options":{"flags":["appending"]}})"));
+        "moveto", parse_json(R"({"points":[[1,0]],"options":{"flags":["appending"]}})"));
     EXPECT_NE(move["id"], velocity["id"]);
     EXPECT_EQ(robot.action(velocity["id"].asUInt())->status, kActionStopped);
 }
@@ -126,7 +123,7 @@ TEST(RobotMotionTest, PathsGoAroundWallsAndNoneLeadsIntoAClosedSquare) {
     // Over the wire: the search takes the robot's walls.
     RobotState robot;
     robot.setLines(0, square);
-    const Json::Value outside = motion_json(R"({"target":{"x":3,"y":3,"z":0},"timeout":10000})");
+    const Json::Value outside = parse_json(R"({"target":{"x":3,"y":3,"z":0},"timeout":10000})");
     EXPECT_TRUE(robot.answer("searchpath", outside)["path_points"].isNull());
     robot.setLines(0, {});
     EXPECT_EQ(robot.answer("searchpath", outside)["path_points"].size(), 2u);

@@ -9,15 +9,12 @@
 
 #include "sim/detail/wire_forms.h"
 #include "sim/robot_state.h"
+#include "support/json_values.h"
 
 namespace vexa::test::sim {
 namespace {
 
-Json::Value location_json_of(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 std::string location_text(const Json::Value& value) {
     return detail::compact_json(value);
@@ -46,9 +43,8 @@ Json::Value map_package(int kind, bool partially, const SimBitmap& map) {
 }
 
 Json::Value map_request(int kind, const std::string& area = "") {
-    return location_json_of("{\"type\":0,\"kind\":" + std::to_string(kind) +
-                            ",\"partially\":false" + (area.empty() ? "" : ",\"area\":" + area) +
-                            "}");
+    return parse_json("{\"type\":0,\"kind\":" + std::to_string(kind) + ",\"partially\":false" +
+                      (area.empty() ? "" : ",\"area\":" + area) + "}");
 }
 
 std::string known_area(RobotState& robot, int kind) {
@@ -58,7 +54,7 @@ std::string known_area(RobotState& robot, int kind) {
 // Drives the robot through the points and polls its action until it has ended.
 void drive(RobotState& robot, const std::string& points) {
     const Json::Value started =
-        robot.answer("moveto", location_json_of("{\"points\":" + points + ",\"options\":{}}"));
+        robot.answer("moveto", parse_json("{\"points\":" + points + ",\"options\":{}}"));
     Json::Value status(Json::objectValue);
     status["id"] = started["id"];
     while (robot.answer("actionstatus", status)["code"].asInt() == kActionRunning) {
@@ -77,7 +73,7 @@ TEST(RobotStateLocationTest, ExplorerMapIsDrawnOnlyWhileMapUpdateIsOn) {
     drive(robot, "[[1.0,1.0]]");
     EXPECT_EQ(known_area(robot, 0), nothing);
 
-    robot.answer("setupdate", location_json_of(R"({"kind":0,"value":true})"));
+    robot.answer("setupdate", parse_json(R"({"kind":0,"value":true})"));
     robot.setLines(0, {{-2, 2, 2, 2, 1}, {2, 2, 2, -2, 2}, {2, -2, -2, -2, 3}, {-2, -2, -2, 2, 4}});
     drive(robot, "[[-1.5,1.5],[-1.5,-1.5],[1.5,-1.5],[1.5,1.5]]");
     EXPECT_EQ(known_area(robot, 0), R"({"height":5.0,"width":5.0,"x":-2.5,"y":-2.5})");
@@ -131,7 +127,7 @@ TEST(RobotStateLocationTest, SweepMapRefusesUploadsAndKeepsItsAreaWhenCleared) {
     EXPECT_EQ(robot.answer("setmapdata", map_package(10, true, offered)), Json::Value(false));
     Json::Value withPose(Json::arrayValue);
     withPose.append(map_package(10, false, offered));
-    withPose.append(location_json_of(R"({"x":3.0,"y":3.0,"yaw":1.0})"));
+    withPose.append(parse_json(R"({"x":3.0,"y":3.0,"yaw":1.0})"));
     EXPECT_EQ(robot.answer("setmapandpose", withPose), Json::Value(false));
     EXPECT_EQ(robot.pose(), SimPose());
     EXPECT_EQ(known_area(robot, 10), region);
@@ -165,15 +161,15 @@ TEST(RobotStateLocationTest, ManualRelocalizationRunsForOneStatusReadAndQualityF
     };
     const std::string request = R"({"area":{"x":0,"y":0,"width":0,"height":0},"options":{}})";
     EXPECT_EQ(status(), kActionFinished);
-    robot.answer("recoverlocalizationbymanual", location_json_of(request));
+    robot.answer("recoverlocalizationbymanual", parse_json(request));
     EXPECT_EQ(status(), kActionRunning);
     EXPECT_EQ(status(), kActionFinished);
-    robot.answer("recoverlocalizationbymanual", location_json_of(request));
+    robot.answer("recoverlocalizationbymanual", parse_json(request));
     robot.answer("abortmanualrelocalizaiton", Json::Value());
     EXPECT_EQ(status(), kActionStopped);
 
     EXPECT_EQ(robot.answer("getlocalizationquality", Json::Value()).asInt(), 100);
-    robot.answer("setlocalization", location_json_of(R"({"value":false})"));
+    robot.answer("setlocalization", parse_json(R"({"value":false})"));
     EXPECT_EQ(robot.answer("getlocalizationquality", Json::Value()).asInt(), 0);
 }
 

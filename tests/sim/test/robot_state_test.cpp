@@ -12,15 +12,12 @@
 #include "sim/commands.h"
 #include "sim/detail/robot_data.h"
 #include "sim/detail/wire_forms.h"
+#include "support/json_values.h"
 
 namespace vexa::test::sim {
 namespace {
 
-Json::Value json(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 // Compact text, so that comparisons do not trip over JsonCpp's signed and unsigned integers.
 std::string text(const Json::Value& value) {
@@ -323,7 +320,7 @@ const std::vector<CommandCase>& command_cases() {
 TEST(RobotStateTest, EveryCommandIsAnsweredInItsResultsShape) {
     RobotState robot;
     for (const CommandCase& c : command_cases()) {
-        EXPECT_TRUE(has_shape(robot.answer(c.command, json(c.args)), c.shape)) << c.command;
+        EXPECT_TRUE(has_shape(robot.answer(c.command, parse_json(c.args)), c.shape)) << c.command;
     }
 }
 
@@ -366,7 +363,7 @@ TEST(RobotStateTest, CommandListComparisonNamesMissingAndUnlistedCommands) {
 TEST(RobotStateTest, UnknownCommandsAndUnreadableArgumentsGetFailureStatuses) {
     RobotState robot;
     EXPECT_EQ(text(robot.answer("nosuch", Json::Value())),
-              text(json(R"({"code":0,"codestr":"unsupported_command"})")));
+              text(parse_json(R"({"code":0,"codestr":"unsupported_command"})")));
     const std::pair<const char*, const char*> bad[] = {
         {"setpose", "[1]"},
         {"addwall", R"({"usage":"virtual_track","line":""})"},  // line command needed
@@ -383,7 +380,7 @@ TEST(RobotStateTest, UnknownCommandsAndUnreadableArgumentsGetFailureStatuses) {
         {"heartbeat", R"({"operation":"beat"})"},
     };
     for (const auto& row : bad) {
-        EXPECT_EQ(robot.answer(row.first, json(row.second))["codestr"].asString(),
+        EXPECT_EQ(robot.answer(row.first, parse_json(row.second))["codestr"].asString(),
                   "invalid_arguments")
             << row.first << " " << row.second;
     }
@@ -391,16 +388,16 @@ TEST(RobotStateTest, UnknownCommandsAndUnreadableArgumentsGetFailureStatuses) {
 
 TEST(RobotStateTest, PoseSetByEitherSideIsReadBackByTheOther) {
     RobotState robot;
-    robot.answer("setpose", json(kPose));
+    robot.answer("setpose", parse_json(kPose));
     EXPECT_EQ(robot.pose(), (SimPose{1, 2, 0, 0.5, 0, 0}));
     robot.setPose(SimPose{-3, 4});
     EXPECT_EQ(text(robot.answer("getpose", Json::Value())),
-              text(json(R"({"x":-3.0,"y":4.0,"z":0.0,"yaw":0.0,"pitch":0.0,"roll":0.0})")));
+              text(parse_json(R"({"x":-3.0,"y":4.0,"z":0.0,"yaw":0.0,"pitch":0.0,"roll":0.0})")));
     EXPECT_EQ(text(robot.answer("getlocation", Json::Value())),
-              text(json(R"({"x":-3.0,"y":4.0,"z":0.0})")));
+              text(parse_json(R"({"x":-3.0,"y":4.0,"z":0.0})")));
     EXPECT_EQ(text(robot.answer("gethomepose", Json::Value())),
-              text(json(R"({"optional":false})")));
-    robot.answer("sethomepose", json(kPose));
+              text(parse_json(R"({"optional":false})")));
+    robot.answer("sethomepose", parse_json(kPose));
     const Json::Value home = robot.answer("gethomepose", Json::Value());
     EXPECT_TRUE(home["optional"].asBool());
     EXPECT_EQ(home["yaw"].asDouble(), 0.5);
@@ -428,9 +425,10 @@ TEST(RobotStateTest, WallsAndLinesKeepTheirIdsPerUsage) {
               (std::vector<SimLine>{{0, 0, 1, 0, 1}, {0, 1, 1, 1, 9}, {0, 2, 1, 2, 10}}));
     EXPECT_EQ(robot.lines(1), (std::vector<SimLine>{{5, 5, 6, 6, 3}}));
 
-    EXPECT_TRUE(robot.answer("clearwallbyid", json(R"({"usage":"virtual_wall","id":9})")).asBool());
+    EXPECT_TRUE(
+        robot.answer("clearwallbyid", parse_json(R"({"usage":"virtual_wall","id":9})")).asBool());
     EXPECT_FALSE(
-        robot.answer("clearwallbyid", json(R"({"usage":"virtual_wall","id":9})")).asBool());
+        robot.answer("clearwallbyid", parse_json(R"({"usage":"virtual_wall","id":9})")).asBool());
     EXPECT_TRUE(
         robot.answer("moveline", line_args("virtual_wall", "line", {{7, 7, 8, 8, 10}})).asBool());
     EXPECT_FALSE(
@@ -441,14 +439,15 @@ TEST(RobotStateTest, WallsAndLinesKeepTheirIdsPerUsage) {
     EXPECT_TRUE(robot.lines(0).empty());
     EXPECT_EQ(robot.lines(1).size(), 1u);
     robot.setLines(2, {{1, 1, 2, 2, 5}});
-    EXPECT_EQ(lines_of(robot.answer("getlines", json(R"({"usage":"schedule_area"})"))).size(), 1u);
+    EXPECT_EQ(lines_of(robot.answer("getlines", parse_json(R"({"usage":"schedule_area"})"))).size(),
+              1u);
 }
 
 TEST(RobotStateTest, MapsOfKindsZeroAndTenAreThereAndStoredMapsReadBack) {
     RobotState robot;
-    EXPECT_EQ(text(robot.answer("getmapkinds", Json::Value())), text(json("[0,10]")));
+    EXPECT_EQ(text(robot.answer("getmapkinds", Json::Value())), text(parse_json("[0,10]")));
     const Json::Value room =
-        robot.answer("getmapdata", json(R"({"type":0,"kind":10,"partially":false})"));
+        robot.answer("getmapdata", parse_json(R"({"type":0,"kind":10,"partially":false})"));
     EXPECT_EQ(room["type"].asInt(), 0);
     EXPECT_EQ(detail::bitmap_from_json(room), *robot.bitmap(10));
 
@@ -457,20 +456,20 @@ TEST(RobotStateTest, MapsOfKindsZeroAndTenAreThereAndStoredMapsReadBack) {
     stored.height = 2;
     stored.realX = 1.0f;
     stored.cells = {1, 2, 3, 4};
-    Json::Value package = json(R"({"type":0,"kind":0,"partially":false})");
+    Json::Value package = parse_json(R"({"type":0,"kind":0,"partially":false})");
     package["map"] = detail::bitmap_json(stored);
     package["map"]["type"] = 0;
     robot.answer("setmapdata", package);
     ASSERT_TRUE(robot.bitmap(0));
     EXPECT_EQ(*robot.bitmap(0), stored);
-    EXPECT_EQ(
-        robot.answer("getknownarea", json(R"({"type":0,"kind":0,"partially":false})")),
-        json(R"({"x":1.0,"y":0.0,"width":0.10000000149011612,"height":0.10000000149011612})"));
+    EXPECT_EQ(robot.answer("getknownarea", parse_json(R"({"type":0,"kind":0,"partially":false})")),
+              parse_json(
+                  R"({"x":1.0,"y":0.0,"width":0.10000000149011612,"height":0.10000000149011612})"));
 
     Json::Value points =
-        json(R"({"type":0,"kind":70,"partially":false,"map":{"type":1,"points":[]}})");
+        parse_json(R"({"type":0,"kind":70,"partially":false,"map":{"type":1,"points":[]}})");
     robot.answer("setmapdata", points);
-    EXPECT_EQ(text(robot.answer("getmapdata", json(R"({"type":1,"kind":70})"))),
+    EXPECT_EQ(text(robot.answer("getmapdata", parse_json(R"({"type":1,"kind":70})"))),
               text(points["map"]));
     EXPECT_EQ(robot.mapKinds(), (std::vector<int>{0, 10, 70}));
 
@@ -478,7 +477,7 @@ TEST(RobotStateTest, MapsOfKindsZeroAndTenAreThereAndStoredMapsReadBack) {
     EXPECT_TRUE(robot.bitmap(10)->cells.empty());
     Json::Value withPose(Json::arrayValue);
     withPose.append(package);
-    withPose.append(json(kPose));
+    withPose.append(parse_json(kPose));
     robot.answer("setmapandpose", withPose);
     EXPECT_EQ(robot.pose().yaw, 0.5);
 }
@@ -487,16 +486,16 @@ TEST(RobotStateTest, ActionsRunForTheirPollsThenFinishWhereTheyWereSent) {
     RobotState robot;
     robot.setActionPollsUntilDone(2);
     const Json::Value started =
-        robot.answer("moveto", json(R"({"points":[[1.5,-2.0]],"options":{},"yaw":1.0})"));
+        robot.answer("moveto", parse_json(R"({"points":[[1.5,-2.0]],"options":{},"yaw":1.0})"));
     EXPECT_EQ(started["action_name"].asString(), "MoveAction");
     EXPECT_EQ(started["action_type"].asInt(), 1);
-    const Json::Value status = json(R"({"id":1})");
+    const Json::Value status = parse_json(R"({"id":1})");
     EXPECT_EQ(robot.answer("getcurrentaction", Json::Value())["id"].asUInt(), 1u);
-    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(json(R"({"code":1})")));
-    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(json(R"({"code":1})")));
+    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(parse_json(R"({"code":1})")));
+    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(parse_json(R"({"code":1})")));
     EXPECT_EQ(robot.answer("actionstage", status).asString(), "ActionRunning");
-    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(json(R"({"code":2})")));
-    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(json(R"({"code":2})")));
+    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(parse_json(R"({"code":2})")));
+    EXPECT_EQ(text(robot.answer("actionstatus", status)), text(parse_json(R"({"code":2})")));
     EXPECT_EQ(robot.pose(), (SimPose{1.5, -2.0, 0, 1.0}));
     EXPECT_EQ(robot.answer("getcurrentaction", Json::Value())["id"].asUInt(), 0u);
     EXPECT_EQ(robot.action(1)->statusPolls, 4u);
@@ -506,51 +505,57 @@ TEST(RobotStateTest, PausedCancelledAndReplacedActions) {
     RobotState robot;
     robot.setActionPollsUntilDone(0);
     robot.answer("startsweep", Json::Value());
-    robot.answer("pauseaction", json(R"({"id":1})"));
-    EXPECT_EQ(robot.answer("actionstatus", json(R"({"id":1})"))["code"].asInt(), kActionPaused);
-    robot.answer("resumeaction", json(R"({"id":1})"));
-    robot.answer("cancelaction", json(R"({"id":1})"));
-    EXPECT_EQ(robot.answer("actionstatus", json(R"({"id":1})"))["code"].asInt(), kActionStopped);
-    EXPECT_EQ(robot.answer("getactionreason", json(R"({"id":1})")).asString(), "cancelled");
+    robot.answer("pauseaction", parse_json(R"({"id":1})"));
+    EXPECT_EQ(robot.answer("actionstatus", parse_json(R"({"id":1})"))["code"].asInt(),
+              kActionPaused);
+    robot.answer("resumeaction", parse_json(R"({"id":1})"));
+    robot.answer("cancelaction", parse_json(R"({"id":1})"));
+    EXPECT_EQ(robot.answer("actionstatus", parse_json(R"({"id":1})"))["code"].asInt(),
+              kActionStopped);
+    EXPECT_EQ(robot.answer("getactionreason", parse_json(R"({"id":1})")).asString(), "cancelled");
 
     robot.answer("velocitycontrol", Json::Value("enable"));
-    const Json::Value spot = robot.answer("sweepspot", json(R"({"point":{"x":0,"y":0,"z":0}})"));
+    const Json::Value spot =
+        robot.answer("sweepspot", parse_json(R"({"point":{"x":0,"y":0,"z":0}})"));
     EXPECT_EQ(spot["action_name"].asString(), "");  // the type alone names the sweep actions
     EXPECT_EQ(spot["action_type"].asInt(), 6);
     EXPECT_EQ(robot.action(2)->status, kActionStopped);  // replaced by the sweep
     robot.setActionStatus(3, kActionError);
-    EXPECT_EQ(robot.answer("actionstatus", json(R"({"id":3})"))["code"].asInt(), kActionError);
+    EXPECT_EQ(robot.answer("actionstatus", parse_json(R"({"id":3})"))["code"].asInt(),
+              kActionError);
 }
 
 TEST(RobotStateTest, SystemParametersAndPointsOfInterest) {
     RobotState robot;
     robot.setSystemParameter("max_speed", "0.7");
-    EXPECT_EQ(robot.answer("getsystemparameter", json(R"({"param":"max_speed"})")).asString(),
+    EXPECT_EQ(robot.answer("getsystemparameter", parse_json(R"({"param":"max_speed"})")).asString(),
               "0.7");
-    robot.answer("setsystemparameter", json(R"({"param":"volume","value":"3"})"));
+    robot.answer("setsystemparameter", parse_json(R"({"param":"volume","value":"3"})"));
     EXPECT_EQ(robot.systemParameter("volume").value_or(""), "3");
 
     robot.setPose(SimPose{4, 0});
-    robot.answer("addpoioncurrentpose", json(R"({"name":"far","metadata":null})"));
+    robot.answer("addpoioncurrentpose", parse_json(R"({"name":"far","metadata":null})"));
     robot.answer(
         "addpoi",
-        json(R"({"name":"near","tags":[],"flags":0,"metadata":null,"pose":{"x":1,"y":0}})"));
+        parse_json(R"({"name":"near","tags":[],"flags":0,"metadata":null,"pose":{"x":1,"y":0}})"));
     const Json::Value pois = robot.answer("getpois", Json::Value());
     EXPECT_EQ(pois["payload"].getMemberNames(), (std::vector<std::string>{"far", "near"}));
-    EXPECT_EQ(robot.answer("queryclosestpoi", json(R"({"x":0.5,"y":0})"))["id"].asString(), "near");
+    EXPECT_EQ(robot.answer("queryclosestpoi", parse_json(R"({"x":0.5,"y":0})"))["id"].asString(),
+              "near");
     EXPECT_EQ(robot.answer("querypoi", Json::Value("far"))["pose_entry"]["pose"]["x"].asDouble(),
               4.0);
     robot.answer("clearpois", Json::Value());
-    EXPECT_EQ(text(robot.answer("getpois", Json::Value())), text(json(R"({"payload":null})")));
+    EXPECT_EQ(text(robot.answer("getpois", Json::Value())),
+              text(parse_json(R"({"payload":null})")));
 }
 
 TEST(RobotStateTest, HeartbeatTokensCountUpAndTheClockIsDecimalText) {
     RobotState robot;
-    const Json::Value start = json(R"({"operation":"start","timeout":1000})");
+    const Json::Value start = parse_json(R"({"operation":"start","timeout":1000})");
     const unsigned first = robot.answer("heartbeat", start).asUInt();
     EXPECT_EQ(robot.answer("heartbeat", start).asUInt(), first + 1);
     const std::string clock =
-        robot.answer("heartbeat", json(R"({"operation":"synctime"})")).asString();
+        robot.answer("heartbeat", parse_json(R"({"operation":"synctime"})")).asString();
     EXPECT_FALSE(clock.empty());
     EXPECT_EQ(clock.find_first_not_of("0123456789"), std::string::npos);
 }

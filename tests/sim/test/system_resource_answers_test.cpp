@@ -7,15 +7,12 @@
 
 #include "sim/detail/wire_forms.h"
 #include "sim/robot_state.h"
+#include "support/json_values.h"
 
 namespace vexa::test::sim {
 namespace {
 
-Json::Value sr_args(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(detail::parse_json(text, value)) << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 // The truth value a client reads: a JSON boolean, or a status object by its code.
 bool sr_truth(const Json::Value& result) {
@@ -104,16 +101,16 @@ TEST(SimSystemResourceTest, NetworkModesChangeTheStatus) {
               R"({"networkstatus":{"IP":"127.0.0.1","MODE":"STA","SSID":"velmaris-sim"}})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        EXPECT_EQ(sr_truth(robot.answer("confignetwork", sr_args(c.args))), c.accepted);
+        EXPECT_EQ(sr_truth(robot.answer("confignetwork", parse_json(c.args))), c.accepted);
         EXPECT_EQ(detail::compact_json(robot.answer("getnetworkstatus", Json::Value())), c.status);
     }
 }
 
 TEST(SimSystemResourceTest, SoftAndHardRestartsAreAccepted) {
     RobotState robot;
-    EXPECT_TRUE(sr_truth(robot.answer("restartmodule", sr_args(R"({"restartMode":0})"))));
-    EXPECT_TRUE(sr_truth(robot.answer("restartmodule", sr_args(R"({"restartMode":1})"))));
-    EXPECT_FALSE(sr_truth(robot.answer("restartmodule", sr_args(R"({"restartMode":9})"))));
+    EXPECT_TRUE(sr_truth(robot.answer("restartmodule", parse_json(R"({"restartMode":0})"))));
+    EXPECT_TRUE(sr_truth(robot.answer("restartmodule", parse_json(R"({"restartMode":1})"))));
+    EXPECT_FALSE(sr_truth(robot.answer("restartmodule", parse_json(R"({"restartMode":9})"))));
 }
 
 }  // namespace

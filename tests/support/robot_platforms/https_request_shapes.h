@@ -6,12 +6,8 @@
 //      "DELETE", "locationprovider/map", "0\n"},
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,46 +20,10 @@
 #include "sim/rest_sim.h"
 #include "support/json_values.h"
 #include "support/robot_platforms/https_sim_client.h"
-#include "system/serialization/json_serializer.h"
-#include "system/util/json_text.h"
+#include "support/robot_platforms/request_shapes.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client.h"
 
 namespace vexa::robot_platforms::test {
-
-// A completion for any operation: keeps the code of its first call and counts every call.
-class Completed {
-public:
-    Completed() : state_(std::make_shared<State>()) {}
-
-    template <class... Values>
-    void operator()(const boost::system::error_code& code, const Values&...) const {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        if (state_->calls++ == 0) {
-            state_->code = code;
-        }
-        state_->changed.notify_all();
-    }
-
-    // The code of the first call, or none when no call came within `bound`.
-    boost::optional<boost::system::error_code> wait(std::chrono::milliseconds bound) const {
-        std::unique_lock<std::mutex> lock(state_->mutex);
-        state_->changed.wait_for(lock, bound, [this] { return state_->calls > 0; });
-        return state_->code;
-    }
-    std::size_t calls() const {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        return state_->calls;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::size_t calls = 0;
-        boost::optional<boost::system::error_code> code;
-    };
-    std::shared_ptr<State> state_;
-};
 
 typedef detail::VelmarisHttpsClient HttpsClient;
 
@@ -79,13 +39,6 @@ struct HttpsShape {
     boost::system::error_code answer = {};
     std::string accept = "application/json";
 };
-
-// The framework JSON form of a value as compact text.
-template <class T>
-std::string form(const T& value) {
-    return system::util::to_compact_json_text(
-        system::serialization::json::Serializer<T>::serialize(value));
-}
 
 // A JSON body as sent: the pattern with each @ replaced by the next of `forms`, and the line feed
 // that ends every JSON body.

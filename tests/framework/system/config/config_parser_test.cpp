@@ -7,20 +7,15 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include "support/json_form.h"
+#include "support/json_values.h"
 #include "support/log_capture.h"
-#include "system/util/json_text.h"
 
 namespace vexa::system::config {
 namespace {
 
 using vexa::test::LogCapture;
 
-using vexa::test::jsonOf;
-
-Json::Value parse_json(const std::string& text) {
-    return jsonOf(text);
-}
+using vexa::test::parse_json;
 
 const char* const kNotAnObject = "Failed to parse child `v': config node is not a JSON object";
 const char* const kNotAString = "Failed to parse string value: config node is not a string";

@@ -21,6 +21,7 @@ using vexa::test::LogCapture;
 class DispatchTestReceiver : public DynamicConfig<DispatchTestConfig> {
 public:
     explicit DispatchTestReceiver(const std::string& path) : DynamicConfig(path) {}
+    ~DispatchTestReceiver() override { unregister(); }
 
     bool onDynamicConfigUpdated(const DispatchTestConfig& options) override {
         reported.push_back(options);

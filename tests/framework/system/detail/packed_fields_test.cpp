@@ -1,5 +1,6 @@
 #include "system/detail/packed_fields.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +82,19 @@ TEST(PackedFieldsTest, ReadingSkipsPaddingTakesAnyNonZeroFlagAndDropsAPartialRec
     const Sample one = unpack_record<Sample>(kSampleFields, bytes.data());
     EXPECT_EQ(one.stamp, 0x0102030405060708ull);
     EXPECT_TRUE(unpack_records<Sample>(kSampleFields, ByteVector(27, 1)).empty());
+}
+
+// A record that travels alone (a stream's header) packs to a fixed array with the bytes it has in
+// a list, and reads back from it.
+TEST(PackedFieldsTest, ALoneRecordPacksToAnArrayOfItsListBytes) {
+    const Sample one = sample(0x5A, 300);
+    const std::array<std::uint8_t, 28> bytes = pack_record(kSampleFields, one);
+    EXPECT_EQ(ByteVector(bytes.begin(), bytes.end()),
+              pack_records(kSampleFields, std::vector<Sample>{one}));
+    const Sample read = unpack_record<Sample>(kSampleFields, bytes.data());
+    EXPECT_EQ(read.tag(), 0x5A);
+    EXPECT_EQ(read.id, 300);
+    EXPECT_EQ(read.stamp, one.stamp);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "system/encoding/base64_decoder.h"
 #include "system/encoding/base64_encoder.h"
 #include "system/encoding/encoding_utils.h"
+#include "system/encoding/rle_decoder.h"
 #include "system/encoding/rle_encoder.h"
 
 namespace vexa::system::encoding::encoding_stream_test {
@@ -166,6 +167,78 @@ TEST(EncodingStreamTest, ARefusalMovesNothingAndBeginsNothing) {
         EXPECT_TRUE(stream.endOfStream());
         EXPECT_EQ(coder.positions, std::vector<int>(3, StreamPositionBegin))
             << "the stream begins with the first call the coder takes";
+    }
+}
+
+// Counts the calls that reach the decoder.
+class CountedRleDecoder : public RleDecoder {
+public:
+    CountedRleDecoder() : RleDecoder(0x81, 0x7F) {}
+
+    bool encode(const void* src, size_t srcLen, void* dst, size_t dstLen, StreamPosition position,
+                size_t& read, size_t& written) override {
+        ++calls;
+        return RleDecoder::encode(src, srcLen, dst, dstLen, position, read, written);
+    }
+
+    int calls = 0;
+};
+
+TEST(EncodingStreamTest, ARefusalThatCannotBeRetriedFailsTheStream) {
+    // A literal, a switch to escape 0x7F, then a switch marker under 0x7F that does not name
+    // 0x81. The decoder refuses the marker after it has taken the switch before it: offered again,
+    // the same bytes would read as a literal 0x81, a 0, a run of 127 zeros and a 5.
+    const Bytes tokens = {0x01, 0x81, 0x00, 0x7F, 0x7F, 0x00, 0x05};
+    {
+        CountedRleDecoder decoder;
+        Bytes whole;
+        EXPECT_FALSE(encode(tokens, decoder, whole)) << "the one-shot decoder refuses them";
+    }
+    const struct {
+        const char* what;
+        std::vector<size_t> pieces;  // written one write() each, then endWrite()
+        Bytes before;                // decoded before the refusal
+        int callsToRefusal;
+    } rows[] = {
+        {"refused in the second call", {1, 6}, {0x01}, 2},
+        // The escape and its count wait for the third byte of the marker through two calls.
+        {"refused in the fourth call", {1, 1, 1, 4}, {0x01}, 4},
+        // A first call that the decoder refuses is retried with Begin, which returns the decoder
+        // to its start; the call that carries End cannot be retried.
+        {"refused at Begin and then with End", {7}, {}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CountedRleDecoder decoder;
+        EncodingStream stream(decoder, 64, 1024);
+        Bytes out(1024);
+        size_t offset = 0;
+        for (const size_t piece : row.pieces) {
+            EXPECT_EQ(static_cast<int>(piece), stream.write(tokens.data() + offset, piece));
+            offset += piece;
+        }
+        stream.endWrite();
+        EXPECT_EQ(row.callsToRefusal, decoder.calls);
+        const int read = stream.read(out.data(), out.size());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + std::max(read, 0)), row.before);
+        if (!row.before.empty()) {
+            EXPECT_EQ(-1, stream.read(out.data(), out.size()));
+        } else {
+            EXPECT_EQ(-1, read);
+        }
+        EXPECT_FALSE(stream.endOfStream()) << "a failed stream does not end as if complete";
+        EXPECT_FALSE(stream.canWrite());
+        EXPECT_EQ(-1, stream.write(tokens.data(), 1));
+        EXPECT_EQ(row.callsToRefusal, decoder.calls) << "the decoder is not called again";
+
+        // reset() starts a new stream from the first escape pair.
+        stream.reset();
+        const Bytes good = {0x01, 0x81, 0x03, 0x09};
+        EXPECT_EQ(4, stream.write(good.data(), good.size()));
+        stream.endWrite();
+        EXPECT_EQ(4, stream.read(out.data(), out.size()));
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + 4), Bytes({0x01, 0x09, 0x09, 0x09}));
+        EXPECT_TRUE(stream.endOfStream());
     }
 }
 

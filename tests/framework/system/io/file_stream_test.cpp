@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/io/memory_write_stream.h"
 
@@ -148,6 +149,52 @@ TEST_F(FileStreamTest, ClosedStreamRefusesSeekTellAndFlush) {
     }
 }
 
+// A full disk refuses a write at once when it passes the stream's buffer, and otherwise only when
+// the buffer goes out: then the flush, or the close, is where the loss shows.
+TEST_F(FileStreamTest, AFullDiskFailsTheWriteTheFlushOrTheClose) {
+    const std::string small(100, 'x');
+    const std::string large(1 << 20, 'y');
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        bool flushFirst;
+    } cases[] = {
+        {"a write within the buffer, flushed", small, true},
+        {"a write within the buffer, closed", small, false},
+        {"a write beyond the buffer", large, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa::test::LogCapture capture({"vexa.system.io.FileStream"});
+        FileStream stream;
+        ASSERT_TRUE(stream.open("/dev/full", OpenFileModeWrite));
+        const int written = stream.write(c.bytes.data(), c.bytes.size());
+        if (&c.bytes == &large) {
+            EXPECT_LE(written, 0);
+        }
+        if (c.flushFirst) {
+            EXPECT_FALSE(stream.flush());
+            // The stream stays failed: what follows cannot land after a gap.
+            EXPECT_EQ(stream.write("z", 1), 0);
+        }
+        EXPECT_FALSE(stream.closeChecked());
+        EXPECT_FALSE(stream.isOpen());
+        const std::vector<std::string> messages = capture.messages();
+        ASSERT_FALSE(messages.empty());
+        for (const std::string& message : messages) {
+            EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
+        }
+    }
+
+    FileStream good;
+    ASSERT_TRUE(good.open(path("good"), OpenFileModeWrite));
+    EXPECT_EQ(good.write("ab", 2), 2);
+    EXPECT_TRUE(good.flush());
+    EXPECT_TRUE(good.closeChecked());
+    EXPECT_TRUE(good.closeChecked()) << "a closed stream has nothing left to lose";
+    EXPECT_EQ(contentOf(path("good")), "ab");
+}
+
 TEST_F(FileStreamTest, WidePathOpensTheSameFile) {
     const std::string file = fileWith("wide", "xy");
     FileStream stream;
@@ -161,6 +208,16 @@ TEST_F(FileStreamTest, MemoryWriteStreamSavesItsWrittenBytes) {
     memory.exactWrite("payload", 7);
     memory.writeToFile(path("saved"));
     EXPECT_EQ(contentOf(path("saved")), "payload");
+}
+
+TEST_F(FileStreamTest, MemoryWriteStreamLogsBytesAFullDiskRefused) {
+    MemoryWriteStream memory(64);
+    memory.exactWrite("payload", 7);
+    vexa::test::LogCapture capture({"vexa.system.io.MemoryWriteStream"});
+    memory.writeToFile("/dev/full");
+    const std::vector<std::string> messages = capture.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("/dev/full"), std::string::npos) << messages[0];
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/io/segmented_loop_files_read_stream.h"
@@ -233,6 +234,50 @@ TEST_F(SegmentedLoopFilesTest, AtTheCountLimitLoopSaveDeletesTheOldestOwnPart) {
     EXPECT_EQ(folderNames(), std::vector<std::string>({oldPart}));
 }
 
+// The disk fills under a part: whether the refusal shows at a flush, at the split's close or at
+// a write beyond the buffer, the stream stops, and every write whose flush it confirmed is in
+// the part.
+TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesWhereTheLossShows) {
+    const struct {
+        const char* name;
+        size_t writeSize;
+        bool flushEach;
+        const char* reason;
+    } cases[] = {
+        {"small writes, each flushed", 15, true, "stop save caused by failed to flush"},
+        {"small writes, unflushed until the split", 15, false,
+         "stop save caused by failed to close part"},
+        {"a write beyond the buffer", 20000, true, "stop save caused by failed to flush"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_.clear();
+        vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesWriteStream"});
+        SegmentedLoopFilesWriteStream stream(options(true, 1u << 30, 100, 1024));
+        ASSERT_TRUE(stream.open());
+        std::string confirmed;
+        {
+            const vexa::test::FileSizeLimit fullDisk(1000);
+            for (int i = 0; i < 200 && stream.isOpen(); ++i) {
+                const std::string bytes(c.writeSize, static_cast<char>('a' + i % 26));
+                const bool written = stream.write(bytes.data(), bytes.size()) == int(bytes.size());
+                if (c.flushEach && stream.flush() && written) {
+                    confirmed += bytes;
+                }
+                stream.markSplit();
+            }
+        }
+        EXPECT_FALSE(stream.isOpen());
+        EXPECT_EQ(stream.write("x", 1), -1);
+        EXPECT_FALSE(stream.flush());
+        const std::vector<std::string> messages = capture.messages();
+        EXPECT_NE(std::find(messages.begin(), messages.end(), c.reason), messages.end());
+        const std::vector<std::string> parts = seriesContents(stream.fileNamePrefix());
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].substr(0, confirmed.size()), confirmed);
+    }
+}
+
 std::string stampAt(std::time_t time) {
     std::tm local{};
     localtime_r(&time, &local);
@@ -359,6 +404,20 @@ TEST_F(SegmentedLoopFilesTest, OpensOnlyContiguousSeriesFoundByTheScan) {
     SegmentedLoopFilesReadStream fresh(missing);
     EXPECT_TRUE(fs::is_directory(missing.path));
     EXPECT_TRUE(fresh.getFileList().empty());
+}
+
+TEST_F(SegmentedLoopFilesTest, ASeriesWithAMissingPartNamesItWhenItCannotBeOpened) {
+    for (int n = 1; n <= 5; ++n) {
+        if (n != 3) {
+            put("20240101_000000.test.part." + std::to_string(n), "part");
+        }
+    }
+    vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesReadStream"});
+    SegmentedLoopFilesReadStream stream(readOptions());
+    EXPECT_FALSE(stream.open("20240101", "000000"));
+    EXPECT_EQ(capture.messages(),
+              std::vector<std::string>(
+                  {"series 20240101_000000 is missing its part 3: " + part("20240101_000000", 3)}));
 }
 
 TEST_F(SegmentedLoopFilesTest, AReadGivesTheBytesCopiedBeforeAPartFailed) {

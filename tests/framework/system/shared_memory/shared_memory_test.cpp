@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +194,34 @@ TEST(SharedMemoryTest, ObjectsOfAnotherUserOrOpenToOthersAreRefused) {
     }
 }
 
+// A shared-memory file system without room for a segment (a /dev/shm of 4 MiB of the peer's own,
+// so that no other process runs short of room): init refuses the segment at once, instead of a
+// later publish dying of SIGBUS, and removes what it made. A left-over segment whose pages are
+// not all there is refused the same way by an owner that would adopt it, and left in place.
+TEST(SharedMemoryTest, SegmentsTheSharedMemoryCannotHoldAreRefusedAtInit) {
+    PeerProcess peer = start_shm_peer();
+    const std::string privateShm = peer.ask("privateshm 4194304");
+    if (privateShm != "private") {
+        GTEST_SKIP() << "no /dev/shm of the peer's own: " << privateShm;
+    }
+    ASSERT_EQ("ok", peer.ask("fill filler 2097152"));
+    EXPECT_EQ("fail 1", peer.ask("init 1 big 3145728"));
+    EXPECT_EQ("init shared memory error:No space left on device", peer.ask("log"));
+    EXPECT_EQ("no", peer.ask("exists big"));
+    EXPECT_EQ("no", peer.ask("exists big_metadata"));
+
+    ASSERT_EQ("ok", peer.ask("init 1 left 1048576"));
+    ASSERT_EQ("ok", peer.ask("publish t 1 5"));
+    ASSERT_EQ("ok", peer.ask("punch left 65536"));
+    ASSERT_EQ("ok", peer.ask("fill filler2 1835008"));
+    peer.ask("log");
+    EXPECT_EQ("fail 1", peer.ask("adopt left 1048576"));
+    EXPECT_EQ("init shared memory error:No space left on device", peer.ask("log"));
+    EXPECT_EQ("yes", peer.ask("exists left"));
+    EXPECT_EQ("bye", peer.ask("quit"));
+    EXPECT_EQ(0, peer.wait());
+}
+
 // An owner that died leaves both objects: the next owner adopts them with their topics, an owner
 // that recreates starts from an empty table.
 TEST(SharedMemoryTest, LeftOverSegmentIsAdoptedOrRecreated) {
@@ -290,6 +319,60 @@ TEST(SharedMemoryTest, ConcurrentPublisherAndReaderInTwoProcessesSeeEveryMessage
     EXPECT_EQ(0u, topic->data_->messages_.size());
 }
 
+// A reader that has read everything does not wait for the topic lock until something new is
+// published: while another process holds it (dated 20 s back, so a waiter would give up after one
+// 1-s slice with a warning), polls in every read form answer at once without a word, across
+// several milliseconds (the access time is renewed only when the lock is free). Once the holder
+// lets go and publishes, every reader gets the message.
+TEST(SharedMemoryTest, ReadersWithNothingNewDoNotWaitForAHeldTopicLock) {
+    ShmTestName name;
+    SharedMemory owner;
+    ASSERT_TRUE(owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
+    const auto topic =
+        owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("polled", ShmTopicQosQueue);
+    ASSERT_TRUE(topic);
+    ShmSubscriptionOptions options;
+    options.timeoutInSeconds = -1;
+    options.readMode = ShmReadModeInOrder;
+    const auto inOrder = topic->subscribe(options);
+    options.readMode = ShmReadModeLatest;
+    const auto latest = topic->subscribe(options);
+    const auto all = topic->subscribe(options);
+    ASSERT_TRUE(inOrder && latest && all);
+    message::Message<ShmTestNode> message;
+    std::vector<message::Message<ShmTestNode>> messages;
+    ShmTestNode node;
+    node.val = 1;
+    ASSERT_TRUE(topic->publish(node));
+    ASSERT_TRUE(inOrder->read(message));
+    ASSERT_TRUE(latest->read(message));
+    ASSERT_TRUE(all->readAll(messages));
+
+    PeerProcess holder = start_shm_peer();
+    ASSERT_EQ("ok", holder.ask(init_command(MemoryAccessRightOpenOnly, name)));
+    ASSERT_EQ("held", holder.ask("hold polled 20000"));
+    {
+        LogCapture log({"vexa.system.SharedMemory"});
+        const int64_t start = util::high_resolution_clock::get_time_in_ms();
+        int found = 0;
+        while (util::high_resolution_clock::get_time_in_ms() - start < 5) {
+            found += inOrder->read(message) + latest->read(message) + all->readAll(messages);
+        }
+        EXPECT_EQ(0, found);
+        EXPECT_EQ(std::vector<std::string>{}, log.messages());
+    }
+    ASSERT_EQ("released", holder.ask("release polled"));
+    ASSERT_EQ("ok", holder.ask("publish polled 1 2"));
+    ASSERT_TRUE(inOrder->read(message));
+    EXPECT_EQ(2, message.payload().val);
+    ASSERT_TRUE(latest->read(message));
+    EXPECT_EQ(2, message.payload().val);
+    ASSERT_TRUE(all->readAll(messages));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(2, messages[0].payload().val);
+    EXPECT_EQ(0u, topic->data_->messages_.size());
+}
+
 // A process that dies holding a lock leaves it to the next taker (recovered and logged); a live
 // holder's lock is never broken: a topic operation gives up after the holder has kept it more
 // than 10 s (here dated 20 s back), and works again once the holder lets go.
@@ -327,6 +410,116 @@ TEST(SharedMemoryTest, DeadHoldersLocksAreRecoveredAndLiveHoldersAreNotBroken) {
                                         "lock owner died, the lock is recovered"}),
               log.messages());
     EXPECT_EQ(2u, topic->data_->messages_.size());
+}
+
+// A process killed while it changes what a lock guards (the allocator's free-block tree, a
+// topic, the topic table) leaves that data half-changed: the lock is not handed on, so the next
+// operation that needs it fails cleanly (logged) in every process, the segment is marked
+// damaged and observers refuse it, and its owner makes it again.
+TEST(SharedMemoryTest, DeathWhileChangingSharedDataDamagesTheSegmentAndItsOwnerMakesItAgain) {
+    struct Row {
+        const char* holds;
+        // The operation that needs the broken lock; false when it failed.
+        std::function<bool(SharedMemory&, ShmTopic<ShmTestNode>&)> operation;
+        const char* failure;
+    };
+    const auto publish = [](SharedMemory&, ShmTopic<ShmTestNode>& topic) {
+        return topic.publish(ShmTestNode());
+    };
+    const auto createTopic = [](SharedMemory& memory, ShmTopic<ShmTestNode>&) {
+        return static_cast<bool>(
+            memory.getTopicManager()->getOrCreateTopic<ShmTestNode>("new", ShmTopicQosQueue));
+    };
+    const std::vector<Row> rows = {
+        {"holdallocator", publish,
+         "create anonymous object error:N4vexa6system13shared_memory4test11ShmTestNodeE, "
+         "exception: boost::interprocess::lock_exception"},
+        {"holdallocator", createTopic,
+         "getOrCreateTopic failed:boost::interprocess::lock_exception"},
+        {"hold used 0 changing", publish, "lock exception:boost::interprocess::lock_exception"},
+        {"holdtable 0 changing", createTopic,
+         "getOrCreateTopic failed:boost::interprocess::lock_exception"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.holds);
+        ShmTestName name;
+        SharedMemory owner;
+        ASSERT_TRUE(owner.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
+        const auto topic =
+            owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("used", ShmTopicQosQueue);
+        ASSERT_TRUE(topic);
+        SharedMemory observer;
+        ASSERT_TRUE(observer.init(MemoryAccessRightOpenOnly, name.name(), 0));
+
+        PeerProcess holder = start_shm_peer();
+        ASSERT_EQ("ok", holder.ask(init_command(MemoryAccessRightOpenOnly, name)));
+        ASSERT_EQ("held", holder.ask(row.holds));
+        holder.ask("die", 200);
+        EXPECT_EQ(3, holder.wait());
+
+        LogCapture log({"vexa.system.SharedMemory"});
+        EXPECT_FALSE(row.operation(owner, *topic));
+        EXPECT_EQ((std::vector<std::string>{
+                      "lock owner died while changing shared memory, the segment is damaged",
+                      row.failure}),
+                  log.messages());
+        // Every later taker fails as well, with the same error.
+        EXPECT_FALSE(row.operation(owner, *topic));
+        EXPECT_EQ(std::vector<std::string>{row.failure}, log.messages());
+
+        SharedMemory late;
+        EXPECT_FALSE(late.init(MemoryAccessRightOpenOnly, name.name(), 0));
+        EXPECT_EQ(std::vector<std::string>{"init shared memory error:shared memory segment is "
+                                           "damaged"},
+                  log.messages());
+        SharedMemoryStatus status = SharedMemoryStatusValid;
+        EXPECT_FALSE(observer.makeItValid(&status));
+        EXPECT_EQ(SharedMemoryStatusInitFailed, status);
+
+        // The owner makes the segment again; the observer then finds the new one.
+        log.clear();
+        EXPECT_TRUE(owner.makeItValid(&status));
+        EXPECT_EQ(SharedMemoryStatusReopened, status);
+        EXPECT_EQ(std::vector<std::string>{"shared memory created, version:4.6.1, owner "
+                                           "process:64-bit"},
+                  log.messages());
+        const auto fresh =
+            owner.getTopicManager()->getOrCreateTopic<ShmTestNode>("used", ShmTopicQosQueue);
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(fresh->publish(ShmTestNode()));
+        EXPECT_TRUE(observer.makeItValid(&status));
+        EXPECT_EQ(SharedMemoryStatusReopened, status);
+        EXPECT_TRUE(observer.getTopicManager()->containsTopic("used"));
+        observer.destroy();
+        owner.destroy();
+    }
+}
+
+// An owner that died inside the allocator leaves a segment whose damage the next allocation
+// finds; an owner that would adopt it then makes it again instead.
+TEST(SharedMemoryTest, OwnerMakesADamagedLeftOverSegmentAgain) {
+    ShmTestName name;
+    {
+        PeerProcess first = start_shm_peer();
+        ASSERT_EQ("ok", first.ask(init_command(MemoryAccessRightOwner, name)));
+        ASSERT_EQ("ok", first.ask("publish left 1 5"));
+        ASSERT_EQ("held", first.ask("holdallocator"));
+        first.ask("die", 200);
+        EXPECT_EQ(3, first.wait());
+    }
+    SharedMemory adopter;
+    ASSERT_TRUE(adopter.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
+    EXPECT_FALSE(adopter.getTopicManager()->getOrCreateTopic<ShmTestNode>("new", ShmTopicQosQueue));
+
+    LogCapture log({"vexa.system.SharedMemory"});
+    SharedMemory next;
+    ASSERT_TRUE(next.init(MemoryAccessRightOwner, name.name(), kShmTestSize));
+    EXPECT_EQ(
+        (std::vector<std::string>{"shared memory segment is damaged, it is made again",
+                                  "shared memory created, version:4.6.1, owner process:64-bit"}),
+        log.messages());
+    EXPECT_FALSE(next.getTopicManager()->containsTopic("left"));
+    EXPECT_TRUE(next.getTopicManager()->getOrCreateTopic<ShmTestNode>("new", ShmTopicQosQueue));
 }
 
 // Slow: waits on the real one-second heartbeat and a three-second lock slice.

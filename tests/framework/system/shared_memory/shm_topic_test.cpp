@@ -1,7 +1,10 @@
 #include "system/shared_memory/shm_topic.h"
 
 #include <climits>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -254,6 +257,59 @@ TEST_F(ShmTopicTest, QueueIsCappedAndRecyclesPayloadsLastReleasedFirst) {
     EXPECT_EQ(freeBefore, freeBytes());
 }
 
+// A topic that has published 2^31 messages: its ids wrap from INT32_MAX to INT32_MIN, and every
+// read mode goes on in order, a reader behind the kept window included, while read messages are
+// still retired.
+TEST_F(ShmTopicTest, MessageIdsWrapAroundWithoutLosingOrder) {
+    auto tpc = topic("wrap", ShmTopicQosQueue);
+    tpc->data_->lastId_ = INT32_MAX - 1;
+    auto latest = tpc->subscribe(options(ShmReadModeLatest, 30));
+    auto inOrder = tpc->subscribe(options(ShmReadModeInOrder, 30));
+    auto all = tpc->subscribe(options(ShmReadModeLatest, 30));
+    auto behind = tpc->subscribe(options(ShmReadModeInOrder, 30));
+    records(tpc->data_)[3]->lastReadId = INT32_MAX - 1000;
+    for (int32_t val = 1; val <= 4; ++val) {
+        ASSERT_TRUE(tpc->publish(node(val)));
+    }
+    EXPECT_EQ(INT32_MAX, tpc->data_->messages_.front().messageId);
+    EXPECT_EQ(INT32_MIN + 2, tpc->data_->messages_.back().messageId);
+
+    NodeMessage shmsg;
+    ASSERT_TRUE(latest->read(shmsg));
+    EXPECT_EQ(4, shmsg.payload().val);
+    EXPECT_FALSE(latest->read(shmsg));
+    ASSERT_TRUE(behind->read(shmsg));
+    EXPECT_EQ(1, shmsg.payload().val);
+    std::vector<NodeMessage> read;
+    ASSERT_TRUE(all->readAll(read));
+    ASSERT_EQ(4u, read.size());
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(i + 1, read[i].payload().val);
+    }
+    EXPECT_FALSE(all->readAll(read));
+    for (int32_t val = 1; val <= 4; ++val) {
+        ASSERT_TRUE(inOrder->read(shmsg));
+        EXPECT_EQ(val, shmsg.payload().val);
+    }
+    EXPECT_FALSE(inOrder->read(shmsg));
+    EXPECT_EQ(3u, tpc->data_->messages_.size());
+    ASSERT_TRUE(behind->readAll(read));
+    EXPECT_EQ(3u, read.size());
+    EXPECT_EQ(0u, tpc->data_->messages_.size());
+
+    // A singleton's one message, once per publish, across the wrap as well.
+    auto single = topic("wrap_single", ShmTopicQosSingleton);
+    single->data_->lastId_ = INT32_MAX;
+    auto singleInOrder = single->subscribe(options(ShmReadModeInOrder, 30));
+    ASSERT_TRUE(single->publish(node(5)));
+    EXPECT_EQ(INT32_MIN, single->data_->messages_.back().messageId);
+    EXPECT_TRUE(singleInOrder->read(shmsg));
+    EXPECT_FALSE(singleInOrder->read(shmsg));
+    ASSERT_TRUE(single->publish(node(6)));
+    EXPECT_TRUE(singleInOrder->read(shmsg));
+    EXPECT_EQ(6, shmsg.payload().val);
+}
+
 class ShmSmallSegmentTopicTest : public ShmTopicTest {
 protected:
     int32_t segmentSize() const override { return 180000; }
@@ -284,6 +340,62 @@ TEST_F(ShmSmallSegmentTopicTest, FullSegmentRefusesAPublishWithoutUsingAnId) {
     ASSERT_TRUE(sub->read(shmsg));
     EXPECT_EQ(7, shmsg.payload().val);
     EXPECT_EQ(2, tpc->data_->lastId_);
+}
+
+// Processes of other builds share a topic's bytes: the publish sequence took padding behind the
+// last id, and nothing else moved.
+TEST_F(ShmTopicTest, TopicDataKeepsItsLayout) {
+    auto tpc = topic("layout", ShmTopicQosQueue);
+    const ShmTopicData& data = *tpc->data_;
+    const auto offset = [&data](const void* field) {
+        return static_cast<const char*>(field) - reinterpret_cast<const char*>(&data);
+    };
+    EXPECT_EQ(264u, sizeof(ShmTopicData));
+    EXPECT_EQ(8u, alignof(ShmTopicData));
+    const std::vector<std::pair<const char*, std::ptrdiff_t>> fields = {
+        {"name_", offset(&data.name_)},
+        {"qos_", offset(&data.qos_)},
+        {"destroyed_", offset(&data.destroyed_)},
+        {"changing_", offset(&data.changing_)},
+        {"subscriptions_", offset(&data.subscriptions_)},
+        {"messages_", offset(&data.messages_)},
+        {"lastId_", offset(&data.lastId_)},
+        {"publishSequence_", offset(&data.publishSequence_)},
+        {"lockTime_", offset(&data.lockTime_)},
+        {"mutex_", offset(&data.mutex_)},
+        {"freePayloads_", offset(&data.freePayloads_)},
+    };
+    const std::vector<std::ptrdiff_t> expected = {0, 32, 36, 37, 40, 80, 176, 180, 184, 192, 232};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(expected[i], fields[i].second) << fields[i].first;
+    }
+}
+
+// A poll that finds nothing new is still a read attempt for the idle time-out: it renews the
+// access time once the clock has moved on, in both read forms, so a subscription polled more
+// often than its time-out survives the next publish.
+TEST_F(ShmTopicTest, PollsThatFindNothingNewRenewTheAccessTime) {
+    auto tpc = topic("polled", ShmTopicQosQueue);
+    auto sub = tpc->subscribe(options(ShmReadModeInOrder, 1));
+    ShmSubscriptionData* record = records(tpc->data_)[0];
+    NodeMessage shmsg;
+    std::vector<NodeMessage> all;
+    const std::vector<std::function<bool()>> polls = {[&] { return sub->read(shmsg); },
+                                                      [&] { return sub->readAll(all); }};
+    for (const auto& poll : polls) {
+        EXPECT_FALSE(poll());
+        const int64_t polled = record->lastAccessTime;
+        // As if that poll had been 5 s ago; the next one comes in a later millisecond.
+        record->lastAccessTime -= 5000;
+        while (util::high_resolution_clock::get_time_in_ms() <= polled) {
+        }
+        EXPECT_FALSE(poll());
+        EXPECT_GT(record->lastAccessTime, polled);
+    }
+    ASSERT_TRUE(tpc->publish(node(1)));
+    EXPECT_EQ(1u, tpc->data_->subscriptions_.size());
+    ASSERT_TRUE(sub->read(shmsg));
+    EXPECT_EQ(1, shmsg.payload().val);
 }
 
 TEST_F(ShmTopicTest, DestroyFreesEverythingAndRefusesNewSubscriptions) {

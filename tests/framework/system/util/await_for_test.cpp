@@ -1,5 +1,7 @@
 #include "system/util/await_for.h"
 
+#include "system/util/caller_deadline.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -251,6 +253,44 @@ TEST(AwaitForTest, OperationFailuresPassThroughUntouched) {
 TEST(AsyncSynchronizerTest, CompletionNeedsASharedOwner) {
     AsyncSynchronizer<int, TestPolicy> local;
     EXPECT_THROW(local.getCallback(), boost::bad_weak_ptr);
+}
+
+// A transport reads when its caller gives up while the operation starts, and only then.
+TEST(CallerDeadlineTest, TheOperationSeesItsCallersDeadlineAndNothingOutsideTheCall) {
+    EXPECT_FALSE(CallerDeadline::current());
+    EXPECT_EQ(CallerDeadline::remainingMs(-7), -7);
+    int seen = 0;
+    int nested = 0;
+    int afterNested = 0;
+    EXPECT_EQ(await<int>(1500,
+                         [&](IntCompletion done) {
+                             seen = CallerDeadline::remainingMs(0);
+                             await<int>(20, [&](IntCompletion inner) {
+                                 nested = CallerDeadline::remainingMs(0);
+                                 inner(kSuccess, 0);
+                             });
+                             afterNested = CallerDeadline::remainingMs(0);
+                             done(kSuccess, 1);
+                         }),
+              1);
+    // Generous lower bounds: a loaded machine may take a while between the lines.
+    EXPECT_GT(seen, 1000);
+    EXPECT_LE(seen, 1500);
+    EXPECT_LE(nested, 20);
+    EXPECT_GT(afterNested, 1000);
+    EXPECT_LE(afterNested, seen);
+    EXPECT_FALSE(CallerDeadline::current());
+}
+
+// A caller that waits no time has nothing left: its transport must not start the request.
+TEST(CallerDeadlineTest, ACallerThatWaitsNoTimeHasNoneLeft) {
+    for (const int timeoutMs : {0, -1}) {
+        int left = -1;
+        EXPECT_THROW(
+            await<int>(timeoutMs, [&](IntCompletion) { left = CallerDeadline::remainingMs(99); }),
+            TimedOut);
+        EXPECT_EQ(left, 0) << timeoutMs;
+    }
 }
 
 }  // namespace

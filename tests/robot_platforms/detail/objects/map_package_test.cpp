@@ -13,6 +13,7 @@
 #include "features/location_provider/points_map.h"
 #include "features/location_provider/rectangle_area_map.h"
 #include "support/byte_builder.h"
+#include "system/io/file_stream.h"
 #include "system/io/memory_read_stream.h"
 #include "system/io/memory_write_stream.h"
 
@@ -129,6 +130,22 @@ TEST(MapPackageBinaryTest, AStreamThatRefusesTheHeaderThrowsAndOneThatRefusesThe
     FullStream headerOnly(10);
     EXPECT_FALSE(upload.writeToStream(headerOnly));
     EXPECT_EQ(headerOnly.size(), 10u);
+}
+
+// A package within the C library's buffer is refused only when the file is closed; a larger one
+// while its body is written.
+TEST(MapPackageBinaryTest, APackageWrittenToAFullDiskIsReportedLost) {
+    for (const int cells : {6, 1 << 20}) {
+        SCOPED_TRACE(cells);
+        lp::BitmapMap map = lp::BitmapMap::createMap();
+        map.setMapData(0.0f, 0.0f, cells, 1, 0.05f, Bytes(static_cast<std::size_t>(cells), 7), 0);
+        system::io::FileStream file;
+        ASSERT_TRUE(file.open("/dev/full", system::io::OpenFileModeWrite));
+        const bool written =
+            MapPackage(map, lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, false).writeToStream(file);
+        EXPECT_EQ(written, cells < 1000);
+        EXPECT_FALSE(file.closeChecked());
+    }
 }
 
 TEST(MapPackageBinaryTest, RefusedHeadersAndShortStreamsReadFalse) {

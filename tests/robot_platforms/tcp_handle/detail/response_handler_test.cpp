@@ -17,6 +17,7 @@
 #include "core/pose_json.h"
 #include "features/impact_sensor/impact_sensor_info_json.h"
 #include "features/location_provider/map_json.h"
+#include "support/json_values.h"
 #include "support/robot_platforms/decoded_json.h"
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/json_text.h"
@@ -32,12 +33,7 @@ using robot_platforms::test::decoded_json;
 
 constexpr int kParseInvalid = velmaris::parse_invalid;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    EXPECT_TRUE(system::util::parse_json_text(text.data(), text.data() + text.size(), value))
-        << text;
-    return value;
-}
+using vexa::test::parse_json;
 
 template <class T>
 struct Outcome {
@@ -74,7 +70,7 @@ struct Row {
 template <class T>
 void expect_decoding(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-        const Outcome<T> outcome = handle<T>(parse(row.body));
+        const Outcome<T> outcome = handle<T>(parse_json(row.body));
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_EQ(outcome.error.value(), row.code) << row.body;
         if (row.code != 0) {
@@ -85,7 +81,7 @@ void expect_decoding(const std::vector<Row>& rows) {
 
         const boost::system::error_code refused =
             velmaris::make_error_code(velmaris::unauthorized_request);
-        const Outcome<T> failed = handle<T>(parse(row.body), refused);
+        const Outcome<T> failed = handle<T>(parse_json(row.body), refused);
         EXPECT_EQ(failed.error, refused) << row.body;
         EXPECT_EQ(system::util::to_compact_json_text(decoded_json(failed.value)),
                   system::util::to_compact_json_text(decoded_json(T())))
@@ -158,7 +154,7 @@ TEST(ResponseHandlerTest, VoidResultsPassTheCodeAndNeverReadTheBody) {
             int calls = 0;
             boost::system::error_code received;
             VelmarisTcpResponse response;
-            response.setBody(parse(body));
+            response.setBody(parse_json(body));
             response_handler_<system::util::Void>::handle(
                 [&](const boost::system::error_code& e) {
                     received = e;
@@ -277,7 +273,7 @@ TEST(ResponseHandlerTest, MapResultsUseTheirForms) {
 
 TEST(ResponseHandlerTest, AMapReplyThatFailsItsFormGivesAMapWithoutImplementation) {
     const Outcome<features::location_provider::Map> outcome =
-        handle<features::location_provider::Map>(parse("{\"type\":\"points\"}"));
+        handle<features::location_provider::Map>(parse_json("{\"type\":\"points\"}"));
     EXPECT_EQ(outcome.error.value(), kParseInvalid);
     EXPECT_FALSE(outcome.value);
 }
@@ -285,7 +281,7 @@ TEST(ResponseHandlerTest, AMapReplyThatFailsItsFormGivesAMapWithoutImplementatio
 // What the completion throws is its own failure, not a reply that failed to decode.
 TEST(ResponseHandlerTest, ACompletionThatThrowsIsNotCalledAgainWithParseInvalid) {
     VelmarisTcpResponse response;
-    response.setBody(parse("{\"x\":1}"));
+    response.setBody(parse_json("{\"x\":1}"));
     int calls = 0;
     EXPECT_THROW(response_handler_<core::Pose>::handle(
                      [&](const boost::system::error_code&, const core::Pose&) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 
+#include "algorithm/detail/window_filters.h"
 #include "algorithm/image_process.h"
 #include "features/location_provider/bitmap_map.h"
 #include "features/location_provider/map_caster.h"
@@ -17,56 +17,6 @@ using Cells = std::vector<signed char>;
 
 // Cells are the controller's signed occupancy values.
 constexpr signed char kPurgedCell = 127;
-
-// One pass of erosion (std::less) or dilation (std::greater). The last row and column are
-// filtered themselves but never serve as neighbours, as peers filter their maps.
-template <typename Better>
-Cells extreme_pass(const Cells& grid, int width, int height, int k, Better better) {
-    Cells result(grid.size());
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            signed char best = grid[static_cast<std::size_t>(r) * width + c];
-            for (int nr = std::max(0, r - k); nr <= std::min(height - 2, r + k); ++nr) {
-                for (int nc = std::max(0, c - k); nc <= std::min(width - 2, c + k); ++nc) {
-                    const signed char value = grid[static_cast<std::size_t>(nr) * width + nc];
-                    if (better(value, best)) {
-                        best = value;
-                    }
-                }
-            }
-            result[static_cast<std::size_t>(r) * width + c] = best;
-        }
-    }
-    return result;
-}
-
-void erode_then_dilate(Cells& grid, int width, int height, int k) {
-    if (!detail::filter_window_fits(k, height, width)) {
-        return;
-    }
-    grid = extreme_pass(extreme_pass(grid, width, height, k, std::less<signed char>()), width,
-                        height, k, std::greater<signed char>());
-}
-
-void plain_median(Cells& grid, int width, int height, int k) {
-    if (!detail::filter_window_fits(k, height, width)) {
-        return;
-    }
-    Cells result = grid;
-    Cells window;
-    for (int r = k; r < height - k; ++r) {
-        for (int c = k; c < width - k; ++c) {
-            window.clear();
-            for (int wr = r - k; wr <= r + k; ++wr) {
-                const auto row = grid.begin() + static_cast<std::ptrdiff_t>(wr) * width;
-                window.insert(window.end(), row + (c - k), row + (c + k + 1));
-            }
-            std::sort(window.begin(), window.end());
-            result[static_cast<std::size_t>(r) * width + c] = window[window.size() / 2];
-        }
-    }
-    grid.swap(result);
-}
 
 }  // namespace
 
@@ -111,12 +61,17 @@ bool MapFilter::filterMapNoise(const std::vector<core::Line>& lines,
 
     const Cells input(data.begin(), data.end());
     Cells filtered = input;
+    const bool windowFits = detail::filter_window_fits(params.windowSize, height, width);
     switch (params.mode) {
         case 1:
-            erode_then_dilate(filtered, width, height, params.windowSize);
+            if (windowFits) {
+                detail::erode_then_dilate(filtered, width, height, params.windowSize);
+            }
             break;
         case 0:
-            plain_median(filtered, width, height, params.windowSize);
+            if (windowFits) {
+                detail::plain_median(filtered, width, height, params.windowSize);
+            }
             break;
         default:
             ImageProcess::optimizedMedianFilter(height, width, params.windowSize, filtered);

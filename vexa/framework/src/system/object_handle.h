@@ -3,11 +3,20 @@
 #pragma once
 
 #include <type_traits>
+#include <typeinfo>
 
-#include <boost/assert.hpp>
 #include <boost/shared_ptr.hpp>
 
 namespace vexa::system {
+
+namespace detail {
+
+// Throws std::logic_error naming the handle class and the implementation class it lacks. Out of
+// line, so that every forwarder stays small and this header needs no demangler.
+[[noreturn]] void throw_missing_handle_impl(const std::type_info& handle,
+                                            const std::type_info& impl);
+
+}  // namespace detail
 
 // T is the handle class deriving from this; Impl the implementation base it points to.
 template <class T, class Impl>
@@ -22,11 +31,14 @@ protected:
     // The implementation as the class a forwarder needs, so that each forwarder is one line:
     // `return requireImpl_<detail::LocationProviderImpl>()->getPose();`. The returned pointer
     // keeps the implementation alive for the call even if the handle is reassigned meanwhile.
-    // Calling an operation on an empty handle (or on one of another class) is a programming error.
+    // Calling an operation on an empty handle (or on one of another class) is a programming error;
+    // it throws std::logic_error in every build type rather than following a null pointer.
     template <class TargetImpl = Impl>
     boost::shared_ptr<TargetImpl> requireImpl_() const {
         boost::shared_ptr<TargetImpl> impl = boost::dynamic_pointer_cast<TargetImpl>(impl_);
-        BOOST_ASSERT_MSG(impl, "operation on an empty handle");
+        if (!impl) {
+            detail::throw_missing_handle_impl(typeid(T), typeid(TargetImpl));
+        }
         return impl;
     }
 

@@ -77,6 +77,10 @@ const Json::Value* follow_config_path(const Json::Value& config,
 
 }  // namespace detail
 
+// A dispatch on another thread may call the hook while the receiver is being destroyed. The
+// base can unregister only in its own destructor, after the derived members are gone, so a
+// derived class whose hook or dispatch uses its own members calls unregister() first in its
+// destructor (the most-derived class, when there are several levels).
 template <typename T>
 class DynamicConfig {
 public:
@@ -85,9 +89,8 @@ public:
             [this](const Json::Value& config) { dispatch(config); });
     }
 
-    // Unregisters from the dispatcher (waiting for a dispatch under way on another thread), so
-    // no update reaches a destroyed object.
-    virtual ~DynamicConfig() { registration_.reset(); }
+    // Unregisters, if the derived class has not, so no update reaches a destroyed object.
+    virtual ~DynamicConfig() { unregister(); }
 
     DynamicConfig(const DynamicConfig&) = delete;
     DynamicConfig& operator=(const DynamicConfig&) = delete;
@@ -120,6 +123,12 @@ public:
 
     // The published options; read by the owner and the hook, normally on the dispatching thread.
     T options;
+
+protected:
+    // Removes this receiver from the dispatcher, waiting for a dispatch of it under way on
+    // another thread; no update reaches it afterwards. Not from inside the hook. A second call
+    // does nothing.
+    void unregister() { registration_.reset(); }
 
 private:
     std::vector<std::string> path_;

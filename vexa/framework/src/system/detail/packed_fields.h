@@ -15,6 +15,7 @@
 // store into (a value instead of a reference) fails to compile.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,6 +143,16 @@ template <typename Record, typename FieldList>
 std::vector<std::uint8_t> pack_records(const FieldList& fields,
                                        const std::vector<Record>& records) {
     return pack_records(fields, records.data(), records.size());
+}
+
+// One record as its packed_size bytes, for a record that travels alone (a stream's header).
+template <typename Record, typename FieldList>
+std::array<std::uint8_t, packed_size_v<Record, FieldList>> pack_record(const FieldList& fields,
+                                                                       const Record& record) {
+    std::array<std::uint8_t, packed_size_v<Record, FieldList>> bytes{};
+    PackedWriter writer(bytes.data());
+    fields(record, writer);
+    return bytes;
 }
 
 // One record from the packed_size bytes at `bytes`.

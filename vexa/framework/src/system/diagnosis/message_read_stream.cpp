@@ -49,10 +49,14 @@ bool parse_description(const std::vector<uint8_t>& body, detail::StreamDescripti
 MessageReadStream::MessageReadStream(boost::shared_ptr<io::IStream> stream)
     : stream_(std::move(stream)) {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    valid_ =
-        stream_->read(header_, sizeof(header_)) == static_cast<int>(sizeof(header_)) &&
-        std::memcmp(header_, detail::MessageStreamSignature, 4) == 0 &&
-        system::detail::read_little_endian<uint32_t>(header_ + 4) == detail::kMessageStreamVersion;
+    if (stream_->read(header_, sizeof(header_)) == static_cast<int>(sizeof(header_))) {
+        const auto header = system::detail::unpack_record<detail::StreamHeader>(
+            detail::kStreamHeaderFields, header_);
+        const detail::StreamHeader expected;
+        valid_ =
+            std::memcmp(header.signature, expected.signature, sizeof(expected.signature)) == 0 &&
+            header.version == expected.version;
+    }
     readToNextMessage_();
 }
 
@@ -117,6 +121,12 @@ void MessageReadStream::moveToFirstMessage() {
     if (!stream_->canSeek()) {
         throw std::runtime_error("stream_not_seekable");
     }
+    // A stream without a whole header has no record to go back to, and some streams refuse a
+    // seek past their end.
+    if (!valid_) {
+        clearUpcomingMessage_();
+        return;
+    }
     stream_->seek(io::SeekTypeBegin, static_cast<int>(detail::kMessageStreamHeaderSize));
     readToNextMessage_();
 }
@@ -138,13 +148,15 @@ void MessageReadStream::readToNextMessage_() {
         return;
     }
     for (;;) {
-        uint8_t recordHeader[5];
+        uint8_t recordHeader[detail::kRecordHeaderSize];
         if (stream_->read(recordHeader, sizeof(recordHeader)) !=
             static_cast<int>(sizeof(recordHeader))) {
             return;
         }
-        const auto length = system::detail::read_little_endian<uint32_t>(recordHeader);
-        const uint8_t streamId = recordHeader[4];
+        const auto header = system::detail::unpack_record<detail::RecordHeader>(
+            detail::kRecordHeaderFields, recordHeader);
+        const uint32_t length = header.length;
+        const uint8_t streamId = header.streamId;
         if (streamId != 0) {
             const detail::StreamDescription* described = descriptions_[streamId].get();
             if (described == nullptr) {
@@ -200,14 +212,17 @@ bool MessageReadStream::skipBytes_(uint64_t count) {
         return true;
     }
     if (stream_->canSeek()) {
-        const uint64_t target = stream_->tell() + count;
-        while (count > 0) {
-            const auto step = static_cast<int>(std::min<uint64_t>(count, INT_MAX));
-            stream_->seek(io::SeekTypeCurrent, step);
-            count -= static_cast<uint64_t>(step);
+        // Streams differ past their end: one stops the seek there, one goes on, one throws. The
+        // bytes left decide instead, so a record cut short ends the reading alike on all.
+        const uint64_t position = stream_->tell();
+        if (knownEnd_ < position || knownEnd_ - position < count) {
+            knownEnd_ = measureEnd_(position);
+            if (knownEnd_ < position || knownEnd_ - position < count) {
+                return false;
+            }
         }
-        // A stream that stops a seek at its end holds fewer bytes than the record declared.
-        return stream_->tell() == target;
+        seekForward_(count);
+        return stream_->tell() == position + count;
     }
     uint8_t chunk[kSkipChunk];
     while (count > 0) {
@@ -218,6 +233,22 @@ bool MessageReadStream::skipBytes_(uint64_t count) {
         count -= want;
     }
     return true;
+}
+
+uint64_t MessageReadStream::measureEnd_(uint64_t position) {
+    stream_->seek(io::SeekTypeEnd, 0);
+    const uint64_t end = stream_->tell();
+    stream_->seek(io::SeekTypeBegin, 0);
+    seekForward_(position);
+    return end;
+}
+
+void MessageReadStream::seekForward_(uint64_t count) {
+    while (count > 0) {
+        const auto step = static_cast<int>(std::min<uint64_t>(count, INT_MAX));
+        stream_->seek(io::SeekTypeCurrent, step);
+        count -= static_cast<uint64_t>(step);
+    }
 }
 
 namespace detail {

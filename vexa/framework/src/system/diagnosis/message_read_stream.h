@@ -120,8 +120,11 @@ private:
     // Passes over what the value left of its body; false (and nothing pending) when the body
     // is cut short.
     bool finishBody_(detail::RecordBodyStream& body);
-    // Skips `count` bytes of the stream; false when it ends first.
+    // Skips `count` bytes of the stream; false, without moving past its end, when it ends first.
     bool skipBytes_(uint64_t count);
+    // The size of a seekable stream, which is left at `position`.
+    uint64_t measureEnd_(uint64_t position);
+    void seekForward_(uint64_t count);
     // Ends the reading of a stream that does not hold what its records declare.
     void corrupt_(const char* what);
 
@@ -131,6 +134,9 @@ private:
     std::array<std::unique_ptr<detail::StreamDescription>, 256> descriptions_;
     uint8_t header_[detail::kMessageStreamHeaderSize] = {};
     bool valid_ = false;
+    // The end of a seekable stream as last measured; measured again when a skip would pass it,
+    // since a file may grow while it is read.
+    uint64_t knownEnd_ = 0;
     uint32_t pendingLength_ = 0;
     uint64_t pendingTimestamp_ = 0;
     // The pending record's stream; null when none is pending.

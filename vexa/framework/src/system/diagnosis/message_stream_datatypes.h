@@ -10,6 +10,7 @@
 #include <string>
 #include <typeindex>
 
+#include "system/detail/packed_fields.h"
 #include "system/io/istream.h"
 
 namespace vexa::system::diagnosis {
@@ -22,9 +23,33 @@ constexpr MessageWriteFlags MessageWriteFlagMetadata = 1;
 
 namespace detail {
 
-constexpr char MessageStreamSignature[4] = {'S', 'T', 'M', 'S'};
 constexpr uint32_t kMessageStreamVersion = 1;
 constexpr size_t kMessageStreamHeaderSize = 8;
+
+// The header that opens a stream; a default one is what the writer writes.
+struct StreamHeader {
+    char signature[4] = {'S', 'T', 'M', 'S'};
+    uint32_t version = kMessageStreamVersion;
+};
+constexpr auto kStreamHeaderFields = [](auto& header, auto&& field) {
+    return field(header.signature[0], header.signature[1], header.signature[2], header.signature[3],
+                 header.version);
+};
+static_assert(system::detail::packed_size<StreamHeader>(kStreamHeaderFields) ==
+                  kMessageStreamHeaderSize,
+              "an 8-byte stream header");
+
+// The header before each record's body.
+struct RecordHeader {
+    uint32_t length = 0;
+    uint8_t streamId = 0;
+};
+constexpr auto kRecordHeaderFields = [](auto& header, auto&& field) {
+    return field(header.length, header.streamId);
+};
+constexpr size_t kRecordHeaderSize = 5;
+static_assert(system::detail::packed_size<RecordHeader>(kRecordHeaderFields) == kRecordHeaderSize,
+              "a 5-byte record header");
 // A data record's body starts with its timestamp.
 constexpr uint32_t kMessageTimestampSize = 8;
 // Id, and the two length fields of the topic and the type name.

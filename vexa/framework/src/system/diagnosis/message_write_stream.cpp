@@ -1,5 +1,6 @@
 #include "system/diagnosis/message_write_stream.h"
 
+#include <array>
 #include <limits>
 #include <set>
 
@@ -8,6 +9,7 @@
 
 #include "system/diagnosis/serializer.h"
 #include "system/io/memory_write_stream.h"
+#include "system/io/segmented_loop_files_write_stream.h"
 #include "system/util/log_scope.h"
 
 static vexa::system::util::LogScope s_logger("vexa.system.diagnosis.MessageWriteStream");
@@ -19,19 +21,22 @@ namespace {
 constexpr unsigned int kMaxStreamId = 255;
 
 bool write_header(io::IStream& stream) {
-    const uint8_t header[detail::kMessageStreamHeaderSize] = {
-        'S', 'T', 'M', 'S', detail::kMessageStreamVersion, 0, 0, 0};
-    return stream.write(header, sizeof(header)) == static_cast<int>(sizeof(header));
+    const auto header =
+        system::detail::pack_record(detail::kStreamHeaderFields, detail::StreamHeader());
+    return stream.write(header.data(), header.size()) == static_cast<int>(header.size());
+}
+
+std::array<uint8_t, detail::kRecordHeaderSize> record_header(uint8_t streamId, uint32_t length) {
+    return system::detail::pack_record(detail::kRecordHeaderFields,
+                                       detail::RecordHeader{length, streamId});
 }
 
 // The record header and the body, each checked for a whole write.
 bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
     const auto length = static_cast<uint32_t>(body.size());
-    uint8_t recordHeader[5] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                               static_cast<uint8_t>(length >> 16),
-                               static_cast<uint8_t>(length >> 24), streamId};
-    if (stream.write(recordHeader, sizeof(recordHeader)) !=
-        static_cast<int>(sizeof(recordHeader))) {
+    const auto recordHeader = record_header(streamId, length);
+    if (stream.write(recordHeader.data(), recordHeader.size()) !=
+        static_cast<int>(recordHeader.size())) {
         return false;
     }
     return length == 0 || stream.write(body.buffer(), length) == static_cast<int>(length);
@@ -86,6 +91,16 @@ MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> metadataSt
     if (!write_header(*metadataStream_)) {
         s_logger.warn_out("failed to write the record stream header");
     }
+    loopFiles_ = boost::dynamic_pointer_cast<io::SegmentedLoopFilesWriteStream>(metadataStream_);
+    if (loopFiles_) {
+        loopFiles_->setLeadIn([this](io::IStream& part) { return writeLeadIn_(part); });
+    }
+}
+
+MessageWriteStream::~MessageWriteStream() {
+    if (loopFiles_) {
+        loopFiles_->setLeadIn(nullptr);
+    }
 }
 
 MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> stream)
@@ -130,9 +145,22 @@ uint8_t MessageWriteStream::ensureTypeStream(const std::string& topic,
         s_logger.warn_out("failed to write the description of topic %s", topic.c_str());
         return 0;
     }
+    if (loopFiles_) {
+        const auto recordHeader = record_header(0, static_cast<uint32_t>(description.size()));
+        descriptions_.insert(descriptions_.end(), recordHeader.begin(), recordHeader.end());
+        descriptions_.insert(descriptions_.end(), description.buffer(),
+                             description.buffer() + description.size());
+    }
     ++table_.nextStreamId;
     table_.typeStreamMap[topic] = id;
     return id;
+}
+
+bool MessageWriteStream::writeLeadIn_(io::IStream& part) const {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    return write_header(part) &&
+           (descriptions_.empty() || part.write(descriptions_.data(), descriptions_.size()) ==
+                                         static_cast<int>(descriptions_.size()));
 }
 
 void MessageWriteStream::getResumeData(resume_data_t& out) const {

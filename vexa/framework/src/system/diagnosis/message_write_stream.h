@@ -2,12 +2,19 @@
 // descriptions) and a message stream (data records). Each topic gets a stream id, announced by a
 // description before its first record; the id table can be handed out as JSON so that a later
 // writer appends to the same stream. Any number of threads may write through one writer.
+//
+// A fresh writer whose metadata goes to segmented loop files gives them its header and
+// descriptions as their lead-in (segmented_loop_files_write_stream.h), so the recording stays
+// readable once loop saving has deleted the part that held them. The writer takes its lead-in
+// back when it is destroyed. A resumed writer knows no type names to describe again and gives
+// none.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/mutex.hpp>
@@ -16,6 +23,10 @@
 
 namespace Json {
 class Value;
+}
+
+namespace vexa::system::io {
+class SegmentedLoopFilesWriteStream;
 }
 
 namespace vexa::system::diagnosis {
@@ -44,6 +55,7 @@ public:
     // Continues an existing record stream with its table: writes no header, and known topics get
     // no second description.
     MessageWriteStream(const resume_data_t& resume, boost::shared_ptr<io::IStream> stream);
+    ~MessageWriteStream() override;
     MessageWriteStream(const MessageWriteStream&) = delete;
     MessageWriteStream& operator=(const MessageWriteStream&) = delete;
 
@@ -60,10 +72,17 @@ public:
     boost::shared_ptr<io::IStream> messageStream() const { return messageStream_; }
 
 private:
+    // Writes the header and every description written so far, in their order.
+    bool writeLeadIn_(io::IStream& part) const;
+
     mutable boost::mutex mutex_;
     boost::shared_ptr<io::IStream> metadataStream_;
     boost::shared_ptr<io::IStream> messageStream_;
     resume_data_t table_;
+    // The description records as written; kept only for loop files.
+    std::vector<uint8_t> descriptions_;
+    // The loop files that hold this writer's lead-in; empty otherwise.
+    boost::shared_ptr<io::SegmentedLoopFilesWriteStream> loopFiles_;
 };
 
 }  // namespace vexa::system::diagnosis

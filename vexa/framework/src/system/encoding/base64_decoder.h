@@ -8,7 +8,7 @@
 
 namespace vexa::system::encoding {
 
-class Base64Decoder : public IEncoder {
+class Base64Decoder : public IEncoder, public StatelessEncoder {
 public:
     // False, counts untouched, when there is no whole group to decode (no text, or fewer than
     // four characters in the middle of a stream) or less than 3 bytes of room.

@@ -6,7 +6,7 @@
 
 namespace vexa::system::encoding {
 
-class Base64Encoder : public IEncoder {
+class Base64Encoder : public IEncoder, public StatelessEncoder {
 public:
     // Codes as many whole groups as fit into dstLen (none with less than 4 bytes of room: true,
     // read and written 0). False only for a null source with a length.

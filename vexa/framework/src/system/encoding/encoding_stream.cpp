@@ -11,7 +11,7 @@ namespace vexa::system::encoding {
 using Lock = boost::lock_guard<boost::recursive_mutex>;
 
 EncodingStream::EncodingStream(IEncoder& coder, size_t srcBufferSize, size_t destBufferSize)
-    : coder_(coder) {
+    : coder_(coder), coderIsStateless_(dynamic_cast<StatelessEncoder*>(&coder) != nullptr) {
     setSrcBufferSize(srcBufferSize);
     setDestBufferSize(destBufferSize);
     reset();
@@ -24,11 +24,14 @@ bool EncodingStream::canWrite() {
 
 bool EncodingStream::endOfStream() {
     Lock lock(mutex_);
-    return !writable_ && coded_.used == 0;
+    return !writable_ && coded_.used == 0 && !failed_;
 }
 
 int EncodingStream::read(void* data, size_t len) {
     Lock lock(mutex_);
+    if (failed_ && coded_.used == 0) {
+        return -1;
+    }
     const size_t n = data == nullptr ? 0 : std::min({len, coded_.used, size_t(INT_MAX)});
     if (n > 0) {
         std::memcpy(data, coded_.bytes.data(), n);
@@ -67,6 +70,7 @@ void EncodingStream::reset() {
     coder_.reset();
     beginPending_ = true;
     writable_ = true;
+    failed_ = false;
     source_.used = 0;
     coded_.used = 0;
 }
@@ -92,7 +96,7 @@ void EncodingStream::resize_(Buffer& buffer, size_t size) {
 void EncodingStream::encode() {
     Lock lock(mutex_);
     const size_t room = coded_.bytes.size() - coded_.used;
-    if (source_.used == 0 || room == 0) {
+    if (failed_ || source_.used == 0 || room == 0) {
         return;
     }
     int position;
@@ -108,6 +112,12 @@ void EncodingStream::encode() {
         coder_.encode(source_.bytes.data(), source_.used, coded_.bytes.data() + coded_.used, room,
                       static_cast<StreamPosition>(position), read, written);
     if (!coded || read > source_.used || written > room) {
+        const bool retriedWithBegin = beginPending_ && writable_;
+        if (!retriedWithBegin && !coderIsStateless_) {
+            failed_ = true;
+            writable_ = false;
+            source_.used = 0;
+        }
         return;
     }
     // A stream begins with the first call the coder accepts; a refused one starts nothing.

@@ -3,6 +3,9 @@
 // endOfStream(). Both buffers are bounded: each write, read and endWrite runs the coder once over
 // the waiting input into the free output room, so data moves as fast as the consumer reads.
 // A producer and a consumer thread may share one stream; reset() must not overlap other calls.
+// A coder's refusal that cannot be retried fails the stream (see encode()): the bytes coded before
+// it can still be read, then read() answers -1, and the stream never reaches its end; reset()
+// starts over.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +31,11 @@ public:
     bool canSeek() override { return false; }
     void close() override {}
     // Writing has ended and every coded byte was read. Input the coder never took (a malformed
-    // tail) does not hold the end back.
+    // tail) does not hold the end back; a failed stream never ends.
     bool endOfStream() override;
-    // Coded bytes taken out, 0 when none are ready yet.
+    // Coded bytes taken out, 0 when none are ready yet, -1 once a failed stream has none left.
     int read(void* data, size_t len) override;
-    // Bytes taken in (up to the free source room), -1 after endWrite().
+    // Bytes taken in (up to the free source room), -1 after endWrite() or a failure.
     int write(const void* data, size_t len) override;
     uint64_t tell() override { return 0; }
     void seek(io::SeekType, int) override {}
@@ -45,7 +48,11 @@ public:
     virtual void setSrcBufferSize(size_t size);
     virtual void setDestBufferSize(size_t size);
     // One coder call over all waiting input into the free output room. A refusal, or counts
-    // beyond what was offered, is no progress.
+    // beyond what was offered, is no progress. The next call may offer the same bytes again only
+    // when it carries Begin, which returns the coder to its start, or when the coder is a
+    // StatelessEncoder; any other refusal fails the stream (the run-length decoder swaps its
+    // escape pair at each marker before the bad one it refuses, and would read the same bytes
+    // again under the other pair). The coder is not called again until reset().
     virtual void encode();
 
 private:
@@ -58,8 +65,10 @@ private:
 
     boost::recursive_mutex mutex_;
     IEncoder& coder_;
+    const bool coderIsStateless_;
     bool beginPending_ = true;
     bool writable_ = true;
+    bool failed_ = false;
     Buffer source_;
     Buffer coded_;
 };

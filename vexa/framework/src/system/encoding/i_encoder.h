@@ -32,4 +32,12 @@ public:
     virtual void reset() = 0;
 };
 
+// Marks a coder that keeps nothing from one call to the next, so that a call it refused (for want
+// of input or room) may be made again as it stood. A coder with state may have moved before it
+// refused, so its caller must not offer it the same bytes again without a reset.
+class StatelessEncoder {
+protected:
+    ~StatelessEncoder() = default;
+};
+
 }  // namespace vexa::system::encoding

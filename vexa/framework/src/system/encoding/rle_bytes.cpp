@@ -1,6 +1,7 @@
 #include "system/encoding/rle_bytes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <stdexcept>
 
@@ -48,15 +49,19 @@ RleStream rle_encode(const std::uint8_t* data, std::size_t size) {
 RleDecodeResult rle_decode(const std::uint8_t* stream, std::size_t size, std::uint32_t maxLength,
                            std::vector<std::uint8_t>& bytes) {
     bytes.clear();
+    return rle_decode_append(stream, size, maxLength, bytes);
+}
+
+RleDecodeResult rle_decode_append(const std::uint8_t* stream, std::size_t size,
+                                  std::uint32_t maxLength, std::vector<std::uint8_t>& bytes) {
     if (size > kMaxStreamLength) {
         return RleDecodeResult::notRunLength;
     }
-    const auto streamLength = static_cast<std::uint32_t>(size);
     // Asking with no room reads only the header: it tells the declared length, which is checked
     // before anything of that size is allocated.
     unsigned char probe = 0;
     std::uint32_t declaredLength = 0;
-    const int probed = RLEDecode(stream, streamLength, &probe, &declaredLength);
+    const int probed = RLEDecode(stream, static_cast<std::uint32_t>(size), &probe, &declaredLength);
     if (probed == 0) {
         return RleDecodeResult::decoded;
     }
@@ -66,10 +71,14 @@ RleDecodeResult rle_decode(const std::uint8_t* stream, std::size_t size, std::ui
     if (declaredLength > maxLength) {
         return RleDecodeResult::tooLong;
     }
-    // Zero-filled, so a stream whose tokens end early leaves zeros where they stop.
-    bytes.assign(declaredLength, 0);
-    std::uint32_t capacity = declaredLength;
-    RLEDecode(stream, streamLength, bytes.data(), &capacity);
+    const std::size_t end = bytes.size() + declaredLength;
+    bytes.reserve(end);
+    detail::append_rle_stream_tokens(
+        stream + sizeof(RleFileHeader), size - sizeof(RleFileHeader),
+        {stream[offsetof(RleFileHeader, escape)], stream[offsetof(RleFileHeader, alternate)]},
+        bytes, end);
+    // Zeros where the tokens stop short of the declared length.
+    bytes.resize(end);
     return RleDecodeResult::decoded;
 }
 

@@ -37,4 +37,10 @@ enum class RleDecodeResult {
 RleDecodeResult rle_decode(const std::uint8_t* stream, std::size_t size, std::uint32_t maxLength,
                            std::vector<std::uint8_t>& bytes);
 
+// Decodes a whole stream onto the end of `bytes`, which grows by exactly the declared length, as
+// rle_decode fills it. Every byte added is set once: the decoder appends into capacity reserved
+// up front, then zeros are added where the tokens stop short. On failure `bytes` is unchanged.
+RleDecodeResult rle_decode_append(const std::uint8_t* stream, std::size_t size,
+                                  std::uint32_t maxLength, std::vector<std::uint8_t>& bytes);
+
 }  // namespace vexa::system::encoding

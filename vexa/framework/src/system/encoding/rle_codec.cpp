@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "system/detail/little_endian.h"
 
@@ -126,34 +127,71 @@ void fill_run(unsigned char* out, unsigned char value, std::size_t count) {
     std::memset(out, value, count);
 }
 
+// Where decoded bytes go: a buffer written through a pointer up to its end.
+struct BufferOutput {
+    unsigned char* out;
+    unsigned char* end;
+
+    std::size_t room() const { return std::size_t(end - out); }
+    void fill(unsigned char value, std::size_t count) {
+        fill_run(out, value, count);
+        out += count;
+    }
+    void copy(const unsigned char* from, std::size_t count) {
+        std::memcpy(out, from, count);
+        out += count;
+    }
+    void put(unsigned char byte) { *out++ = byte; }
+};
+
+// Where decoded bytes go: the end of a vector, until it holds `end` bytes. Appended bytes are
+// set once, by the decoder, where a vector resized for them would zero them first.
+struct AppendOutput {
+    std::vector<std::uint8_t>* bytes;
+    std::size_t end;
+
+    std::size_t room() const { return end - bytes->size(); }
+    void fill(unsigned char value, std::size_t count) {
+#if defined(__GNUC__)
+        asm("" : "+r"(count));  // as in fill_run
+#endif
+        bytes->insert(bytes->end(), count, value);
+    }
+    void copy(const unsigned char* from, std::size_t count) {
+        bytes->insert(bytes->end(), from, from + count);
+    }
+    void put(unsigned char byte) {
+        bytes->push_back(byte);
+    }
+};
+
 enum class DecodeKind {
     wholeStream,  // runs are cut at the output's end, a lone escape byte is a literal
     resumable,    // a token is taken whole or left, a bad switch marker is refused
 };
 
-template <DecodeKind Kind>
+template <DecodeKind Kind, typename Output>
 vexa::system::encoding::detail::RleTokensStop decode_tokens(
-    const unsigned char*& inRef, const unsigned char* inEnd, unsigned char*& outRef,
-    unsigned char* outEnd, vexa::system::encoding::detail::RleEscapePair& pair) {
+    const unsigned char*& inRef, const unsigned char* inEnd, Output& outputRef,
+    vexa::system::encoding::detail::RleEscapePair& pair) {
     using vexa::system::encoding::detail::RleTokensStop;
     // Locals while decoding, so that stores through the output do not reload the state.
     const unsigned char* in = inRef;
-    unsigned char* out = outRef;
+    Output output = outputRef;
     unsigned char escape = pair.escape;
     unsigned char alternate = pair.alternate;
     RleTokensStop stop = RleTokensStop::inputUsed;
     while (in < inEnd) {
         if (*in != escape) {
             // Everything up to the next escape byte is literal.
-            const std::size_t room = std::size_t(outEnd - out);
+            const std::size_t room = output.room();
             if (room == 0) {
                 stop = RleTokensStop::outputFull;
                 break;
             }
             const std::size_t span = literal_span(in, inEnd, escape);
             const std::size_t count = std::min(span, room);
-            std::memcpy(out, in, count);
-            out += count;
+            output.copy(in, count);
             in += count;
             continue;
         }
@@ -164,18 +202,15 @@ vexa::system::encoding::detail::RleTokensStop decode_tokens(
         const unsigned char count = in[1];
         const unsigned char value = in[2];
         if (count != 0) {
-            const std::size_t room = std::size_t(outEnd - out);
+            const std::size_t room = output.room();
             if constexpr (Kind == DecodeKind::resumable) {
                 if (count > room) {
                     stop = RleTokensStop::outputFull;
                     break;
                 }
-                fill_run(out, value, count);
-                out += count;
+                output.fill(value, count);
             } else {
-                const std::size_t n = std::min(std::size_t(count), room);
-                fill_run(out, value, n);
-                out += n;
+                output.fill(value, std::min(std::size_t(count), room));
             }
             in += 3;
         } else if (value == alternate) {
@@ -186,23 +221,23 @@ vexa::system::encoding::detail::RleTokensStop decode_tokens(
             break;
         } else {
             // A lone escape byte; the byte after the zero starts the next token.
-            if (out == outEnd) {
+            if (output.room() == 0) {
                 stop = RleTokensStop::outputFull;
                 break;
             }
-            *out++ = escape;
+            output.put(escape);
             in += 2;
         }
         if constexpr (Kind == DecodeKind::wholeStream) {
             // Tokens beyond the declared length would only produce dropped bytes.
-            if (out == outEnd) {
+            if (output.room() == 0) {
                 stop = RleTokensStop::outputFull;
                 break;
             }
         }
     }
     inRef = in;
-    outRef = out;
+    outputRef = output;
     pair = {escape, alternate};
     return stop;
 }
@@ -291,7 +326,18 @@ std::uint64_t rle_tokens_size(const unsigned char* input, std::size_t length, Rl
 
 RleTokensStop decode_rle_tokens(const unsigned char*& in, const unsigned char* inEnd,
                                 unsigned char*& out, unsigned char* outEnd, RleEscapePair& pair) {
-    return decode_tokens<DecodeKind::resumable>(in, inEnd, out, outEnd, pair);
+    BufferOutput output{out, outEnd};
+    const RleTokensStop stop = decode_tokens<DecodeKind::resumable>(in, inEnd, output, pair);
+    out = output.out;
+    return stop;
+}
+
+void append_rle_stream_tokens(const unsigned char* input, std::size_t length, RleEscapePair pair,
+                              std::vector<std::uint8_t>& bytes, std::size_t end) {
+    AppendOutput output{&bytes, end};
+    if (output.room() > 0) {
+        decode_tokens<DecodeKind::wholeStream>(input, input + length, output, pair);
+    }
 }
 
 std::uint64_t rle_decoded_size(const unsigned char* input, std::size_t length, RleEscapePair pair) {
@@ -363,8 +409,7 @@ int RLEDecode(const unsigned char* input, std::uint32_t inputLength, unsigned ch
     }
     vexa::system::encoding::detail::RleEscapePair pair{input[3], input[4]};
     const unsigned char* in = input + kHeaderSize;
-    unsigned char* out = output;
-    decode_tokens<DecodeKind::wholeStream>(in, input + inputLength, out, output + decodedLength,
-                                           pair);
+    BufferOutput out{output, output + decodedLength};
+    decode_tokens<DecodeKind::wholeStream>(in, input + inputLength, out, pair);
     return 0;
 }

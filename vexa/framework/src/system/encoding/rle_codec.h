@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The header that opens every run-length stream; the tokens follow from byte 9.
 #pragma pack(push, 1)
@@ -66,6 +67,12 @@ enum class RleTokensStop {
 // `out` past what was decoded and keeps `pair` current; on badSwitch `in` stands on that token.
 RleTokensStop decode_rle_tokens(const unsigned char*& in, const unsigned char* inEnd,
                                 unsigned char*& out, unsigned char* outEnd, RleEscapePair& pair);
+
+// Appends what the tokens of a whole stream (the bytes after its header) decode to onto `bytes`,
+// exactly as RLEDecode writes them, until the tokens end or `bytes` holds `end` bytes. Appends
+// only: bytes the tokens do not reach are not added. Reserve the capacity first.
+void append_rle_stream_tokens(const unsigned char* input, std::size_t length, RleEscapePair pair,
+                              std::vector<std::uint8_t>& bytes, std::size_t end);
 
 // The bytes the tokens decode to from `pair`: a run its count, a literal one; a switch marker
 // swaps the pair whatever its last byte. A token cut off at the end adds its count when it has

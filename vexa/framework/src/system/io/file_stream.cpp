@@ -1,6 +1,8 @@
 #include "system/io/file_stream.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 #include "system/util/file_utils.h"
@@ -12,6 +14,8 @@ static vexa::system::util::LogScope s_logger("vexa.system.io.FileStream");
 namespace vexa::system::io {
 
 namespace {
+
+const char* const kEarlierWriteFailed = "an earlier write failed";
 
 struct ModeInfo {
     const char* text;
@@ -92,15 +96,27 @@ bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
 }
 
 void FileStream::close() {
+    closeChecked();
+}
+
+bool FileStream::closeChecked() {
     if (file_ == nullptr) {
-        return;
+        return true;
     }
-    fclose(file_);
+    // fclose flushes the rest of the buffer; an earlier refusal may have dropped bytes already.
+    const bool failedBefore = writable_ && ferror(file_) != 0;
+    const bool closed = fclose(file_) == 0;
+    const int error = errno;
+    if (failedBefore || !closed) {
+        s_logger.warn_out("failed to close file %s, error %s", filename_.c_str(),
+                          failedBefore ? kEarlierWriteFailed : std::strerror(error));
+    }
     file_ = nullptr;
     open_ = false;
     readable_ = false;
     writable_ = false;
     size_ = 0;
+    return closed && !failedBefore;
 }
 
 bool FileStream::endOfStream() {
@@ -147,7 +163,9 @@ int FileStream::write(const void* buffer, size_t length) {
     size_t done = 0;
     while (done < length) {
         const size_t chunk = fwrite(bytes + done, 1, length - done, file_);
-        if (chunk == 0) {
+        // The buffer may take the bytes after an earlier flush of it failed: the error flag,
+        // not the count, tells whether the file is still whole.
+        if (chunk == 0 || ferror(file_) != 0) {
             s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(), 0u);
             return 0;
         }
@@ -175,11 +193,20 @@ void FileStream::seek(SeekType origin, int offset) {
     fseeko(file_, static_cast<off_t>(offset), kWhence[origin]);
 }
 
-void FileStream::flush() {
+bool FileStream::flush() {
     if (!canWrite()) {
         throw std::runtime_error("Stream can not write");
     }
-    fflush(file_);
+    // A buffer whose write failed is dropped, so a later flush finds nothing to fail on: the
+    // error flag keeps the loss.
+    const bool flushed = fflush(file_) == 0;
+    const int error = errno;
+    if (!flushed || ferror(file_) != 0) {
+        s_logger.warn_out("failed to flush file %s, error %s", filename_.c_str(),
+                          flushed ? kEarlierWriteFailed : std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vexa::system::io

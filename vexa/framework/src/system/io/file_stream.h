@@ -1,5 +1,8 @@
 // A byte stream over a C standard-library file, opened by path and mode. Reads and writes loop
 // until the whole length has moved or the file refuses more; failures are logged, not thrown.
+// Writes go through the C library's buffer, so a file that refuses bytes (a full disk) may show
+// it only when the buffer goes out: a writer that must know its bytes arrived ends with flush()
+// or closeChecked().
 #pragma once
 
 #include <cstdint>
@@ -32,14 +35,22 @@ public:
     bool canRead() override { return readable_; }
     bool canWrite() override { return writable_; }
     bool canSeek() override { return open_; }
+    // A close that fails is logged; closeChecked() also answers it.
     void close() override;
     bool endOfStream() override;
     int read(void* buffer, size_t length) override;
+    // `length`, or 0 (logged) when the file refused these bytes or any written before: after a
+    // refusal the stream stays failed, so nothing lands behind a gap.
     int write(const void* buffer, size_t length) override;
     uint64_t tell() override;
     void seek(SeekType origin, int offset) override;
 
-    void flush();
+    // Pushes buffered output to the file; false, logged with the file name, when the file
+    // refused it or refused an earlier write. Throws when the stream cannot write.
+    bool flush();
+    // Closes the file and answers whether every byte written since open reached it (true for a
+    // stream that is not open); a failure is logged with the file name.
+    bool closeChecked();
     int64_t size() const { return size_; }
     std::string filename() const { return filename_; }
 

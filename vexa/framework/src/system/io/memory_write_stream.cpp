@@ -1,5 +1,6 @@
 #include "system/io/memory_write_stream.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -64,7 +65,10 @@ void MemoryWriteStream::writeToFile(const std::string& path) const {
         }
         done += chunk;
     }
-    fclose(file);
+    // Buffered bytes reach the disk only at close: a full disk shows here first.
+    if (fclose(file) != 0) {
+        s_logger.warn_out("failed to close file %s, error %s", path.c_str(), std::strerror(errno));
+    }
 }
 
 }  // namespace vexa::system::io

@@ -195,6 +195,9 @@ bool SegmentedLoopFilesReadStream::checkFileLogInfoValid_() {
         const std::string name = getFileName_(part);
         const fs::file_status status = fs::status(name);
         if (!fs::exists(status) || fs::is_directory(status)) {
+            // Every part after a gap is unreadable: say which one keeps the series shut.
+            s_logger.warn_out("series %s_%s is missing its part %d: %s", current_->dateStr.c_str(),
+                              current_->timeStr.c_str(), part, name.c_str());
             return false;
         }
         const uint64_t size = fs::file_size(name);
@@ -213,8 +216,7 @@ std::string SegmentedLoopFilesReadStream::getFileName_(int32_t part) const {
     if (part <= 0) {
         part = currentPart_;
     }
-    return path_ + "/" + current_->dateStr + "_" + current_->timeStr + "." + fileName_ + ".part." +
-           std::to_string(part);
+    return partPath_(current_->dateStr + "_" + current_->timeStr, part);
 }
 
 bool SegmentedLoopFilesReadStream::openFile_() {

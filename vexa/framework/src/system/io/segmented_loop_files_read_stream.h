@@ -39,7 +39,8 @@ public:
     // The series found by the scan, oldest first; the records are shared.
     std::vector<boost::shared_ptr<FileInfo>> getFileList() const;
     // Opens the series of this stamp ("YYYYMMDD", "HHMMSS"): its parts must follow each other
-    // from the lowest number on until its recorded size is covered.
+    // from the lowest number on until its recorded size is covered; the first missing one is
+    // logged.
     virtual bool open(std::string date, std::string time);
     // The position in the whole series; throws std::runtime_error "Stream can not seek" while
     // closed.

@@ -22,11 +22,16 @@ bool all_digits(const std::string& text, size_t from, size_t count) {
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
+// What stands between a part's stamp and its number.
+std::string part_name_middle(const std::string& fileName) {
+    return "." + fileName + ".part.";
+}
+
 // Splits "<8 digits>_<6 digits>.<fileName>.part.<digits>" into its stamp and part number. The
 // file name is matched as it is written; a part number beyond 32 bits names no part.
 bool parse_part_name(const std::string& name, const std::string& fileName, std::string& stamp,
                      int32_t& part) {
-    const std::string middle = "." + fileName + ".part.";
+    const std::string middle = part_name_middle(fileName);
     const size_t numberAt = 15 + middle.size();
     if (name.size() <= numberAt || !all_digits(name, 0, 8) || name[8] != '_' ||
         !all_digits(name, 9, 6) || name.compare(15, middle.size(), middle) != 0 ||
@@ -112,6 +117,10 @@ void SegmentedLoopFilesStreamBase::scanPath_() {
         fileCount_ += 1;
         totalSize_ += size;
     }
+}
+
+std::string SegmentedLoopFilesStreamBase::partPath_(const std::string& stamp, int32_t part) const {
+    return path_ + "/" + stamp + part_name_middle(fileName_) + std::to_string(part);
 }
 
 bool SegmentedLoopFilesStreamBase::isOverflow_() {

@@ -76,16 +76,24 @@ void SegmentedLoopFilesWriteStream::markSplit() {
         return;
     }
     if (files_.back()->size() > static_cast<int64_t>(maxFileSize_)) {
-        files_.back()->close();
+        if (!files_.back()->closeChecked()) {
+            stop_("failed to close part");
+            return;
+        }
         split_();
     }
 }
 
-void SegmentedLoopFilesWriteStream::flush() {
+bool SegmentedLoopFilesWriteStream::flush() {
     // After a part that could not be created there is nothing to flush until the next open.
-    if (isOpen_ && !files_.empty() && files_.back()->isOpen()) {
-        files_.back()->flush();
+    if (!isOpen_ || files_.empty() || !files_.back()->isOpen()) {
+        return false;
     }
+    if (!files_.back()->flush()) {
+        stop_("failed to flush");
+        return false;
+    }
+    return true;
 }
 
 void SegmentedLoopFilesWriteStream::close() {
@@ -102,6 +110,10 @@ std::string SegmentedLoopFilesWriteStream::fileNamePrefix() const {
     return prefix_;
 }
 
+void SegmentedLoopFilesWriteStream::setLeadIn(LeadIn leadIn) {
+    leadIn_ = std::move(leadIn);
+}
+
 void SegmentedLoopFilesWriteStream::genFilePrefix_() {
     if (prefix_.empty()) {
         prefix_ = stamp_of(std::time(nullptr));
@@ -110,7 +122,7 @@ void SegmentedLoopFilesWriteStream::genFilePrefix_() {
 
 std::string SegmentedLoopFilesWriteStream::genFileName_() {
     genFilePrefix_();
-    return path_ + "/" + prefix_ + "." + fileName_ + ".part." + std::to_string(partNumber_++);
+    return partPath_(prefix_, partNumber_++);
 }
 
 bool SegmentedLoopFilesWriteStream::createFile_() {
@@ -120,6 +132,12 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
         const auto part = boost::make_shared<FileStream>();
         if (part->open(name, OpenFileModeCreate)) {
             s_logger.debug_out("open file: %s", name.c_str());
+            // Every earlier part is gone: this one starts the series.
+            if (leadIn_ && files_.empty() && !firstOfSeries && !leadIn_(*part)) {
+                s_logger.warn_out("failed to write the lead-in: %s", name.c_str());
+                removeFile_(part);
+                return false;
+            }
             files_.push_back(part);
             return true;
         }
@@ -150,19 +168,53 @@ void SegmentedLoopFilesWriteStream::split_() {
         }
     }
     if (reason != nullptr) {
-        s_logger.warn_out("stop save caused by %s", reason);
-        close();
+        stop_(reason);
         return;
     }
     createFile_();
 }
 
+void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
+    s_logger.warn_out("stop save caused by %s", reason);
+    close();
+}
+
 bool SegmentedLoopFilesWriteStream::loopSave_() {
     s_logger.info_out("loop save");
+    if (leadInAtFront_) {
+        if (!removeFile_(files_.front())) {
+            return false;
+        }
+        files_.pop_front();
+        leadInAtFront_ = false;
+        if (files_.empty()) {
+            return true;
+        }
+    }
+    const std::string oldest = files_.front()->filename();
     if (!removeFile_(files_.front())) {
         return false;
     }
     files_.pop_front();
+    // The parts after the deleted one go on where it ended: the lead-in in its place lets a
+    // reader start there. Without parts after it, the next part starts with the lead-in.
+    return !leadIn_ || files_.empty() || createLeadInPart_(oldest);
+}
+
+bool SegmentedLoopFilesWriteStream::createLeadInPart_(const std::string& name) {
+    const auto part = boost::make_shared<FileStream>();
+    if (!part->open(name, OpenFileModeCreate)) {
+        s_logger.warn_out("failed to open file: %s", name.c_str());
+        return false;
+    }
+    if (!leadIn_(*part) || !part->closeChecked()) {
+        s_logger.warn_out("failed to write the lead-in: %s", name.c_str());
+        removeFile_(part);
+        return false;
+    }
+    s_logger.debug_out("lead-in part: %s", name.c_str());
+    files_.push_front(part);
+    leadInAtFront_ = true;
     return true;
 }
 

@@ -4,10 +4,16 @@
 // maxFileSize. Before each new part the folder is tested against the limits: with loopSave the
 // stream deletes its own oldest parts until the next one fits, otherwise it stops. Parts are
 // only ever created new: a name that exists belongs to someone else and is never truncated.
+//
+// A byte stream that cannot be read from the middle (a record stream, whose header and
+// descriptions stand in its first part) sets a lead-in: then every part that loop saving deletes
+// is made again with the lead-in alone, and a part that starts the series anew begins with it,
+// so what is left always reads from its first part on.
 #pragma once
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -40,25 +46,41 @@ public:
     // Creates the folder when missing and the next part. False when the stream is open already,
     // a limit is already reached or the part cannot be created.
     virtual bool open();
-    // Starts the next part when the current one holds more than maxFileSize bytes.
+    // Starts the next part when the current one holds more than maxFileSize bytes. A part whose
+    // close fails stops the stream, as a split that cannot make room does.
     virtual void markSplit();
-    virtual void flush();
+    // Pushes what the current part buffers to its file. False when there is no part to write or
+    // the file refused the bytes; a refusal also stops the stream (the part keeps what it took).
+    virtual bool flush();
     // The series' stamp, "" before its first part.
     virtual std::string fileNamePrefix() const;
+
+    // Writes what a reading of the series needs before its first byte into a new part; false
+    // when the part refused it.
+    using LeadIn = std::function<bool(IStream& part)>;
+    // An empty function removes the lead-in; the parts made so far stay.
+    void setLeadIn(LeadIn leadIn);
 
 private:
     bool createFile_();
     std::string genFileName_();
     void genFilePrefix_();
     void split_();
+    // Logs why the series ends here and closes the stream.
+    void stop_(const char* reason);
     bool loopSave_();
     bool removeFile_(const boost::shared_ptr<FileStream>& part);
+    // Makes the part `name` anew with the lead-in alone and puts it at the front.
+    bool createLeadInPart_(const std::string& name);
 
     // The parts this stream made and has not deleted, oldest first; the last is the current one.
     std::deque<boost::shared_ptr<FileStream>> files_;
     int32_t partNumber_ = 1;
     std::atomic<bool> isOpen_{false};
     std::string prefix_;
+    LeadIn leadIn_;
+    // The front part holds the lead-in alone.
+    bool leadInAtFront_ = false;
 };
 
 }  // namespace vexa::system::io

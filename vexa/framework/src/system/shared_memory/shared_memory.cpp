@@ -114,6 +114,7 @@ bool SharedMemory::connect_() {
         metadataName_, how, owner ? bip::read_write : bip::read_only, &createdMetadata);
     if (owner) {
         metadataObject_->truncate(kShmMetadataSize);
+        detail::reserve_pages(*metadataObject_, kShmMetadataSize);
     } else if (detail::object_size(*metadataObject_) < static_cast<int64_t>(kShmMetadataSize)) {
         throw bip::interprocess_exception("shared memory metadata object is too small");
     }
@@ -184,8 +185,10 @@ bool SharedMemory::reopen() {
 bool SharedMemory::makeItValid(SharedMemoryStatus* status) {
     bool result = false;
     bool reopened = false;
+    // A damaged segment is left: an owner makes it again, an observer waits for that.
+    const bool damaged = memory_ && memory_->damaged();
     if (status_ == SharedMemoryStatusInitFailed ||
-        (status_ == SharedMemoryStatusValid && !heartbeat_.alive())) {
+        (status_ == SharedMemoryStatusValid && (!heartbeat_.alive() || damaged))) {
         result = reopen();
         reopened = result;
     } else {

@@ -61,14 +61,17 @@ public:
 
     // Connects to the segment `name` (empty: c_defaultMemoryName) of `size` bytes (below 1:
     // 20 MiB); true when the segment is open and compatible, true at once when a segment is
-    // already held. Failures are logged and leave nothing held.
+    // already held. A damaged segment is refused (an owner makes it again), and so is one whose
+    // pages the shared-memory file system has no room for. Failures are logged and leave
+    // nothing held.
     bool init(MemoryAccessRight right, std::string name, int32_t size);
     // Disconnects (the heartbeat first); an owner also removes both objects by name. Topic
     // handles made before keep their own mapping until they are dropped.
     void destroy();
     bool reopen();
-    // Reconnects when the last init failed or an observer's owner stopped ticking; `status`
-    // (may be null) receives the status the call ends with.
+    // Reconnects when the last init failed, an observer's owner stopped ticking or the segment
+    // is damaged (an owner then makes it again); `status` (may be null) receives the status the
+    // call ends with.
     bool makeItValid(SharedMemoryStatus* status);
 
     SharedMemoryStatus status() const { return status_; }

@@ -2,6 +2,8 @@
 // topic sees the readers of every process when it retires messages and idle readers; a process
 // holds it through ShmSubscription<T> and pulls messages with read or readAll (nothing blocks).
 // A ShmSubscription is used by one thread at a time; dropping its last reference unsubscribes.
+// A read that finds nothing published since the last one it made under the topic lock does not
+// take that lock, so polling readers and publishers do not wait for each other.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,15 @@ struct ShmSubscriptionData {
     int64_t lastAccessTime = util::high_resolution_clock::get_time_in_ms();
 };
 
+// What a subscription's last read under the topic lock left behind (process-local): whether
+// nothing was left to read, the topic's publish sequence then and the access time it wrote. Until
+// the sequence moves, a read finds nothing new without taking the lock.
+struct ShmReadMark {
+    bool caughtUp = false;
+    uint32_t sequence = 0;
+    int64_t accessTime = 0;
+};
+
 template <typename T>
 class ShmSubscription {
 public:
@@ -51,12 +62,14 @@ public:
     // True when a message was copied into `message` (by the read mode); false when there is
     // nothing new, the record is gone (removed for idleness or unsubscribed) or the topic lock
     // cannot be taken. Every read of an existing record renews its last access.
-    bool read(message::Message<T>& message) { return topic_ && topic_->read_(handle_, message); }
+    bool read(message::Message<T>& message) {
+        return topic_ && topic_->read_(handle_, message, mark_);
+    }
 
     // Clears `messages` and appends every unread message, oldest first, whatever the read mode.
     bool readAll(std::vector<message::Message<T>>& messages) {
         messages.clear();
-        return topic_ && topic_->readAll_(handle_, messages);
+        return topic_ && topic_->readAll_(handle_, messages, mark_);
     }
 
     // Removes the record (a queue topic then retires what the others have all read) and drops
@@ -71,6 +84,7 @@ public:
 private:
     int64_t handle_;
     boost::shared_ptr<ShmTopic<T>> topic_;
+    ShmReadMark mark_;
 };
 
 }  // namespace vexa::system::shared_memory

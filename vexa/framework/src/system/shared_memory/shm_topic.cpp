@@ -17,13 +17,26 @@ ShmTopicData::ShmTopicData(const std::string& name, ShmTopicQos qos,
     : name_(name.c_str(), name.size(), allocator),
       qos_(qos),
       destroyed_(false),
+      changing_(false),
       subscriptions_(allocator),
       messages_(allocator),
       lastId_(0),
+      publishSequence_(0),
       lockTime_(0),
       freePayloads_(allocator) {}
 
 namespace detail {
+
+namespace {
+
+// Makes `lock`, deferred on its mutex, own that mutex, which was just taken on it.
+void adopt_shm_topic_lock(ShmLock& lock, ShmTopicData& data) {
+    data.lockTime_.store(util::high_resolution_clock::get_time_in_ms());
+    ShmLock adopted(*lock.mutex(), boost::interprocess::accept_ownership);
+    lock.swap(adopted);
+}
+
+}  // namespace
 
 bool lock_shm_topic(ShmLock& lock, ShmTopicData& data) {
     try {
@@ -31,11 +44,9 @@ bool lock_shm_topic(ShmLock& lock, ShmTopicData& data) {
             throw boost::interprocess::lock_exception();
         }
         for (;;) {
-            if (lock.mutex()->lockWithin(kShmTopicLockSliceMs)) {
+            if (lock.mutex()->lockWithin(kShmTopicLockSliceMs, data.changing_)) {
                 // Taken on the mutex itself; the scoped lock adopts it and releases it.
-                data.lockTime_.store(util::high_resolution_clock::get_time_in_ms());
-                ShmLock adopted(*lock.mutex(), boost::interprocess::accept_ownership);
-                lock.swap(adopted);
+                adopt_shm_topic_lock(lock, data);
                 return true;
             }
             const int64_t held =
@@ -46,6 +57,22 @@ bool lock_shm_topic(ShmLock& lock, ShmTopicData& data) {
                 return false;
             }
         }
+    } catch (const std::exception& error) {
+        shmLogger.warn_out("lock exception:%s", error.what());
+        return false;
+    }
+}
+
+bool try_lock_shm_topic(ShmLock& lock, ShmTopicData& data) {
+    try {
+        if (lock.mutex() == nullptr || lock.owns()) {
+            throw boost::interprocess::lock_exception();
+        }
+        if (!lock.mutex()->tryLockUnchanged(data.changing_)) {
+            return false;
+        }
+        adopt_shm_topic_lock(lock, data);
+        return true;
     } catch (const std::exception& error) {
         shmLogger.warn_out("lock exception:%s", error.what());
         return false;

@@ -63,10 +63,17 @@ struct ShmTopicData {
     ShmTopicQos qos_;
     // Set when the topic is being destroyed: subscribe refuses from then on.
     std::atomic<bool> destroyed_;
+    // Set while a holder of mutex_ changes the topic (in the padding behind destroyed_).
+    detail::ChangeMark changing_;
     ShmHandleSet subscriptions_;
     ShmMessageQueue messages_;
-    // Id of the newest stored message; 0 in a new topic. Ids in the queue have no gaps.
+    // Id of the newest stored message; 0 in a new topic. Ids in the queue have no gaps; they wrap
+    // from INT32_MAX to INT32_MIN, so they are compared only by their distance (ids_behind).
     int32_t lastId_;
+    // Raised by every stored publish, the last of its changes, with release order: a reader that
+    // finds it where its last locked read left it knows, without the lock, that nothing was
+    // published since (in the padding behind lastId_; wraps at 2^32).
+    std::atomic<uint32_t> publishSequence_;
     // Steady-clock milliseconds at which the current or last holder took mutex_.
     std::atomic<int64_t> lockTime_;
     detail::RobustMutex mutex_;
@@ -74,15 +81,33 @@ struct ShmTopicData {
     ShmHandleStack freePayloads_;
 };
 
+static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free,
+              "the publish sequence is four bytes shared between processes");
+
 // The most queued entries of a queue topic.
 constexpr std::size_t kShmTopicMaxMessages = 10000;
 
 namespace detail {
 
-// Takes a topic's lock in one-second slices. A lock whose holder died is recovered; a live
-// holder that has kept it for more than 10 s is not broken: the wait gives up (logged) and the
-// operation fails. Lock errors are logged; false when the lock was not taken.
+// The id after `id`, wrapping around at 2^32 as unsigned arithmetic does.
+inline int32_t next_message_id(int32_t id) {
+    return static_cast<int32_t>(static_cast<uint32_t>(id) + 1u);
+}
+
+// How many ids `id` lies behind `newest` (0 for `newest` itself). Every id a topic has handed out
+// lies at or behind its last id, so this distance orders them across the wrap.
+inline uint32_t ids_behind(int32_t newest, int32_t id) {
+    return static_cast<uint32_t>(newest) - static_cast<uint32_t>(id);
+}
+
+// Takes a topic's lock in one-second slices. A lock whose holder died between changes is
+// recovered; one whose holder died changing the topic is left broken (the segment is damaged); a
+// live holder that has kept it for more than 10 s is not broken: the wait gives up (logged) and
+// the operation fails. Lock errors are logged; false when the lock was not taken.
 bool lock_shm_topic(ShmLock& lock, ShmTopicData& data);
+
+// Takes a topic's lock only when it is free at once (a dead holder's as above); false otherwise.
+bool try_lock_shm_topic(ShmLock& lock, ShmTopicData& data);
 
 }  // namespace detail
 
@@ -113,6 +138,7 @@ public:
         if (!detail::lock_shm_topic(lock, *data_) || data_->destroyed_.load()) {
             return nullptr;
         }
+        const detail::MarkedChange changing(data_->changing_);
         int64_t handle = 0;
         auto* record = segment_->createAnonymousObject<ShmSubscriptionData>(handle);
         if (record == nullptr) {
@@ -123,7 +149,7 @@ public:
         record->lastReadId = data_->lastId_;
         try {
             data_->subscriptions_.insert(handle);
-        } catch (const boost::interprocess::bad_alloc& error) {
+        } catch (const boost::interprocess::interprocess_exception& error) {
             shmLogger.error_out("subscribe failed:%s", error.what());
             segment_->destroyObject(record);
             return nullptr;
@@ -144,6 +170,7 @@ public:
             if (!detail::lock_shm_topic(lock, *data)) {
                 return;
             }
+            const detail::MarkedChange changing(data->changing_);
             for (const int64_t handle : data->subscriptions_) {
                 if (auto* record = segment_->objectAt<ShmSubscriptionData>(handle)) {
                     segment_->destroyObject(record);
@@ -172,11 +199,12 @@ private:
         if (!detail::lock_shm_topic(lock, *data_)) {
             return false;
         }
+        const detail::MarkedChange changing(data_->changing_);
         if (timestamp == 0) {
             timestamp = now_();
         }
         // The id is taken only once the message is stored.
-        const int32_t id = data_->lastId_ + 1;
+        const int32_t id = detail::next_message_id(data_->lastId_);
         if (data_->qos_ != ShmTopicQosMessageSingleton || data_->messages_.empty()) {
             int64_t slot = 0;
             T* payload = takePayload_(slot);
@@ -190,7 +218,7 @@ private:
                     data_->messages_.pop_front();
                 }
                 data_->messages_.push_back(ShmMessageEntry{slot, id, timestamp});
-            } catch (const boost::interprocess::bad_alloc& error) {
+            } catch (const boost::interprocess::interprocess_exception& error) {
                 shmLogger.error_out("publish failed:%s", error.what());
                 releasePayload_(slot);
                 return false;
@@ -203,7 +231,7 @@ private:
             }
             try {
                 *payload = value;
-            } catch (const boost::interprocess::bad_alloc& error) {
+            } catch (const boost::interprocess::interprocess_exception& error) {
                 shmLogger.error_out("publish failed:%s", error.what());
                 return false;
             }
@@ -212,6 +240,8 @@ private:
         }
         data_->lastId_ = id;
         retireSubscriptions_();
+        data_->publishSequence_.store(data_->publishSequence_.load(std::memory_order_relaxed) + 1u,
+                                      std::memory_order_release);
         return true;
     }
 
@@ -237,22 +267,25 @@ private:
             try {
                 data_->freePayloads_.push_back(handle);
                 return;
-            } catch (const boost::interprocess::bad_alloc&) {
+            } catch (const boost::interprocess::interprocess_exception&) {
                 // No room to list it: free it instead.
             }
         }
         segment_->destroyObject(payload);
     }
 
-    // Retires the queued messages every subscription has read (all of them with none left).
+    // Retires the queued messages every subscription has read (all of them with none left): those
+    // at least as far behind the last id as the reader farthest behind.
     void retireMessages_() {
-        int32_t floor = data_->lastId_;
+        const int32_t newest = data_->lastId_;
+        uint32_t floor = 0;
         for (const int64_t handle : data_->subscriptions_) {
             if (const auto* record = segment_->objectAt<ShmSubscriptionData>(handle)) {
-                floor = std::min(floor, record->lastReadId);
+                floor = std::max(floor, detail::ids_behind(newest, record->lastReadId));
             }
         }
-        while (!data_->messages_.empty() && data_->messages_.front().messageId <= floor) {
+        while (!data_->messages_.empty() &&
+               detail::ids_behind(newest, data_->messages_.front().messageId) >= floor) {
             releasePayload_(data_->messages_.front().payload);
             data_->messages_.pop_front();
         }
@@ -305,50 +338,84 @@ private:
         return segment_->objectAt<ShmSubscriptionData>(handle);
     }
 
-    // The first entry after `lastReadId`: the oldest kept one when the reader fell behind.
+    // The first entry after `lastReadId`: the oldest kept one when the reader fell behind. Ids are
+    // counted back from the newest entry, so the lookup holds across the wrap.
     typename ShmMessageQueue::iterator lookupNextMessage_(int32_t lastReadId) {
         ShmMessageQueue& messages = data_->messages_;
-        const int64_t wanted = static_cast<int64_t>(lastReadId) + 1;
-        if (messages.empty() || messages.back().messageId < wanted) {
+        if (messages.empty()) {
             return messages.end();
         }
-        if (messages.front().messageId >= wanted) {
+        const int32_t newest = messages.back().messageId;
+        const uint32_t readBehind = detail::ids_behind(newest, lastReadId);
+        const uint32_t oldestBehind = detail::ids_behind(newest, messages.front().messageId);
+        if (readBehind == 0) {
+            return messages.end();
+        }
+        if (readBehind > oldestBehind) {
             return messages.begin();
         }
-        const int64_t offset = wanted - messages.front().messageId;
-        if (offset >= static_cast<int64_t>(messages.size())) {
+        const std::size_t offset = oldestBehind - readBehind + 1;
+        if (offset >= messages.size()) {
             return messages.end();
         }
         return messages.begin() + static_cast<std::ptrdiff_t>(offset);
     }
 
-    // Copies an entry into a message; false when its payload handle is bad.
+    // Copies an entry into a message; false when its payload handle is bad or the copy, which
+    // may allocate in the segment, fails (logged).
     bool copyOut_(const ShmMessageEntry& entry, message::Message<T>& message) {
         const T* payload = segment_->objectAt<T>(entry.payload);
         if (payload == nullptr) {
             return false;
         }
-        message.payload() = *payload;
+        try {
+            message.payload() = *payload;
+        } catch (const boost::interprocess::interprocess_exception& error) {
+            shmLogger.error_out("read failed:%s", error.what());
+            return false;
+        }
         message.timestamp() = static_cast<uint64_t>(entry.timestamp);
         return true;
     }
 
-    // Takes the topic lock into `lock` and finds the record; null when either fails.
-    ShmSubscriptionData* lockSubscription_(ShmLock& lock, int64_t handle) {
+    // Takes the topic lock into `lock` and finds the record for a read; null when the read finds
+    // nothing. When nothing was published since `mark` left the subscription with nothing to
+    // read, the read needs the lock only to renew the access time: once a millisecond, and only
+    // when the lock is free (a busy lock is left to the next poll).
+    ShmSubscriptionData* lockForRead_(ShmLock& lock, int64_t handle, ShmReadMark& mark) {
         if (data_ == nullptr) {
             return nullptr;
         }
+        const uint32_t sequence = data_->publishSequence_.load(std::memory_order_acquire);
+        const bool nothingNew = mark.caughtUp && sequence == mark.sequence;
+        if (nothingNew && now_() == mark.accessTime) {
+            return nullptr;
+        }
         ShmLock taken(data_->mutex_, boost::interprocess::defer_lock);
-        if (!detail::lock_shm_topic(taken, *data_)) {
+        if (nothingNew ? !detail::try_lock_shm_topic(taken, *data_)
+                       : !detail::lock_shm_topic(taken, *data_)) {
             return nullptr;
         }
         lock.swap(taken);
-        return findSubscription_(handle);
+        ShmSubscriptionData* record = findSubscription_(handle);
+        if (record == nullptr) {
+            mark.caughtUp = false;
+        }
+        return record;
     }
 
-    bool read_(int64_t handle, message::Message<T>& message) {
+    // Ends a read under the lock: renews the access time and marks what is left to read.
+    void endRead_(ShmSubscriptionData& record, ShmReadMark& mark) {
+        record.lastAccessTime = now_();
+        const ShmMessageQueue& messages = data_->messages_;
+        mark.caughtUp = messages.empty() || messages.back().messageId == record.lastReadId;
+        mark.sequence = data_->publishSequence_.load(std::memory_order_relaxed);
+        mark.accessTime = record.lastAccessTime;
+    }
+
+    bool read_(int64_t handle, message::Message<T>& message, ShmReadMark& mark) {
         ShmLock lock;
-        ShmSubscriptionData* record = lockSubscription_(lock, handle);
+        ShmSubscriptionData* record = lockForRead_(lock, handle, mark);
         if (record == nullptr) {
             return false;
         }
@@ -363,19 +430,20 @@ private:
         }
         bool result = false;
         if (position != messages.end() && copyOut_(*position, message)) {
+            const detail::MarkedChange changing(data_->changing_);
             record->lastReadId = position->messageId;
             if (data_->qos_ != ShmTopicQosMessageSingleton) {
                 retireMessages_();
             }
             result = true;
         }
-        record->lastAccessTime = now_();
+        endRead_(*record, mark);
         return result;
     }
 
-    bool readAll_(int64_t handle, std::vector<message::Message<T>>& messages) {
+    bool readAll_(int64_t handle, std::vector<message::Message<T>>& messages, ShmReadMark& mark) {
         ShmLock lock;
-        ShmSubscriptionData* record = lockSubscription_(lock, handle);
+        ShmSubscriptionData* record = lockForRead_(lock, handle, mark);
         if (record == nullptr) {
             return false;
         }
@@ -390,12 +458,13 @@ private:
             lastId = position->messageId;
         }
         if (!messages.empty()) {
+            const detail::MarkedChange changing(data_->changing_);
             record->lastReadId = lastId;
             if (data_->qos_ != ShmTopicQosMessageSingleton) {
                 retireMessages_();
             }
         }
-        record->lastAccessTime = now_();
+        endRead_(*record, mark);
         return !messages.empty();
     }
 
@@ -411,6 +480,7 @@ private:
         if (it == data_->subscriptions_.end()) {
             return;
         }
+        const detail::MarkedChange changing(data_->changing_);
         data_->subscriptions_.erase(it);
         if (auto* record = segment_->objectAt<ShmSubscriptionData>(handle)) {
             segment_->destroyObject(record);

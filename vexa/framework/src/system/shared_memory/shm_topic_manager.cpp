@@ -28,7 +28,7 @@ void ShmTopicManager::doTimedLock(ShmLock& lock) {
         throw bip::lock_exception();
     }
     for (int64_t slice = kShmTableFirstSliceMs;; slice = kShmTableSliceMs) {
-        if (lock.mutex()->lockWithin(slice)) {
+        if (lock.mutex()->lockWithin(slice, segment_->tableChangeMark())) {
             mgrData_->lockTime_.store(shm_table_now());
             ShmLock adopted(*lock.mutex(), bip::accept_ownership);
             lock.swap(adopted);
@@ -73,6 +73,7 @@ ShmTopicData* ShmTopicManager::findOrCreateTopicData_(const std::string& name, S
             }
             return data;
         }
+        const detail::MarkedChange changing(segment_->tableChangeMark());
         const ShmVoidAllocator allocator = segment_->allocator();
         ShmString key(name.c_str(), name.size(), allocator);
         auto* data = segment_->manager()->construct<ShmTopicData>(bip::anonymous_instance)(
@@ -102,6 +103,7 @@ ShmTopicData* ShmTopicManager::eraseTopicName_(const std::string& name) {
             return nullptr;
         }
         const int64_t handle = found->second;
+        const detail::MarkedChange changing(segment_->tableChangeMark());
         mgrData_->topics_.erase(found);
         return segment_->objectAt<ShmTopicData>(handle);
     } catch (const bip::interprocess_exception& error) {

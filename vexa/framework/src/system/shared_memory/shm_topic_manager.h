@@ -81,8 +81,9 @@ public:
 
     bool containsTopic(const std::string& name);
 
-    // Takes the table lock: a lock whose holder died is recovered; a live holder that has kept
-    // it for more than 10 s is not broken: lock_exception is thrown (logged) instead.
+    // Takes the table lock: a lock whose holder died between changes is recovered, one whose
+    // holder died changing the table is left broken (the segment is damaged); a live holder that
+    // has kept it for more than 10 s is not broken: lock_exception is thrown (logged) instead.
     void doTimedLock(ShmLock& lock);
 
 private:

@@ -1,13 +1,15 @@
 // Makes an asynchronous operation synchronous: awaitFor<T, H>(timeoutMs, operation) starts the
 // operation on the calling thread with a fresh completion, waits for it up to the time-out and
 // returns the delivered value, or lets the error policy H throw (H::timeout() when nothing came in
-// time, H::handle(code) for the delivered code). Callers bind every argument of an asynchronous
-// call but the completion:
+// time, H::handle(code) for the delivered code). The operation starts inside a CallerDeadline at
+// the end of the time-out, so that its transport need not start a request after the caller gave up.
+// Callers bind every argument of an asynchronous call but the completion:
 //
 //     Pose pose = awaitFor<Pose, ErrorPolicy>(
 //         30000, boost::bind(&Client::asyncGetPose, client, _1));
 #pragma once
 
+#include <chrono>
 #include <type_traits>
 
 #include <boost/chrono/duration.hpp>
@@ -17,6 +19,7 @@
 #include <boost/thread/lock_types.hpp>
 
 #include "system/util/async_synchronizer.h"
+#include "system/util/caller_deadline.h"
 #include "system/util/completion.h"
 
 namespace vexa::system::util {
@@ -57,8 +60,13 @@ template <class T, class H>
 typename detail::await_types_<T>::return_type awaitFor(
     int timeoutMs, typename detail::await_types_<T>::operation operation) {
     const boost::shared_ptr<AsyncSynchronizer<T, H>> sync(new AsyncSynchronizer<T, H>());
-    // Started with no lock held: a transport may call the completion before it returns.
-    operation(sync->getCallback());
+    // Started with no lock held: a transport may call the completion before it returns. The
+    // transport learns when this caller gives up, never later than the wait below ends.
+    {
+        const CallerDeadline deadline(CallerDeadline::Clock::now() +
+                                      std::chrono::milliseconds(timeoutMs));
+        operation(sync->getCallback());
+    }
 
     boost::unique_lock<boost::mutex> lock(sync->mutex);
     const boost::chrono::steady_clock::time_point deadline =

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "system/util/detail/base64_paths.h"
+
 namespace vexa::system::util {
 
 namespace {
@@ -67,9 +69,7 @@ void put_pair(char* out, uint32_t twelveBits) {
     std::memcpy(out, kPairTable[twelveBits].data(), 2);
 }
 
-}  // namespace
-
-void encode_base64_into(const unsigned char* data, size_t length, char* out) {
+void encode_base64_scalar(const unsigned char* data, size_t length, char* out) {
     char* o = out;
     size_t i = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -100,6 +100,12 @@ void encode_base64_into(const unsigned char* data, size_t length, char* out) {
         o[2] = rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
         o[3] = '=';
     }
+}
+
+}  // namespace
+
+void encode_base64_into(const unsigned char* data, size_t length, char* out) {
+    detail::encode_base64_on(detail::fastest_base64_path(), data, length, out);
 }
 
 void encodeBase64(const unsigned char* data, std::string& out, unsigned int length) {
@@ -153,14 +159,12 @@ size_t decoded_base64_size(const char* text, size_t length) {
     return shape.fullGroups * 3 + shape.tailBytes;
 }
 
-size_t decode_base64_into(const char* text, size_t length, unsigned char* out) {
-    if (text == nullptr) {
-        return 0;
-    }
-    const Base64Shape shape = base64_shape(text, length);
-    const size_t fullGroups = shape.fullGroups;
+namespace {
+
+// Decodes `fullGroups` groups of four characters from `group`, then the tail's bytes.
+void decode_base64_scalar(const unsigned char* group, size_t fullGroups, size_t tailBytes,
+                          unsigned char* out) {
     unsigned char* o = out;
-    const auto* group = reinterpret_cast<const unsigned char*>(text);
     size_t g = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     // Two groups at a time, stored as one 8-byte word: its last two bytes are scratch that the
@@ -178,18 +182,45 @@ size_t decode_base64_into(const char* text, size_t length, unsigned char* out) {
         o[1] = static_cast<unsigned char>(bits >> 8);
         o[2] = static_cast<unsigned char>(bits);
     }
-    if (shape.tailBytes > 0) {
+    if (tailBytes > 0) {
         uint32_t bits = kFirst[group[0]] | kSecond[group[1]];
-        if (shape.tailBytes == 2) {
+        if (tailBytes == 2) {
             bits |= kThird[group[2]];
         }
         o[0] = static_cast<unsigned char>(bits >> 16);
-        if (shape.tailBytes == 2) {
+        if (tailBytes == 2) {
             o[1] = static_cast<unsigned char>(bits >> 8);
         }
     }
-    return fullGroups * 3 + shape.tailBytes;
 }
+
+}  // namespace
+
+size_t decode_base64_into(const char* text, size_t length, unsigned char* out) {
+    return detail::decode_base64_on(detail::fastest_base64_path(), text, length, out);
+}
+
+namespace detail {
+
+// The vector blocks take the bulk from the start; the scalar code finishes what they leave.
+void encode_base64_on(Base64Path path, const unsigned char* data, size_t length, char* out) {
+    const size_t taken = encode_base64_blocks(path, data, length, out);
+    encode_base64_scalar(data + taken, length - taken, out + taken / 3 * 4);
+}
+
+size_t decode_base64_on(Base64Path path, const char* text, size_t length, unsigned char* out) {
+    if (text == nullptr) {
+        return 0;
+    }
+    const Base64Shape shape = base64_shape(text, length);
+    const auto* group = reinterpret_cast<const unsigned char*>(text);
+    const size_t taken = decode_base64_blocks(path, group, shape.fullGroups, out);
+    decode_base64_scalar(group + taken * 4, shape.fullGroups - taken, shape.tailBytes,
+                         out + taken * 3);
+    return shape.fullGroups * 3 + shape.tailBytes;
+}
+
+}  // namespace detail
 
 bool decodeBase64(const char* text, size_t length, std::vector<unsigned char>& bytes) {
     if (text == nullptr || length == 0) {

@@ -1,9 +1,13 @@
 #include "system/util/console_log_appender.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace vexa::system::util {
 
@@ -40,15 +44,38 @@ bool term_supports_color(const char* term) {
 
 void write_console_line(const LogData& record, bool color) {
     const LogLevel level = record.getLogLevel();
-    FILE* out = level <= info ? stdout : stderr;
-    const char* tag = log_level_tag(level);
+    std::string line;
     if (color) {
-        std::fprintf(out, "\33[%s;1m[%s] [%s] [%s] %s\33[0m\n", color_code(level),
-                     record.getTime().c_str(), record.getSource().c_str(), tag,
-                     record.getMessage().c_str());
-    } else {
-        std::fprintf(out, "[%s] [%s] [%s] %s\n", record.getTime().c_str(),
-                     record.getSource().c_str(), tag, record.getMessage().c_str());
+        line.append("\33[").append(color_code(level)).append(";1m");
+    }
+    line.append("[").append(record.getTime()).append("] [").append(record.getSource());
+    line.append("] [").append(log_level_tag(level)).append("] ").append(record.getMessage());
+    if (color) {
+        line.append("\33[0m");
+    }
+    line.push_back('\n');
+
+    // Standard output is block-buffered when it is a pipe or a file: a line would wait there
+    // until 4 KiB gathered or the program ended, and a line to standard error would land inside
+    // a half-written one when both streams share a pipe. So what stdio still holds goes first,
+    // then the line goes out whole in one write (a pipe keeps a write of up to 4 KiB in one
+    // piece), under a lock that keeps console lines of different threads apart.
+    FILE* out = level <= info ? stdout : stderr;
+    static std::mutex consoleMutex;
+    const std::lock_guard<std::mutex> lock(consoleMutex);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int fd = ::fileno(out);
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t count = ::write(fd, line.data() + written, line.size() - written);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return;  // a console that fails loses the rest of the line, as through stdio
+        }
+        written += static_cast<std::size_t>(count);
     }
 }
 

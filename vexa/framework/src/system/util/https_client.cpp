@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <openssl/crypto.h>
 #include <pthread.h>
 
+#include "system/detail/thread_name.h"
 #include "system/util/log_scope.h"
 
 static vexa::system::util::LogScope s_logger("vexa.system.util.HttpsClient");
@@ -75,11 +77,24 @@ struct HttpsTransferState {
     std::string url;
     std::vector<unsigned char> requestBody;
     bool followLocation = false;
+    bool lowSpeedLimit = false;
+    bool asynchronous = false;
     int redirects = 0;
-    unsigned long timeLimitMs = 0;
-    HttpsClock::time_point startedAt;
+    // When the caller stops waiting for the transfer; none for a perform without a time limit.
+    bool hasDeadline = false;
+    HttpsClock::time_point deadline;
+    // When a queued transfer is no longer started.
+    HttpsClock::time_point queueDeadline;
+    // When a byte last moved either way; the set's transfers fail once it lies too far back.
+    HttpsClock::time_point lastProgressAt;
+    curl_off_t sentBytes = 0;
+    // Steps of making the connection seen so far: connected, then TLS done.
+    int connectionStage = 0;
     // Bounds of what the reply may cost.
     std::size_t maxBodyBytes = 0;
+    std::size_t keptBodyBytes = 0;
+    // The body reached keptBodyBytes and the rest was not read.
+    bool bodyCut = false;
     std::size_t headerBytes = 0;
     // Raw bytes of the header block being received.
     std::string headerBuffer;
@@ -91,6 +106,7 @@ struct HttpsTransferState {
 std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, void* target) {
     HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
     const std::size_t n = size * count;
+    transfer.lastProgressAt = HttpsClock::now();
     transfer.headerBytes += n;
     if (transfer.headerBytes > detail::HttpsEngine::kMaxHeaderBytes) {
         return 0;  // fails the transfer
@@ -114,15 +130,68 @@ std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, v
     return n;
 }
 
-// Appends body bytes; a body past the engine's bound fails the transfer.
+// Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
+// worth keeping ends it there.
 std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, void* target) {
     HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
     const std::size_t n = size * count;
-    if (n > transfer.maxBodyBytes - std::min(transfer.maxBodyBytes, transfer.reply.body.size())) {
+    transfer.lastProgressAt = HttpsClock::now();
+    // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
+    std::vector<unsigned char>& body = transfer.reply.body;
+    const std::size_t room = transfer.keptBodyBytes - std::min(transfer.keptBodyBytes, body.size());
+    if (n > room) {
+        body.insert(body.end(), bytes, bytes + room);
+        transfer.bodyCut = true;
+        return 0;  // ends the transfer, which then counts as complete
+    }
+    if (n > transfer.maxBodyBytes - std::min(transfer.maxBodyBytes, body.size())) {
         return 0;
     }
-    transfer.reply.body.insert(transfer.reply.body.end(), data, data + n);
+    body.insert(body.end(), bytes, bytes + n);
     return n;
+}
+
+// Notes request bytes leaving, which keep a transfer from counting as stalled.
+int https_progress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
+    if (sent != transfer.sentBytes) {
+        transfer.sentBytes = sent;
+        transfer.lastProgressAt = HttpsClock::now();
+    }
+    return 0;
+}
+
+// The peer's answers while the connection is made (to the connect, then the TLS handshake) count
+// as bytes received: only a peer that answers nothing for the idle limit is given up.
+void https_note_connection_progress(HttpsTransferState& transfer, HttpsClock::time_point now) {
+    curl_off_t connected = 0;
+    curl_off_t secured = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(transfer.easy, CURLINFO_APPCONNECT_TIME_T, &secured);
+    const int stage = (connected > 0 ? 1 : 0) + (secured > 0 ? 1 : 0);
+    if (stage > transfer.connectionStage) {
+        transfer.connectionStage = stage;
+        transfer.lastProgressAt = now;
+    }
+}
+
+// Bounds the transfer by the time its caller still waits, counted from now.
+void https_apply_deadline(HttpsTransferState& transfer) {
+    if (!transfer.hasDeadline) {
+        return;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - HttpsClock::now())
+            .count();
+    curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<long long>(1, static_cast<long long>(left))));
+}
+
+// libcurl's result for a transfer: one ended because its body was cut where the caller wanted
+// it counts as complete.
+CURLcode https_result(const HttpsTransferState& transfer, CURLcode result) {
+    return result == CURLE_WRITE_ERROR && transfer.bodyCut ? CURLE_OK : result;
 }
 
 struct HttpsUrlFree {
@@ -184,14 +253,11 @@ void https_follow(HttpsTransferState& transfer, const std::string& target) {
     ++transfer.redirects;
     transfer.url = target;
     transfer.reply.body.clear();
+    transfer.bodyCut = false;
+    transfer.connectionStage = 0;
+    transfer.lastProgressAt = HttpsClock::now();
     curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
-    if (transfer.timeLimitMs != 0) {
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(HttpsClock::now() -
-                                                                                 transfer.startedAt)
-                               .count();
-        const long left = static_cast<long>(transfer.timeLimitMs) - static_cast<long>(spent);
-        curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, std::max(1L, left));
-    }
+    https_apply_deadline(transfer);
 }
 
 // A failed transfer hands over no status line and no partial body.
@@ -249,8 +315,11 @@ struct HttpsEngine::State {
     // Created by start, used by the worker alone (and woken by others), released by the worker
     // as it ends.
     CURLM* multi = nullptr;
-    // Handed over by send, not yet added by the worker.
-    std::vector<std::unique_ptr<HttpsTransferState>> queued;
+    // Handed over by send, waiting for a place in the transfer set, oldest first; no easy handle
+    // yet, so a long queue costs only the requests themselves.
+    std::deque<std::unique_ptr<HttpsTransferState>> queued;
+    // No queued transfer's queue deadline lies before this.
+    HttpsClock::time_point nextQueueDeadline = HttpsClock::time_point::max();
     std::thread thread;
 
     // Easy handles of ended asynchronous transfers, kept for the next ones: a handle keeps its
@@ -262,10 +331,12 @@ struct HttpsEngine::State {
     // The worker's own: the transfers in the transfer set, by easy handle.
     std::map<CURL*, std::unique_ptr<HttpsTransferState>> running;
 
-    // A prepared transfer, or null when libcurl could not make an easy handle.
-    std::unique_ptr<HttpsTransferState> prepare(const HttpsTransfer& transfer,
-                                                unsigned long timeLimitMs, bool lowSpeedLimit,
-                                                bool asynchronous);
+    // A transfer described, without its easy handle.
+    std::unique_ptr<HttpsTransferState> describe(const HttpsTransfer& transfer, bool lowSpeedLimit,
+                                                 bool asynchronous) const;
+    // Gives a described transfer its easy handle with every option; false when libcurl could not
+    // make one.
+    bool open(HttpsTransferState& state);
     // Keeps the easy handle of an ended asynchronous transfer for a later one.
     void recycle(HttpsTransferState& transfer);
 };
@@ -278,32 +349,18 @@ void HttpsEngine::State::recycle(HttpsTransferState& transfer) {
     }
 }
 
-std::unique_ptr<HttpsTransferState> HttpsEngine::State::prepare(const HttpsTransfer& transfer,
-                                                                unsigned long timeLimitMs,
-                                                                bool lowSpeedLimit,
-                                                                bool asynchronous) {
+std::unique_ptr<HttpsTransferState> HttpsEngine::State::describe(const HttpsTransfer& transfer,
+                                                                 bool lowSpeedLimit,
+                                                                 bool asynchronous) const {
     std::unique_ptr<HttpsTransferState> state(new HttpsTransferState);
-    if (asynchronous) {
-        std::lock_guard<std::mutex> lock(idleLock);
-        if (!idle.empty()) {
-            state->easy = idle.back();
-            idle.pop_back();
-        }
-    }
-    if (state->easy != nullptr) {
-        curl_easy_reset(state->easy);  // every option is set again below
-    } else {
-        state->easy = curl_easy_init();
-    }
-    if (state->easy == nullptr) {
-        return nullptr;
-    }
     state->method = transfer.method;
     state->url = transfer.url;
     state->requestBody = transfer.body;
     state->followLocation = transfer.followLocation;
-    state->timeLimitMs = timeLimitMs;
+    state->lowSpeedLimit = lowSpeedLimit;
+    state->asynchronous = asynchronous;
     state->maxBodyBytes = maxBodyBytes;
+    state->keptBodyBytes = transfer.keptBodyBytes;
     for (const std::string& line : transfer.headerLines) {
         state->headerList = curl_slist_append(state->headerList, line.c_str());
     }
@@ -311,8 +368,27 @@ std::unique_ptr<HttpsTransferState> HttpsEngine::State::prepare(const HttpsTrans
         // No interim "100 Continue" wait before a body is sent.
         state->headerList = curl_slist_append(state->headerList, "Expect:");
     }
+    return state;
+}
 
-    CURL* const easy = state->easy;
+bool HttpsEngine::State::open(HttpsTransferState& state) {
+    if (state.asynchronous) {
+        std::lock_guard<std::mutex> lock(idleLock);
+        if (!idle.empty()) {
+            state.easy = idle.back();
+            idle.pop_back();
+        }
+    }
+    if (state.easy != nullptr) {
+        curl_easy_reset(state.easy);  // every option is set again below
+    } else {
+        state.easy = curl_easy_init();
+    }
+    if (state.easy == nullptr) {
+        return false;
+    }
+
+    CURL* const easy = state.easy;
     if (config.verifyPeer) {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -325,7 +401,7 @@ std::unique_ptr<HttpsTransferState> HttpsEngine::State::prepare(const HttpsTrans
     }
     // Redirects are followed by the engine itself, which checks where they lead.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    const char* const protocols = asynchronous ? "https" : "http,https";
+    const char* const protocols = state.asynchronous ? "https" : "http,https";
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     if (share != nullptr) {
@@ -334,30 +410,33 @@ std::unique_ptr<HttpsTransferState> HttpsEngine::State::prepare(const HttpsTrans
     }
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 524288L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4500L);
-    if (lowSpeedLimit) {
+    if (state.lowSpeedLimit) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 100L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 5L);
     }
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, state->method.c_str());
-    curl_easy_setopt(easy, CURLOPT_URL, state->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, state.method.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, state.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state->headerList);
-    if (!state->requestBody.empty()) {
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headerList);
+    if (!state.requestBody.empty()) {
         // The body's length goes first, so that bodies with zero bytes are sent whole; the bytes
         // stay in the transfer, which outlives the easy handle's use of them.
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(state->requestBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, state->requestBody.data());
+                         static_cast<curl_off_t>(state.requestBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, state.requestBody.data());
     }
-    if (timeLimitMs != 0) {
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimitMs));
+    if (state.asynchronous) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, https_progress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
     }
+    https_apply_deadline(state);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, https_head_writer);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, state.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, https_body_writer);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
-    return state;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
+    return true;
 }
 
 HttpsEngine::HttpsEngine(const HttpsClientConfig& config, std::size_t maxBodyBytes)
@@ -421,23 +500,28 @@ void HttpsEngine::stop() {
 
 bool HttpsEngine::send(unsigned int id, const std::string& method, const std::string& url,
                        const std::vector<std::string>& headerLines,
-                       const std::vector<unsigned char>& body, bool followLocation) {
+                       const std::vector<unsigned char>& body, bool followLocation,
+                       unsigned long timeLimitMs) {
+    if (timeLimitMs == 0) {
+        return false;
+    }
     HttpsTransfer transfer;
     transfer.method = method;
     transfer.url = url;
     transfer.headerLines = headerLines;
     transfer.body = body;
     transfer.followLocation = followLocation;
-    std::unique_ptr<HttpsTransferState> state =
-        state_->prepare(transfer, kTransferTimeLimitMs, true, true);
-    if (!state) {
-        return false;
-    }
+    std::unique_ptr<HttpsTransferState> state = state_->describe(transfer, true, true);
     state->id = id;
+    const HttpsClock::time_point now = HttpsClock::now();
+    state->hasDeadline = true;
+    state->deadline = now + std::chrono::milliseconds(timeLimitMs);
+    state->queueDeadline = now + std::chrono::milliseconds(std::min(timeLimitMs, kMaxQueueWaitMs));
     std::lock_guard<std::mutex> lock(state_->lock);
     if (!state_->started || state_->stopping) {
         return false;
     }
+    state_->nextQueueDeadline = std::min(state_->nextQueueDeadline, state->queueDeadline);
     state_->queued.push_back(std::move(state));
     curl_multi_wakeup(state_->multi);
     return true;
@@ -445,15 +529,17 @@ bool HttpsEngine::send(unsigned int id, const std::string& method, const std::st
 
 int HttpsEngine::perform(const HttpsTransfer& transfer, unsigned long timeLimitMs,
                          bool lowSpeedLimit, HttpsReply& reply) const {
-    std::unique_ptr<HttpsTransferState> state =
-        state_->prepare(transfer, timeLimitMs, lowSpeedLimit, false);
-    if (!state) {
-        return CURLE_OUT_OF_MEMORY;
+    std::unique_ptr<HttpsTransferState> state = state_->describe(transfer, lowSpeedLimit, false);
+    if (timeLimitMs != 0) {
+        state->hasDeadline = true;
+        state->deadline = HttpsClock::now() + std::chrono::milliseconds(timeLimitMs);
     }
-    state->startedAt = HttpsClock::now();
+    if (!state_->open(*state)) {
+        return kNoTransferHandle;
+    }
     CURLcode result = CURLE_OK;
     for (;;) {
-        result = curl_easy_perform(state->easy);
+        result = https_result(*state, curl_easy_perform(state->easy));
         if (result != CURLE_OK) {
             https_mark_failed(*state, result);
             break;
@@ -473,14 +559,12 @@ const char* HttpsEngine::resultText(int code) {
 }
 
 void HttpsEngine::run_() {
-    const int nameError = ::pthread_setname_np(::pthread_self(), "HttpsClient");
-    if (nameError != 0) {
-        s_logger.warn_out("Failed to set thread name to HttpsClient, error %08x",
-                          static_cast<unsigned int>(nameError));
-    }
+    system::detail::name_current_thread("HttpsClient", s_logger);
     State& state = *state_;
+    const auto idleLimit = std::chrono::milliseconds(kIdleTimeLimitMs);
     // Hands a transfer over; the worker goes on whatever a completion throws.
-    const auto handOver = [this](HttpsTransferState& transfer) {
+    const auto handOver = [this, &state](HttpsTransferState& transfer) {
+        s_logger.debug_out("receiveComplete");
         try {
             deliver_(transfer.id, transfer.reply);
         } catch (const std::exception& e) {
@@ -488,28 +572,78 @@ void HttpsEngine::run_() {
         } catch (...) {
             s_logger.error_out("Unknown exception thrown by a transfer's completion");
         }
+        state.recycle(transfer);
+    };
+    // Ends a transfer of the set that is still running, as failed.
+    const auto abandon = [&](CURL* easy, CURLcode reason) {
+        const auto found = state.running.find(easy);
+        curl_multi_remove_handle(state.multi, easy);
+        const std::unique_ptr<HttpsTransferState> done = std::move(found->second);
+        state.running.erase(found);
+        https_mark_failed(*done, reason);
+        handOver(*done);
     };
     for (;;) {
-        std::vector<std::unique_ptr<HttpsTransferState>> fresh;
+        std::vector<std::unique_ptr<HttpsTransferState>> admitted;
+        std::vector<std::unique_ptr<HttpsTransferState>> expired;
         bool stopping = false;
+        bool waiting = false;
+        HttpsClock::time_point nextQueueDeadline = HttpsClock::time_point::max();
+        HttpsClock::time_point now = HttpsClock::now();
         {
             std::lock_guard<std::mutex> lock(state.lock);
-            fresh.swap(state.queued);
             stopping = state.stopping;
+            if (stopping) {
+                expired.assign(std::make_move_iterator(state.queued.begin()),
+                               std::make_move_iterator(state.queued.end()));
+                state.queued.clear();
+            } else if (now >= state.nextQueueDeadline) {
+                // Their callers are about to give up: such transfers are never started.
+                std::deque<std::unique_ptr<HttpsTransferState>> kept;
+                state.nextQueueDeadline = HttpsClock::time_point::max();
+                for (std::unique_ptr<HttpsTransferState>& transfer : state.queued) {
+                    if (transfer->queueDeadline <= now) {
+                        expired.push_back(std::move(transfer));
+                    } else {
+                        state.nextQueueDeadline =
+                            std::min(state.nextQueueDeadline, transfer->queueDeadline);
+                        kept.push_back(std::move(transfer));
+                    }
+                }
+                state.queued.swap(kept);
+            }
+            while (!state.queued.empty() &&
+                   state.running.size() + admitted.size() < kMaxRunningTransfers) {
+                admitted.push_back(std::move(state.queued.front()));
+                state.queued.pop_front();
+            }
+            waiting = !state.queued.empty();
+            nextQueueDeadline = state.nextQueueDeadline;
         }
-        for (std::unique_ptr<HttpsTransferState>& transfer : fresh) {
+        for (std::unique_ptr<HttpsTransferState>& transfer : expired) {
             if (stopping) {
                 // Never started: handed over as failed, so that its caller learns at once.
                 transfer->reply = HttpsReply();
+            } else {
+                s_logger.warn_out("%s not started: no free transfer within its caller's time",
+                                  transfer->method.c_str());
+            }
+            handOver(*transfer);
+        }
+        for (std::unique_ptr<HttpsTransferState>& transfer : admitted) {
+            if (!state.open(*transfer)) {
+                https_mark_failed(*transfer, CURLE_OUT_OF_MEMORY);
                 handOver(*transfer);
-                state.recycle(*transfer);
                 continue;
             }
-            transfer->startedAt = HttpsClock::now();
+            transfer->lastProgressAt = HttpsClock::now();
             curl_multi_add_handle(state.multi, transfer->easy);
             state.running.emplace(transfer->easy, std::move(transfer));
         }
         int stillRunning = 0;  // the messages below tell which transfers ended
+        // Whatever had arrived by now is read by this perform, however long the worker then
+        // takes: only what the peer failed to send before it counts against a transfer.
+        const HttpsClock::time_point performedAt = HttpsClock::now();
         curl_multi_perform(state.multi, &stillRunning);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
@@ -517,13 +651,14 @@ void HttpsEngine::run_() {
                 continue;
             }
             CURL* const easy = message->easy_handle;
-            const CURLcode result = message->data.result;
+            const CURLcode reported = message->data.result;
             curl_multi_remove_handle(state.multi, easy);
             const auto found = state.running.find(easy);
             if (found == state.running.end()) {
                 continue;
             }
             HttpsTransferState& transfer = *found->second;
+            const CURLcode result = https_result(transfer, reported);
             if (result != CURLE_OK) {
                 https_mark_failed(transfer, result);
             } else {
@@ -537,13 +672,39 @@ void HttpsEngine::run_() {
             const std::unique_ptr<HttpsTransferState> done = std::move(found->second);
             state.running.erase(found);
             handOver(*done);
-            state.recycle(*done);
+        }
+        // A transfer through which no byte has moved for the idle limit is given up; one that
+        // keeps moving is bounded only by its caller's time, which libcurl enforces.
+        now = HttpsClock::now();
+        HttpsClock::time_point nextDue =
+            waiting ? nextQueueDeadline : HttpsClock::time_point::max();
+        std::vector<CURL*> stalled;
+        for (const auto& entry : state.running) {
+            https_note_connection_progress(*entry.second, now);
+            const HttpsClock::time_point due = entry.second->lastProgressAt + idleLimit;
+            if (due <= performedAt) {
+                stalled.push_back(entry.first);
+            } else {
+                nextDue = std::min(nextDue, due);
+            }
+        }
+        for (CURL* easy : stalled) {
+            abandon(easy, CURLE_OPERATION_TIMEDOUT);
         }
         if (stopping && state.running.empty()) {
             break;
         }
+        if (waiting && state.running.size() < kMaxRunningTransfers) {
+            continue;  // a place in the set came free for a queued transfer
+        }
         // Woken by send and stop; libcurl shortens the wait for transfers that need it sooner.
-        curl_multi_poll(state.multi, nullptr, 0, 1000, nullptr);
+        long waitMs = 1000;
+        if (nextDue != HttpsClock::time_point::max()) {
+            const auto untilDue =
+                std::chrono::duration_cast<std::chrono::milliseconds>(nextDue - now).count() + 1;
+            waitMs = std::max(0L, std::min(waitMs, static_cast<long>(untilDue)));
+        }
+        curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
     std::lock_guard<std::mutex> lock(state.lock);
     curl_multi_cleanup(state.multi);

@@ -1,15 +1,21 @@
 // The HTTPS engine: one set of libcurl transfers driven by a worker thread of its own
-// ("HttpsClient"). Callers hand it one transfer at a time (method, URL, header lines, body); the
-// worker hands each finished transfer (status line, header lines, body) to a handler object of
-// type H made for it, whose receiveComplete(client, id, status, headerLines, body) runs on the
-// worker. The engine knows nothing of requests beyond the 32-bit id it carries to the handler.
+// ("HttpsClient"). Callers hand it one transfer at a time (method, URL, header lines, body, the
+// time its caller waits for it); the worker hands each finished transfer (status line, header
+// lines, body) to a handler object of type H made for it, whose receiveComplete(client, id,
+// status, headerLines, body) runs on the worker. The engine knows nothing of requests beyond the
+// 32-bit id it carries to the handler.
 //
-// Only the worker touches the libcurl transfer set: send queues a transfer and wakes the worker,
-// which adds it. Every asynchronous transfer is bounded: 500 ms in all, the reply's body by the
-// limit given to the engine and its header block by kMaxHeaderBytes; a transfer that fails (time,
-// bounds, connection, TLS) reaches its handler with an empty status line and no body. Requests go
-// over https only; a redirect is followed (at most five) only to the same scheme, host and port.
-// TLS peer and host name are verified unless the configuration turns verification off.
+// Only the worker touches the libcurl transfer set: send queues a transfer and wakes the worker.
+// The set holds at most kMaxRunningTransfers transfers, so that a burst of requests shares a few
+// connections to the controller instead of opening one each; the others wait in the queue, first
+// come first served. A transfer still queued when its caller's time (at most kMaxQueueWaitMs) has
+// passed is never started. Every asynchronous transfer is bounded: it fails once it has gone
+// kIdleTimeLimitMs in the set with nothing from the peer (no byte, no step of the connect or the
+// TLS handshake) and no byte sent, and in all by its caller's time, counted from send; the reply's
+// body by the limit given to the engine and its header block by kMaxHeaderBytes. A transfer that
+// fails (time, bounds, connection, TLS) reaches its handler with an empty status line and no body.
+// Requests go over https only; a redirect is followed (at most five) only to the same scheme, host
+// and port. TLS peer and host name are verified unless the configuration turns verification off.
 //
 // Objects must be owned by a boost::shared_ptr: the worker holds one while it runs. stop ends the
 // engine for good: transfers already running finish and are handed over, transfers not yet
@@ -18,6 +24,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +64,9 @@ struct HttpsTransfer {
     std::vector<unsigned char> body;
     // Follow redirects to the same scheme, host and port.
     bool followLocation = false;
+    // Body bytes of the reply worth keeping: once they are there the rest is not read, and the
+    // transfer counts as complete with the body cut there.
+    std::size_t keptBodyBytes = std::numeric_limits<std::size_t>::max();
 };
 
 // What came back of one transfer. The status line is empty when the transfer failed.
@@ -71,8 +81,18 @@ namespace detail {
 // The mechanism of every engine, kept out of the template so that libcurl stays in one source.
 class HttpsEngine : private boost::noncopyable {
 public:
-    // The total time of one asynchronous transfer, connection included.
-    static constexpr unsigned long kTransferTimeLimitMs = 500;
+    // How long an asynchronous transfer in the set may go without a byte sent or received,
+    // from the moment it enters the set (connecting included).
+    static constexpr unsigned long kIdleTimeLimitMs = 500;
+    // Asynchronous transfers in the set at once; later ones wait in the queue. The controller is
+    // one device: a few connections carry a burst as fast as many, and every request it serves
+    // at once slows the others towards the idle limit.
+    static constexpr std::size_t kMaxRunningTransfers = 8;
+    // The longest a transfer waits in the queue, and the time of a transfer whose caller names
+    // none: that of an awaited call.
+    static constexpr unsigned long kMaxQueueWaitMs = 30000;
+    // What perform returns when libcurl could not make a transfer handle.
+    static constexpr int kNoTransferHandle = -1;
     // Header bytes of one transfer (every block of it together).
     static constexpr std::size_t kMaxHeaderBytes = std::size_t(256) * 1024;
     // Redirects followed for one transfer.
@@ -86,14 +106,16 @@ public:
     void stop();
 
     // Queues one asynchronous transfer and wakes the worker; false (and nothing queued) when the
-    // engine is not started or already stopping, or the transfer could not be prepared.
+    // engine is not started or already stopping, or `timeLimitMs` is 0. `timeLimitMs` is how
+    // long the caller waits for the transfer from now: it bounds the transfer's wait in the
+    // queue (with kMaxQueueWaitMs) and the whole transfer.
     bool send(unsigned int id, const std::string& method, const std::string& url,
               const std::vector<std::string>& headerLines, const std::vector<unsigned char>& body,
-              bool followLocation);
+              bool followLocation, unsigned long timeLimitMs = kMaxQueueWaitMs);
 
     // One transfer on the caller's thread, blocking; http and https both allowed. Returns
-    // libcurl's result code (0 for a transfer that completed, whatever its status) and fills
-    // `reply`.
+    // libcurl's result code (0 for a transfer that completed, whatever its status), or
+    // kNoTransferHandle, and fills `reply`.
     int perform(const HttpsTransfer& transfer, unsigned long timeLimitMs, bool lowSpeedLimit,
                 HttpsReply& reply) const;
     // libcurl's text for a result code of perform.

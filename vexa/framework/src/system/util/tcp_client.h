@@ -6,7 +6,9 @@
 // A peer that stops reading must not hold what is queued for it: a write that makes no progress
 // for the stall time, or a queue that grows past its limit, resets the connection (the kernel
 // drops what it still holds, so nothing queued reaches the peer later), and a frame whose sender
-// has given up on it is dropped before its first byte is written.
+// has given up on it, or whose deadline has passed, is dropped before its first byte is written.
+// The kernel may be told to keep few unsent bytes (setUnsentLimit), so that what waits for a slow
+// peer waits here, where it can still be dropped.
 //
 // Objects must be owned by a boost::shared_ptr: every asynchronous operation and the worker hold
 // one. Lock order: a caller's own lock, then the send mutex, then the state mutex, then the
@@ -25,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -64,6 +68,7 @@ class TcpClient : private boost::noncopyable,
                   public boost::enable_shared_from_this<TcpClient<Handler, BufferSize>> {
 public:
     typedef boost::asio::ip::tcp::resolver::results_type::iterator ResolverIterator;
+    typedef std::chrono::steady_clock Clock;
 
     // Every event of one client; the first argument is the client that raises it.
     class ITcpClientHandler {
@@ -131,6 +136,8 @@ public:
           receiving_(false),
           queuedBytes_(0),
           maxQueuedBytes_(kDefaultMaxQueuedBytes),
+          unsentLimit_(0),
+          begunFrames_(0),
           sentCount_(0),
           stallTimer_(io_),
           writeStallTimeout_(kDefaultWriteStallTimeout),
@@ -159,13 +166,17 @@ public:
     // Queues one frame and starts a write unless one is outstanding; frames queued meanwhile go
     // out together in the next write, each contiguous.
     void send(std::vector<std::uint8_t> bytes) {
-        queue_(QueuedFrame{std::move(bytes), std::weak_ptr<const void>(), false});
+        queue_(QueuedFrame{std::move(bytes), std::weak_ptr<const void>(), false,
+                           Clock::time_point::max(), nullptr});
     }
     // The same for a frame its sender may give up on: it is written only if `wanted` is still
-    // alive when its first byte would go out. A frame once begun is always finished, so the
-    // stream stays whole.
-    void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted) {
-        queue_(QueuedFrame{std::move(bytes), std::move(wanted), true});
+    // alive, and `deadline` has not passed, when its first byte would go out. A frame once begun
+    // is always finished, so the stream stays whole. `begun`, when given, is set once the first
+    // byte has gone out: a frame whose deadline passed with it unset never reaches the peer.
+    void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted,
+              Clock::time_point deadline = Clock::time_point::max(),
+              std::shared_ptr<std::atomic<bool>> begun = nullptr) {
+        queue_(QueuedFrame{std::move(bytes), std::move(wanted), true, deadline, std::move(begun)});
     }
 
     // Returns once every write that was being started when it was called has begun: a frame
@@ -175,6 +186,9 @@ public:
     // Before the connection starts.
     void setWriteStallTimeout(std::chrono::milliseconds timeout) { writeStallTimeout_ = timeout; }
     void setMaxQueuedBytes(std::size_t bytes) { maxQueuedBytes_ = bytes; }
+    // The most bytes the kernel keeps unsent for this connection (TCP_NOTSENT_LOWAT); 0, the
+    // default, leaves the system's setting.
+    void setUnsentLimit(std::size_t bytes) { unsentLimit_ = bytes; }
 
     // Creates the worker once in the client's life; it ends when the I/O loop runs out of work.
     void start() {
@@ -246,12 +260,16 @@ private:
         std::vector<std::uint8_t> bytes;
         std::weak_ptr<const void> wanted;
         bool guarded;
+        Clock::time_point deadline;
+        std::shared_ptr<std::atomic<bool>> begun;
     };
-    // Where a frame of the write in progress ends, and its token.
+    // Where a frame of the write in progress ends, its token, its deadline and its begun flag.
     struct InFlightFrame {
         std::size_t end;
         std::weak_ptr<const void> wanted;
         bool guarded;
+        Clock::time_point deadline;
+        std::shared_ptr<std::atomic<bool>> begun;
     };
 
     void queue_(QueuedFrame frame) {
@@ -339,6 +357,7 @@ private:
             abortedIfStopped_(error);
         }
         if (!error) {
+            limitUnsent_();
             handler_->onConnected(self, endpoint_);
             boost::unique_lock<boost::mutex> lock(stateMutex_);
             state_ = kConnected;
@@ -371,6 +390,20 @@ private:
         state_ = kFailed;
         lock.unlock();
         handler_->onConnectionFailure(self, error);
+    }
+
+    // A socket that refuses the option still carries the connection, only with the kernel's share.
+    void limitUnsent_() {
+        if (unsentLimit_ == 0) {
+            return;
+        }
+        boost::lock_guard<boost::mutex> lock(stateMutex_);
+        if (!socket_.is_open()) {
+            return;
+        }
+        const int limit = static_cast<int>(unsentLimit_);
+        ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &limit,
+                     sizeof(limit));
     }
 
     // Ends the connection as stop does, but with a reset: the socket closes with a zero linger
@@ -479,6 +512,7 @@ private:
             const ssize_t written = writeNow_();
             if (written > 0) {
                 sentCount_ += static_cast<std::size_t>(written);
+                markBegun_();
                 progress = true;
                 continue;
             }
@@ -520,25 +554,28 @@ private:
     void composeBatch_() {
         inFlight_.clear();
         inFlightEnds_.clear();
+        begunFrames_ = 0;
         sentCount_ = 0;
+        const Clock::time_point now = Clock::now();
         while (!transmitQueue_.empty()) {
             QueuedFrame& frame = transmitQueue_.front();
             queuedBytes_ -= frame.bytes.size();
-            if (isWanted_(frame)) {
+            if (isWanted_(frame, now)) {
                 if (inFlight_.empty()) {
                     inFlight_.swap(frame.bytes);
                 } else {
                     inFlight_.insert(inFlight_.end(), frame.bytes.begin(), frame.bytes.end());
                 }
-                inFlightEnds_.push_back(
-                    InFlightFrame{inFlight_.size(), std::move(frame.wanted), frame.guarded});
+                inFlightEnds_.push_back(InFlightFrame{inFlight_.size(), std::move(frame.wanted),
+                                                      frame.guarded, frame.deadline,
+                                                      std::move(frame.begun)});
             }
             transmitQueue_.pop_front();
         }
     }
 
-    static bool isWanted_(const QueuedFrame& frame) {
-        return !frame.guarded || !frame.wanted.expired();
+    static bool isWanted_(const QueuedFrame& frame, Clock::time_point now) {
+        return !frame.guarded || (!frame.wanted.expired() && now < frame.deadline);
     }
 
     // Send mutex held, after a write that took only part of the batch: the frames not yet begun
@@ -554,9 +591,10 @@ private:
             const auto end = static_cast<std::ptrdiff_t>(inFlightEnds_[i - 1].end);
             std::vector<std::uint8_t> bytes(inFlight_.begin() + start, inFlight_.begin() + end);
             queuedBytes_ += bytes.size();
-            transmitQueue_.push_front(QueuedFrame{std::move(bytes),
-                                                  std::move(inFlightEnds_[i - 1].wanted),
-                                                  inFlightEnds_[i - 1].guarded});
+            transmitQueue_.push_front(
+                QueuedFrame{std::move(bytes), std::move(inFlightEnds_[i - 1].wanted),
+                            inFlightEnds_[i - 1].guarded, inFlightEnds_[i - 1].deadline,
+                            std::move(inFlightEnds_[i - 1].begun)});
         }
         inFlight_.resize(kept == 0 ? 0 : inFlightEnds_[kept - 1].end);
         inFlightEnds_.resize(kept);
@@ -565,10 +603,22 @@ private:
         }
     }
 
+    // Send mutex held, after bytes went out: flags every frame whose first byte is among them.
+    void markBegun_() {
+        while (begunFrames_ < inFlightEnds_.size() &&
+               (begunFrames_ == 0 ? 0 : inFlightEnds_[begunFrames_ - 1].end) < sentCount_) {
+            if (inFlightEnds_[begunFrames_].begun) {
+                *inFlightEnds_[begunFrames_].begun = true;
+            }
+            ++begunFrames_;
+        }
+    }
+
     // Send mutex held. Drops queued frames that are no longer wanted.
     void dropUnwanted_() {
+        const Clock::time_point now = Clock::now();
         for (auto it = transmitQueue_.begin(); it != transmitQueue_.end();) {
-            if (isWanted_(*it)) {
+            if (isWanted_(*it, now)) {
                 ++it;
             } else {
                 queuedBytes_ -= it->bytes.size();
@@ -638,8 +688,11 @@ private:
     std::deque<QueuedFrame> transmitQueue_;
     std::size_t queuedBytes_;
     std::size_t maxQueuedBytes_;
+    std::size_t unsentLimit_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
+    // Frames of the write in progress whose begun flag is set.
+    std::size_t begunFrames_;
     std::size_t sentCount_;
     // The timer and the serial of the write it watches change under the send mutex.
     boost::asio::steady_timer stallTimer_;

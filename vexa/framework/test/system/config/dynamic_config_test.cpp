@@ -57,12 +57,15 @@ struct ConfigParser<test::Config> {
 namespace test {
 namespace {
 
+// Keeps what its hook was given in an `options` of its own, which hides the base's published
+// options: the checks see an update only when the hook was called.
 class Receiver : public DynamicConfig<Config> {
 public:
     explicit Receiver(std::string path) : DynamicConfig<Config>(std::move(path)) {
         options.age = -1;
         options.name.clear();
     }
+    ~Receiver() override { unregister(); }
 
     bool onDynamicConfigUpdated(const Config& config) override {
         options.age = config.age;
@@ -70,6 +73,8 @@ public:
         std::printf("name: %s age: %d\n", config.name.c_str(), config.age);
         return true;
     }
+
+    Config options;
 };
 
 // Clears the default dispatcher when it goes, however the case leaves its step.

@@ -4,9 +4,16 @@
 //
 // The cases run in order and share the process-wide segment object: SharedMemory.Init opens the
 // segment that the ShmTopicManager cases use, and ShmTopicManager.Destroy removes it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -76,17 +83,70 @@ namespace {
 
 using vexa::message::Message;
 
+constexpr char kShmSelfcheckPrefix[] = "vexa_selfcheck_";
+
 // Segment names of this run. The process id keeps them apart from the unit tests' segments and
 // from another self-check running at the same time; the process-wide object removes its segment
 // when the process ends.
 std::string shm_selfcheck_segment(const char* word) {
-    return "vexa_selfcheck_" + std::to_string(::getpid()) + "_" + word;
+    return kShmSelfcheckPrefix + std::to_string(::getpid()) + "_" + word;
 }
 
-// True while the process-wide segment object holds an open segment.
+// True while the process-wide segment object holds an open segment. Not its status, which
+// destroy leaves as it was.
 bool shm_selfcheck_segment_open() {
-    return SharedMemory::getInstance()->status() == SharedMemoryStatusValid;
+    return SharedMemory::getInstance()->getMemory() != nullptr;
 }
+
+// The process id in a segment name of this program ("vexa_selfcheck_PID_..."); 0 for another
+// name.
+pid_t shm_selfcheck_segment_pid(const std::string& name) {
+    const std::size_t prefix = sizeof(kShmSelfcheckPrefix) - 1;
+    if (name.compare(0, prefix, kShmSelfcheckPrefix) != 0) {
+        return 0;
+    }
+    const char* digits = name.c_str() + prefix;
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '_' || errno != 0 || pid <= 0 || pid != static_cast<pid_t>(pid)) {
+        return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// Removes this user's segments of runs whose process is gone. A run ended by a signal leaves
+// its segment behind (20 MiB), and since the names carry the process id no later run reuses it.
+void shm_selfcheck_remove_leftovers() {
+    DIR* folder = ::opendir("/dev/shm");
+    if (folder == nullptr) {
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        const pid_t pid = shm_selfcheck_segment_pid(name);
+        struct stat status {};
+        if (pid != 0 && ::kill(pid, 0) != 0 && errno == ESRCH &&
+            ::fstatat(::dirfd(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            status.st_uid == ::geteuid()) {
+            leftovers.push_back(name);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& name : leftovers) {
+        ::shm_unlink(name.c_str());
+    }
+}
+
+// Runs before the first case, whichever cases the run selects.
+class ShmSelfcheckLeftovers : public testing::Environment {
+public:
+    void SetUp() override { shm_selfcheck_remove_leftovers(); }
+};
+
+const testing::Environment* const shmSelfcheckLeftovers =
+    testing::AddGlobalTestEnvironment(new ShmSelfcheckLeftovers);
 
 // Destroys the process-wide segment object when it goes, however the case leaves.
 struct ShmSelfcheckSegmentRemover {

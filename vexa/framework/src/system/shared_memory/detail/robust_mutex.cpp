@@ -6,6 +6,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/exceptions.hpp>
 
+#include "system/shared_memory/detail/shm_segment.h"
 #include "system/shared_memory/shm_logger.h"
 
 namespace vexa::system::shared_memory::detail {
@@ -41,12 +42,22 @@ RobustMutex::~RobustMutex() {
     pthread_mutex_destroy(&mutex_);
 }
 
-int RobustMutex::acquired_(int result) {
+int RobustMutex::acquired_(int result, const ChangeMark* changing) {
     if (result == EOWNERDEAD) {
-        // The holder died inside its critical section; what it guarded is taken as it was left.
-        shmLogger.warn_out("lock owner died, the lock is recovered");
-        throw_if_failed(pthread_mutex_consistent(&mutex_));
-        return 0;
+        if (changing != nullptr && !changing->load(std::memory_order_acquire)) {
+            // The holder died between changes; what it guarded is whole.
+            shmLogger.warn_out("lock owner died, the lock is recovered");
+            throw_if_failed(pthread_mutex_consistent(&mutex_));
+            return 0;
+        }
+        // Unlocked without being made consistent, the lock refuses every later taker.
+        shmLogger.error_out("lock owner died while changing shared memory, the segment is damaged");
+        mark_segment_damaged(this);
+        pthread_mutex_unlock(&mutex_);
+        throw boost::interprocess::lock_exception();
+    }
+    if (result == ENOTRECOVERABLE) {
+        mark_segment_damaged(this);
     }
     if (result != 0 && result != ETIMEDOUT && result != EBUSY) {
         throw boost::interprocess::lock_exception();
@@ -55,21 +66,29 @@ int RobustMutex::acquired_(int result) {
 }
 
 void RobustMutex::lock() {
-    acquired_(pthread_mutex_lock(&mutex_));
+    acquired_(pthread_mutex_lock(&mutex_), nullptr);
 }
 
 bool RobustMutex::try_lock() {
-    return acquired_(pthread_mutex_trylock(&mutex_)) == 0;
+    return acquired_(pthread_mutex_trylock(&mutex_), nullptr) == 0;
 }
 
 bool RobustMutex::timed_lock(const boost::posix_time::ptime& deadline) {
     // Measured as time left, so both forms share one wait.
     const boost::posix_time::time_duration left =
         deadline - boost::posix_time::microsec_clock::universal_time();
-    return lockWithin(left.is_negative() ? 0 : left.total_milliseconds());
+    return wait_(left.is_negative() ? 0 : left.total_milliseconds(), nullptr);
 }
 
-bool RobustMutex::lockWithin(int64_t milliseconds) {
+bool RobustMutex::lockWithin(int64_t milliseconds, const ChangeMark& changing) {
+    return wait_(milliseconds, &changing);
+}
+
+bool RobustMutex::tryLockUnchanged(const ChangeMark& changing) {
+    return acquired_(pthread_mutex_trylock(&mutex_), &changing) == 0;
+}
+
+bool RobustMutex::wait_(int64_t milliseconds, const ChangeMark* changing) {
     // The wall clock, as pthread_mutex_timedlock wants it (the sanitizers know this call); a
     // clock step only lengthens or shortens one wait.
     timespec deadline{};
@@ -80,7 +99,7 @@ bool RobustMutex::lockWithin(int64_t milliseconds) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
     }
-    return acquired_(pthread_mutex_timedlock(&mutex_, &deadline)) == 0;
+    return acquired_(pthread_mutex_timedlock(&mutex_, &deadline), changing) == 0;
 }
 
 void RobustMutex::unlock() {

@@ -1,9 +1,7 @@
 #include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
 
-#include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
-#include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/velmaris_agent_system_resource_impl.h"
 #include "vexa/robot_platforms/detail/velmaris_artifact_provider_impl.h"
@@ -59,36 +57,34 @@ std::vector<core::Feature> VelmarisAgentPlatformImpl::getFeatures() {
             systemResource_,   impactSensor_,     statisticsProvider_};
 }
 
-template <class Result, class Operation, class... Args>
-Result VelmarisAgentPlatformImpl::callHttps_(Operation operation, const Args&... args) const {
+template <class Operation, class... Args>
+auto VelmarisAgentPlatformImpl::call(Operation operation, const Args&... args) const {
     if (!httpsClient_) {
         throw ConnectionFailException("no HTTPS client");
     }
-    // The bound client pointer keeps the client alive while the request is pending.
-    return system::util::awaitFor<Result, VelmarisErrorHandler>(
-        kRequestTimeoutMs, boost::bind(operation, httpsClient_, args..., boost::placeholders::_1));
+    return awaitCall(kRequestTimeoutMs, httpsClient_, operation, args...);
 }
 
 bool VelmarisAgentPlatformImpl::addScheduledTask(const ScheduledTask& task) {
-    return callHttps_<bool>(&VelmarisHttpsClient::asyncAddScheduledTask, task);
+    return call(&VelmarisHttpsClient::asyncAddScheduledTask, task);
 }
 
 bool VelmarisAgentPlatformImpl::deleteScheduledTask(int id) {
-    return callHttps_<bool>(&VelmarisHttpsClient::asyncDeleteScheduledTask, id);
+    return call(&VelmarisHttpsClient::asyncDeleteScheduledTask, id);
 }
 
 VelmarisAgentPlatformImpl::ScheduledTask VelmarisAgentPlatformImpl::getScheduledTask(int id) {
-    return callHttps_<ScheduledTask>(&VelmarisHttpsClient::asyncGetScheduledTask, id);
+    return call(&VelmarisHttpsClient::asyncGetScheduledTask, id);
 }
 
 VelmarisAgentPlatformImpl::ScheduledTask VelmarisAgentPlatformImpl::updateScheduledTask(
     const ScheduledTask& task) {
-    return callHttps_<ScheduledTask>(&VelmarisHttpsClient::asyncUpdateScheduledTask, task);
+    return call(&VelmarisHttpsClient::asyncUpdateScheduledTask, task);
 }
 
 std::vector<VelmarisAgentPlatformImpl::ScheduledTask>
 VelmarisAgentPlatformImpl::getScheduledTasks() {
-    return callHttps_<std::vector<ScheduledTask>>(&VelmarisHttpsClient::asyncGetScheduledTasks);
+    return call(&VelmarisHttpsClient::asyncGetScheduledTasks);
 }
 
 }  // namespace vexa::robot_platforms::detail

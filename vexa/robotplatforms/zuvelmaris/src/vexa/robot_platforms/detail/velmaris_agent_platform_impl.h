@@ -66,9 +66,10 @@ private:
     VelmarisAgentPlatformImpl(const boost::shared_ptr<VelmarisHttpsClient>& httpsClient,
                               const boost::shared_ptr<VelmarisAsyncClient>& client);
 
-    // Awaits a REST-only operation of the client.
-    template <class Result, class Operation, class... Args>
-    Result callHttps_(Operation operation, const Args&... args) const;
+    // Awaits a REST-only operation of the client (30 s), with the result type taken from the
+    // operation; throws ConnectionFailException over a stand-in client.
+    template <class Operation, class... Args>
+    auto call(Operation operation, const Args&... args) const;
 
     // The features are built in this order and destroyed in the reverse one.
     const boost::shared_ptr<VelmarisHttpsClient> httpsClient_;

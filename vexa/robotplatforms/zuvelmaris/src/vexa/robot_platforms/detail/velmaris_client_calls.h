@@ -5,7 +5,8 @@
 //     Path path = call(&VelmarisAsyncClient::asyncGetRemainingPath, actionId_);
 //     callWithin(1000, &VelmarisAsyncClient::asyncSetVelocity, actionId_, vx, vy, omega);
 //
-// The client is only named here; the source file that calls includes velmaris_async_client.h.
+// awaitCall does the same on a client of any class, for operations only one transport offers.
+// The client is only named here; the source file that calls includes the client's header.
 #pragma once
 
 #include <tuple>
@@ -28,11 +29,22 @@ constexpr int kRequestTimeoutMs = 30000;
 // The result type of a client operation: that of its completion, the last parameter.
 template <class Operation>
 struct operation_result;
-template <class... Params>
-struct operation_result<void (VelmarisAsyncClient::*)(Params...)> {
+template <class Client, class... Params>
+struct operation_result<void (Client::*)(Params...)> {
     using type = typename completion_result<
         std::decay_t<std::tuple_element_t<sizeof...(Params) - 1, std::tuple<Params...>>>>::type;
 };
+
+// Calls the operation on the client with the arguments (copied when the request is made) and
+// waits for its result up to timeoutMs. The bound client pointer keeps the client alive while the
+// request is pending.
+template <class Client, class Operation, class... Args>
+auto awaitCall(int timeoutMs, const boost::shared_ptr<Client>& client, Operation operation,
+               const Args&... args) {
+    using Result = typename operation_result<Operation>::type;
+    return system::util::awaitFor<Result, VelmarisErrorHandler>(
+        timeoutMs, boost::bind(operation, client, args..., boost::placeholders::_1));
+}
 
 class VelmarisClientCalls {
 public:
@@ -50,9 +62,7 @@ protected:
     // The same, for the few operations whose answer is useless after a shorter time.
     template <class Operation, class... Args>
     auto callWithin(int timeoutMs, Operation operation, const Args&... args) const {
-        using Result = typename operation_result<Operation>::type;
-        return system::util::awaitFor<Result, VelmarisErrorHandler>(
-            timeoutMs, boost::bind(operation, client_, args..., boost::placeholders::_1));
+        return awaitCall(timeoutMs, client_, operation, args...);
     }
 
     const boost::shared_ptr<VelmarisAsyncClient> client_;

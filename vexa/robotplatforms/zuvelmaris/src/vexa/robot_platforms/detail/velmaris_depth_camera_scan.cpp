@@ -45,15 +45,53 @@ bool depth_cam_is_camera_entry(const Json::Value& sensor) {
            depth_cam_is_camera(sensor);
 }
 
-// The members of a camera's entry that the settings own; other members stay as they are.
+// The members of a camera's entry that the settings own, in reading order; other members of the
+// entry stay as they are. Both directions walk this list.
+constexpr auto kDepthCamSettingFields = [](auto& settings, auto&& field) {
+    field("enable_use_filter", settings.enable_use_filter);
+    field("enable_use_morphology_filter", settings.enable_use_morphology_filter);
+    field("installation_pose", settings.installation_pose);
+    field("min_filter_height", settings.min_filter_height);
+    field("max_filter_height", settings.max_filter_height);
+    field("inversion", settings.inversion);
+};
+
+// A member present in the entry: flags as JSON truth values, heights as configuration numbers, the
+// pose only when it is an object.
+struct DepthCamSettingReader {
+    const Json::Value& entry;
+
+    void operator()(const char* key, bool& flag) const {
+        if (entry.isMember(key)) {
+            flag = entry[key].asBool();
+        }
+    }
+    void operator()(const char* key, float& height) const {
+        if (entry.isMember(key)) {
+            parseAsFloat(entry[key], height);
+        }
+    }
+    void operator()(const char* key, core::Pose& pose) const {
+        if (entry.isMember(key) && entry[key].isObject()) {
+            pose = parsePose(entry[key]);
+        }
+    }
+};
+
+struct DepthCamSettingWriter {
+    Json::Value& entry;
+
+    void operator()(const char* key, bool flag) const { entry[key] = flag; }
+    void operator()(const char* key, float height) const {
+        entry[key] = static_cast<double>(height);
+    }
+    void operator()(const char* key, const core::Pose& pose) const {
+        entry[key] = system::config::ConfigParser<core::Pose>::generate(pose, false);
+    }
+};
+
 void depth_cam_write_settings(const DepthCameraTransformParameters& settings, Json::Value& entry) {
-    entry["enable_use_filter"] = settings.enable_use_filter;
-    entry["enable_use_morphology_filter"] = settings.enable_use_morphology_filter;
-    entry["installation_pose"] =
-        system::config::ConfigParser<core::Pose>::generate(settings.installation_pose, false);
-    entry["inversion"] = settings.inversion;
-    entry["max_filter_height"] = static_cast<double>(settings.max_filter_height);
-    entry["min_filter_height"] = static_cast<double>(settings.min_filter_height);
+    kDepthCamSettingFields(settings, DepthCamSettingWriter{entry});
 }
 
 void depth_cam_write_all_settings(const DepthCameraSettings& settings, Json::Value& sensors) {
@@ -86,24 +124,7 @@ DepthCameraTransformParameters depth_cam_read_settings(const Json::Value& entry)
     settings.min_filter_height = -1.0f;
     settings.max_filter_height = -1.0f;
     settings.inversion = false;
-    if (entry.isMember("enable_use_filter")) {
-        settings.enable_use_filter = entry["enable_use_filter"].asBool();
-    }
-    if (entry.isMember("enable_use_morphology_filter")) {
-        settings.enable_use_morphology_filter = entry["enable_use_morphology_filter"].asBool();
-    }
-    if (entry.isMember("installation_pose") && entry["installation_pose"].isObject()) {
-        settings.installation_pose = parsePose(entry["installation_pose"]);
-    }
-    if (entry.isMember("min_filter_height")) {
-        parseAsFloat(entry["min_filter_height"], settings.min_filter_height);
-    }
-    if (entry.isMember("max_filter_height")) {
-        parseAsFloat(entry["max_filter_height"], settings.max_filter_height);
-    }
-    if (entry.isMember("inversion")) {
-        settings.inversion = entry["inversion"].asBool();
-    }
+    kDepthCamSettingFields(settings, DepthCamSettingReader{entry});
     return settings;
 }
 

@@ -8,9 +8,11 @@
 
 #include "features/system_resource/lidar_extrinsic_calibration_data.h"
 #include "system/serialization/buffer_stream_adaptor.h"
+#include "system/util/caller_deadline.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
 #include "vexa/robot_platforms/detail/objects/system_resource_info.h"
+#include "vexa/robot_platforms/detail/velmaris_client_calls.h"
 #include "vexa/robot_platforms/detail/velmaris_https_client_request.h"
 #include "vexa/robot_platforms/detail/velmaris_https_connection.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
@@ -69,7 +71,9 @@ boost::shared_ptr<VelmarisHttpsRequest> make_map_package_request(
 void send_rest_request(const boost::shared_ptr<VelmarisHttpsConnection>& connection,
                        const boost::shared_ptr<VelmarisHttpsRequest>& request,
                        const HttpsReplyCallback& reply) {
-    connection->asyncRequest(request, reply, true);
+    // A caller that waits not at all gets its failure at once, before anything is sent.
+    const int timeoutMs = system::util::CallerDeadline::remainingMs(kRequestTimeoutMs);
+    connection->asyncRequest(request, static_cast<unsigned long>(timeoutMs), reply, true);
 }
 
 VelmarisHttpsClient::VelmarisHttpsClient()

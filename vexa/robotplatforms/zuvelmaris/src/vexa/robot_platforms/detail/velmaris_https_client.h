@@ -306,23 +306,25 @@ public:
     void asyncGetManualReLocalizationStatus(Completion<ActionStatus>) override;
     void asyncCancelManualReLocalization(Completion<Void>) override;
 
-    // Scheduled tasks, offered only by this transport.
-    void asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>>);
-    void asyncAddScheduledTask(const ScheduledTask&, Completion<bool>);
-    void asyncGetScheduledTask(int id, Completion<ScheduledTask>);
-    void asyncUpdateScheduledTask(const ScheduledTask&, Completion<ScheduledTask>);
-    void asyncDeleteScheduledTask(int id, Completion<bool>);
+    // Scheduled tasks, offered only by this transport; virtual, after the interface's operations,
+    // so that a stand-in client can answer them too.
+    virtual void asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>>);
+    virtual void asyncAddScheduledTask(const ScheduledTask&, Completion<bool>);
+    virtual void asyncGetScheduledTask(int id, Completion<ScheduledTask>);
+    virtual void asyncUpdateScheduledTask(const ScheduledTask&, Completion<ScheduledTask>);
+    virtual void asyncDeleteScheduledTask(int id, Completion<bool>);
 
     // The one road of every operation that reaches the controller: method, the path under
     // "/api/core/" (no leading slash) and the JSON body (sent unless null or empty) make the
-    // request, and the reply handler of T decodes the answer for the completion.
-    template <class T>
+    // request, and the reply handler of the completion's result type decodes the answer for it.
+    // A caller whose completion is a plain function object names the result type as T.
+    template <class T = void, class Done>
     void asyncRequest(const std::string& method, const std::string& path, const Json::Value& body,
-                      typename Callback<T>::type callback);
+                      const Done& completion);
     // The map upload: the package's binary form as the body, sent under "/velmaris/".
-    template <class T>
+    template <class T = void, class Done>
     void asyncRequest(const std::string& method, const std::string& path,
-                      const objects::MapPackage& package, typename Callback<T>::type callback);
+                      const objects::MapPackage& package, const Done& completion);
 
 private:
     const boost::shared_ptr<VelmarisHttpsConnection> connection_;

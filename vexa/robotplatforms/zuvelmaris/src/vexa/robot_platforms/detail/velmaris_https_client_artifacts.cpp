@@ -78,115 +78,108 @@ const char kLinesPrefix[] = "artifact/v1/lines/";
 
 void VelmarisHttpsClient::asyncGetRectangleAreas(ArtifactUsage usage,
                                                  Completion<std::vector<RectangleArea>> done) {
-    asyncRequest<std::vector<RectangleArea>>("GET", pathForUsage(kRectangleAreasPrefix, usage),
-                                             kNone, done);
+    asyncRequest("GET", pathForUsage(kRectangleAreasPrefix, usage), kNone, done);
 }
 void VelmarisHttpsClient::asyncAddRectangleArea(ArtifactUsage usage, const RectangleArea& area,
                                                 Completion<bool> done) {
-    asyncRequest<bool>("POST", pathForUsage(kRectangleAreasPrefix, usage), area_to_add(area), done);
+    asyncRequest("POST", pathForUsage(kRectangleAreasPrefix, usage), area_to_add(area), done);
 }
 // The whole area, its own id and usage included, is written before the path: a usage without a
 // name fails as "value" first.
 void VelmarisHttpsClient::asyncEditRectangleArea(ArtifactUsage usage, const RectangleArea& area,
                                                  Completion<bool> done) {
     const Json::Value body = arg(area);
-    asyncRequest<bool>("PUT", pathForUsage(kRectangleAreasPrefix, usage), body, done);
+    asyncRequest("PUT", pathForUsage(kRectangleAreasPrefix, usage), body, done);
 }
 void VelmarisHttpsClient::asyncAddRectangleAreas(ArtifactUsage usage,
                                                  const std::vector<RectangleArea>& areas,
                                                  Completion<bool> done) {
-    asyncRequest<bool>("POST", pathForUsage(kRectangleAreasPrefix, usage), areas_to_add(areas),
-                       done);
+    asyncRequest("POST", pathForUsage(kRectangleAreasPrefix, usage), areas_to_add(areas), done);
 }
 void VelmarisHttpsClient::asyncClearRectangleAreas(ArtifactUsage usage, Completion<bool> done) {
-    asyncRequest<bool>("DELETE", pathForUsage(kRectangleAreasPrefix, usage), kNone, done);
+    asyncRequest("DELETE", pathForUsage(kRectangleAreasPrefix, usage), kNone, done);
 }
 void VelmarisHttpsClient::asyncGetLines(ArtifactUsage usage, Completion<std::vector<Line>> done) {
-    asyncRequest<std::vector<Line>>("GET", pathForUsage(kLinesPrefix, usage), kNone, done);
+    asyncRequest("GET", pathForUsage(kLinesPrefix, usage), kNone, done);
 }
 void VelmarisHttpsClient::asyncAddLine(ArtifactUsage usage, const Line& line,
                                        Completion<bool> done) {
-    asyncRequest<bool>("POST", pathForUsage(kLinesPrefix, usage), Serializer<Line>::serialize(line),
-                       done);
+    asyncRequest("POST", pathForUsage(kLinesPrefix, usage), Serializer<Line>::serialize(line),
+                 done);
 }
 void VelmarisHttpsClient::asyncRemoveLineById(ArtifactUsage usage, unsigned int id,
                                               Completion<bool> done) {
-    asyncRequest<bool>("DELETE", pathForUsage(kLinesPrefix, usage) + "/" + std::to_string(id),
-                       kNone, done);
+    asyncRequest("DELETE", pathForUsage(kLinesPrefix, usage) + "/" + std::to_string(id), kNone,
+                 done);
 }
 void VelmarisHttpsClient::asyncClearLines(ArtifactUsage usage, Completion<bool> done) {
-    asyncRequest<bool>("DELETE", pathForUsage("artifactprovider/", usage), kNone, done);
+    asyncRequest("DELETE", pathForUsage("artifactprovider/", usage), kNone, done);
 }
 // "move" and the collection make one segment: movewalls, movetracks, ...
 void VelmarisHttpsClient::asyncMoveLine(ArtifactUsage usage, const Line& line,
                                         Completion<bool> done) {
-    asyncRequest<bool>("PUT", pathForUsage("artifactprovider/move", usage),
-                       Serializer<Line>::serialize(line), done);
+    asyncRequest("PUT", pathForUsage("artifactprovider/move", usage),
+                 Serializer<Line>::serialize(line), done);
 }
 void VelmarisHttpsClient::asyncMoveLines(ArtifactUsage usage, const std::vector<Line>& lines,
                                          Completion<bool> done) {
-    asyncRequest<bool>("PUT", pathForUsage("artifactprovider/move", usage),
-                       Serializer<std::vector<Line>>::serialize(lines), done);
+    asyncRequest("PUT", pathForUsage("artifactprovider/move", usage),
+                 Serializer<std::vector<Line>>::serialize(lines), done);
 }
 void VelmarisHttpsClient::asyncGetMapDiscrepancyMonitorAreas(
     Completion<std::vector<RectangleF>> done) {
-    asyncRequest<std::vector<RectangleF>>("GET", "artifactprovider/getmapdiscrepancymonitorareas",
-                                          kNone, done);
+    asyncRequest("GET", "artifactprovider/getmapdiscrepancymonitorareas", kNone, done);
 }
 void VelmarisHttpsClient::asyncAddMapDiscrepancyMonitorArea(const RectangleF& area,
                                                             Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/addmapdiscrepancymonitorarea", arg(area), done);
+    asyncRequest("POST", "artifactprovider/addmapdiscrepancymonitorarea", arg(area), done);
 }
 void VelmarisHttpsClient::asyncAddMapDiscrepancyMonitorAreas(const std::vector<RectangleF>& areas,
                                                              Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/addmapdiscrepancymonitorareas", list_of(areas),
-                       done);
+    asyncRequest("POST", "artifactprovider/addmapdiscrepancymonitorareas", list_of(areas), done);
 }
 void VelmarisHttpsClient::asyncRemoveMapDiscrepancyMonitorAreas(
     const std::vector<RectangleF>& areas, Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/removemapdiscrepancymonitorareas", list_of(areas),
-                       done);
+    asyncRequest("POST", "artifactprovider/removemapdiscrepancymonitorareas", list_of(areas), done);
 }
 void VelmarisHttpsClient::asyncClearMapDiscrepancyMonitorAreas(Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/clearmapdiscrepancymonitorareas", kNone, done);
+    asyncRequest("POST", "artifactprovider/clearmapdiscrepancymonitorareas", kNone, done);
 }
 
 void VelmarisHttpsClient::asyncGetPOIs(Completion<std::map<std::string, PoseEntry>> done) {
-    asyncRequest<std::map<std::string, PoseEntry>>("GET", "locationprovider/pois", kNone, done);
+    asyncRequest("GET", "locationprovider/pois", kNone, done);
 }
 void VelmarisHttpsClient::asyncSetPOIs(const std::map<std::string, PoseEntry>& pois,
                                        Completion<bool> done) {
-    asyncRequest<bool>("PUT", "locationprovider/pois", arg(pois), done);
+    asyncRequest("PUT", "locationprovider/pois", arg(pois), done);
 }
 void VelmarisHttpsClient::asyncAddPOI(const PoseEntry& poi, Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/poi", arg(poi), done);
+    asyncRequest("POST", "artifactprovider/poi", arg(poi), done);
 }
 void VelmarisHttpsClient::asyncAddPOI(const std::string& name, const Metadata& metadata,
                                       Completion<PoseEntry> done) {
-    asyncRequest<PoseEntry>("POST", "artifactprovider/addpoioncurrentpose",
-                            members("name", name, "metadata", metadata), done);
+    asyncRequest("POST", "artifactprovider/addpoioncurrentpose",
+                 members("name", name, "metadata", metadata), done);
 }
 void VelmarisHttpsClient::asyncEditPOI(const PoseEntry& poi, Completion<bool> done) {
-    asyncRequest<bool>("PUT", "artifactprovider/poi", arg(poi), done);
+    asyncRequest("PUT", "artifactprovider/poi", arg(poi), done);
 }
 void VelmarisHttpsClient::asyncQueryPOI(const std::string& key,
                                         Completion<std::pair<std::string, PoseEntry>> done) {
-    asyncRequest<std::pair<std::string, PoseEntry>>("POST", "artifactprovider/querypoi", arg(key),
-                                                    done);
+    asyncRequest("POST", "artifactprovider/querypoi", arg(key), done);
 }
 void VelmarisHttpsClient::asyncQueryClosestPOI(const Pose& pose,
                                                Completion<std::pair<std::string, PoseEntry>> done) {
-    asyncRequest<std::pair<std::string, PoseEntry>>("POST", "artifactprovider/queryclosestpoi",
-                                                    arg(pose), done);
+    asyncRequest("POST", "artifactprovider/queryclosestpoi", arg(pose), done);
 }
 void VelmarisHttpsClient::asyncErasePOI(const std::string& key, Completion<bool> done) {
-    asyncRequest<bool>("DELETE", "artifactprovider/poi", arg(key), done);
+    asyncRequest("DELETE", "artifactprovider/poi", arg(key), done);
 }
 void VelmarisHttpsClient::asyncClearPOIs(Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/clearpois", kNone, done);
+    asyncRequest("POST", "artifactprovider/clearpois", kNone, done);
 }
 void VelmarisHttpsClient::asyncAdjustPOIs(Completion<bool> done) {
-    asyncRequest<bool>("POST", "artifactprovider/adjustpois", kNone, done);
+    asyncRequest("POST", "artifactprovider/adjustpois", kNone, done);
 }
 
 }  // namespace vexa::robot_platforms::detail

@@ -15,54 +15,50 @@
 namespace vexa::robot_platforms::detail {
 
 void VelmarisHttpsClient::asyncGetMappingStatus(Completion<AuxiliaryMappingStatus> done) {
-    asyncRequest<AuxiliaryMappingStatus>("GET", "dbowrelocalization/mapping_status", kNone, done);
+    asyncRequest("GET", "dbowrelocalization/mapping_status", kNone, done);
 }
 void VelmarisHttpsClient::asyncSetMappingStatus(AuxiliaryMappingStatus status,
                                                 Completion<bool> done) {
-    asyncRequest<bool>("PUT", "dbowrelocalization/mapping_status",
-                       members("status", integer(status)), done);
+    asyncRequest("PUT", "dbowrelocalization/mapping_status", members("status", integer(status)),
+                 done);
 }
 
 void VelmarisHttpsClient::asyncMakeObservation(const TimedPose& pose, Completion<Void> done) {
-    asyncRequest<Void>("POST", "dbowrelocalization/observation", members("pose", pose), done);
+    asyncRequest("POST", "dbowrelocalization/observation", members("pose", pose), done);
 }
 void VelmarisHttpsClient::asyncMakeKeyFrameObservation(const KeyFramePose& pose,
                                                        Completion<Void> done) {
-    asyncRequest<Void>("POST", "dbowrelocalization/key_frame_observation", members("pose", pose),
-                       done);
+    asyncRequest("POST", "dbowrelocalization/key_frame_observation", members("pose", pose), done);
 }
 void VelmarisHttpsClient::asyncUpdatePose(const std::vector<std::pair<Pose, Pose>>& poses,
                                           Completion<bool> done) {
-    asyncRequest<bool>("PUT", "dbowrelocalization/pose_update", members("poses", pairs_of(poses)),
-                       done);
+    asyncRequest("PUT", "dbowrelocalization/pose_update", members("poses", pairs_of(poses)), done);
 }
 void VelmarisHttpsClient::asyncUpdateKeyFramePose(const std::vector<KeyFramePose>& poses,
                                                   Completion<bool> done) {
-    asyncRequest<bool>("PUT", "dbowrelocalization/key_frame_pose_update", members("poses", poses),
-                       done);
+    asyncRequest("PUT", "dbowrelocalization/key_frame_pose_update", members("poses", poses), done);
 }
 void VelmarisHttpsClient::asyncQueryLocalization(Completion<std::vector<WeightedPose>> done) {
-    asyncRequest<std::vector<WeightedPose>>("GET", "dbowrelocalization/query_result", kNone, done);
+    asyncRequest("GET", "dbowrelocalization/query_result", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetAuxiliaryLocationInfo(Completion<AuxiliaryLocationInfo> done) {
-    asyncRequest<AuxiliaryLocationInfo>("GET", "dbowrelocalization/locationinfo", kNone, done);
+    asyncRequest("GET", "dbowrelocalization/locationinfo", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetAuxiliaryEvents(
     Completion<std::vector<AuxiliaryEventInfo>> done) {
-    asyncRequest<std::vector<AuxiliaryEventInfo>>("GET", "dbowrelocalization/events", kNone, done);
+    asyncRequest("GET", "dbowrelocalization/events", kNone, done);
 }
 
 // The controller spells the resource "relocalizaiton".
 void VelmarisHttpsClient::asyncRecoverlocalizationbymanual(
     const RectangleF& area, const RecoverLocalizationOptions& options, Completion<Void> done) {
-    asyncRequest<Void>("POST", "relocalizaiton/manual", members("area", area, "options", options),
-                       done);
+    asyncRequest("POST", "relocalizaiton/manual", members("area", area, "options", options), done);
 }
 void VelmarisHttpsClient::asyncGetManualReLocalizationStatus(Completion<ActionStatus> done) {
-    asyncRequest<ActionStatus>("GET", "relocalizaiton/manual/status", kNone, done);
+    asyncRequest("GET", "relocalizaiton/manual/status", kNone, done);
 }
 void VelmarisHttpsClient::asyncCancelManualReLocalization(Completion<Void> done) {
-    asyncRequest<Void>("DELETE", "relocalizaiton/manual", kNone, done);
+    asyncRequest("DELETE", "relocalizaiton/manual", kNone, done);
 }
 
 }  // namespace vexa::robot_platforms::detail

@@ -25,43 +25,41 @@ std::string scheduled_task_path(int id) {
 }  // namespace
 
 void VelmarisHttpsClient::asyncGetUpdateInfo(Completion<UpdateInfo> done) {
-    asyncRequest<UpdateInfo>("GET", "api/device/0000/firmware/info", kNone, done);
+    asyncRequest("GET", "api/device/0000/firmware/info", kNone, done);
 }
 void VelmarisHttpsClient::asyncStartFirmwareUpdate(Completion<bool> done) {
-    asyncRequest<bool>("PUT", "api/device/0000/firmware/start-update", kNone, done);
+    asyncRequest("PUT", "api/device/0000/firmware/start-update", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetFirmwareUpdateProgress(Completion<UpdateProgress> done) {
-    asyncRequest<UpdateProgress>("GET", "api/device/0000/firmware/progress", kNone, done);
+    asyncRequest("GET", "api/device/0000/firmware/progress", kNone, done);
 }
 // The command names the resource; the arguments are the whole body, whatever their type.
 void VelmarisHttpsClient::asyncDiagnosisRequest(const std::string& command, const Json::Value& args,
                                                 Completion<Json::Value> done) {
-    asyncRequest<Json::Value>("POST", "api/device/0000/diagnosis/" + encoded_path_segments(command),
-                              args, done);
+    asyncRequest("POST", "api/device/0000/diagnosis/" + encoded_path_segments(command), args, done);
 }
 void VelmarisHttpsClient::asyncCustomerLogRequest(const std::string& command,
                                                   const Json::Value& args,
                                                   Completion<Json::Value> done) {
-    asyncRequest<Json::Value>("GET", "logs/customer_log", members("command", command, "args", args),
-                              done);
+    asyncRequest("GET", "logs/customer_log", members("command", command, "args", args), done);
 }
 
 void VelmarisHttpsClient::asyncGetScheduledTasks(Completion<std::vector<ScheduledTask>> done) {
-    asyncRequest<std::vector<ScheduledTask>>("GET", kScheduledTasks, kNone, done);
+    asyncRequest("GET", kScheduledTasks, kNone, done);
 }
 void VelmarisHttpsClient::asyncAddScheduledTask(const ScheduledTask& task, Completion<bool> done) {
-    asyncRequest<bool>("POST", kScheduledTasks, Serializer<ScheduledTask>::serialize(task), done);
+    asyncRequest("POST", kScheduledTasks, Serializer<ScheduledTask>::serialize(task), done);
 }
 void VelmarisHttpsClient::asyncGetScheduledTask(int id, Completion<ScheduledTask> done) {
-    asyncRequest<ScheduledTask>("GET", scheduled_task_path(id), kNone, done);
+    asyncRequest("GET", scheduled_task_path(id), kNone, done);
 }
 void VelmarisHttpsClient::asyncUpdateScheduledTask(const ScheduledTask& task,
                                                    Completion<ScheduledTask> done) {
-    asyncRequest<ScheduledTask>("PUT", scheduled_task_path(task.id),
-                                Serializer<ScheduledTask>::serialize(task), done);
+    asyncRequest("PUT", scheduled_task_path(task.id), Serializer<ScheduledTask>::serialize(task),
+                 done);
 }
 void VelmarisHttpsClient::asyncDeleteScheduledTask(int id, Completion<bool> done) {
-    asyncRequest<bool>("DELETE", scheduled_task_path(id), kNone, done);
+    asyncRequest("DELETE", scheduled_task_path(id), kNone, done);
 }
 
 }  // namespace vexa::robot_platforms::detail

@@ -15,84 +15,78 @@
 namespace vexa::robot_platforms::detail {
 
 void VelmarisHttpsClient::asyncGetSensors(Completion<std::vector<ImpactSensorInfo>> done) {
-    asyncRequest<std::vector<ImpactSensorInfo>>("GET", "impactsensor/sensors", kNone, done);
+    asyncRequest("GET", "impactsensor/sensors", kNone, done);
 }
 // Without a body the resource answers every reading by sensor id; with "sensors" a list.
 void VelmarisHttpsClient::asyncGetSensorValues(Completion<std::map<int, ImpactSensorValue>> done) {
-    asyncRequest<std::map<int, ImpactSensorValue>>("GET", "impactsensor/sensorvalues", kNone, done);
+    asyncRequest("GET", "impactsensor/sensorvalues", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetSensorValuesById(
     const std::vector<int>& ids, Completion<std::vector<ImpactSensorValue>> done) {
-    asyncRequest<std::vector<ImpactSensorValue>>("GET", "impactsensor/sensorvalues",
-                                                 members("sensors", list_of(ids)), done);
+    asyncRequest("GET", "impactsensor/sensorvalues", members("sensors", list_of(ids)), done);
 }
 void VelmarisHttpsClient::asyncGetSensorValue(int id, Completion<ImpactSensorValue> done) {
-    asyncRequest<ImpactSensorValue>("GET", "impactsensor/sensorvalue", members("sensorId", id),
-                                    done);
+    asyncRequest("GET", "impactsensor/sensorvalue", members("sensorId", id), done);
 }
 
 void VelmarisHttpsClient::asyncGetStatistics(StatisticsOption option,
                                              Completion<Json::Value> done) {
-    asyncRequest<Json::Value>("POST", "statisticsprovider/getstatistics",
-                              members("option", integer(option)), done);
+    asyncRequest("POST", "statisticsprovider/getstatistics", members("option", integer(option)),
+                 done);
 }
 void VelmarisHttpsClient::asyncPublishSensorData(const std::string& topic,
                                                  const std::string& dataType,
                                                  const Json::Value& data, Completion<Void> done) {
-    asyncRequest<Void>("POST", "sensor/data/" + encoded_path_segments(topic),
-                       members("datatype", dataType, "data", data), done);
+    asyncRequest("POST", "sensor/data/" + encoded_path_segments(topic),
+                 members("datatype", dataType, "data", data), done);
 }
 
 void VelmarisHttpsClient::asyncGetDisabledSensorsMaskData(
     Completion<std::vector<DisabledSensorMaskData>> done) {
-    asyncRequest<std::vector<DisabledSensorMaskData>>("GET", "sensor/getdisabledsensorsmaskdata",
-                                                      kNone, done);
+    asyncRequest("GET", "sensor/getdisabledsensorsmaskdata", kNone, done);
 }
 void VelmarisHttpsClient::asyncSetSensorsMaskCtrlData(const std::vector<SensorMaskCtrlData>& data,
                                                       Completion<bool> done) {
-    asyncRequest<bool>("POST", "sensor/setsensorsmaskctrldata",
-                       members("mask_ctrl_data", list_of(data)), done);
+    asyncRequest("POST", "sensor/setsensorsmaskctrldata", members("mask_ctrl_data", list_of(data)),
+                 done);
 }
 void VelmarisHttpsClient::asyncGetSensorsBriefInfo(Completion<std::vector<SensorBriefInfo>> done) {
-    asyncRequest<std::vector<SensorBriefInfo>>("GET", "sensor/getsensorsbriefinfo", kNone, done);
+    asyncRequest("GET", "sensor/getsensorsbriefinfo", kNone, done);
 }
 
 // The auto-tweak procedure is one resource: POST begins it, DELETE cancels it, and the result is
 // accepted or reset by a verb joined with a colon.
 void VelmarisHttpsClient::asyncBeginLidarAutoTweak(Completion<LidarAutoTweakRequestResult> done) {
-    asyncRequest<LidarAutoTweakRequestResult>("POST", "lidar/auto_tweak", kNone, done);
+    asyncRequest("POST", "lidar/auto_tweak", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetLidarAutoTweakStatus(Completion<LidarAutoTweakStatus> done) {
-    asyncRequest<LidarAutoTweakStatus>("GET", "lidar/auto_tweak/status", kNone, done);
+    asyncRequest("GET", "lidar/auto_tweak/status", kNone, done);
 }
 void VelmarisHttpsClient::asyncAcceptLidarTweakResult(Completion<bool> done) {
-    asyncRequest<bool>("PUT", "lidar/auto_tweak:accept", kNone, done);
+    asyncRequest("PUT", "lidar/auto_tweak:accept", kNone, done);
 }
 void VelmarisHttpsClient::asyncResetLidarTweakResult(Completion<Void> done) {
-    asyncRequest<Void>("PUT", "lidar/auto_tweak:reset", kNone, done);
+    asyncRequest("PUT", "lidar/auto_tweak:reset", kNone, done);
 }
 void VelmarisHttpsClient::asyncCancelLidarTweak(Completion<Void> done) {
-    asyncRequest<Void>("DELETE", "lidar/auto_tweak", kNone, done);
+    asyncRequest("DELETE", "lidar/auto_tweak", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetCameraImage(CameraType type,
                                               Completion<std::vector<unsigned char>> done) {
-    asyncRequest<std::vector<unsigned char>>("GET", "sensor/getcameraimage",
-                                             members("camera_type", integer(type)), done);
+    asyncRequest("GET", "sensor/getcameraimage", members("camera_type", integer(type)), done);
 }
 
 void VelmarisHttpsClient::asyncGetDepthCameraSnapshots(
     Completion<std::vector<DepthCamImageFeature>> done) {
-    asyncRequest<std::vector<DepthCamImageFeature>>("GET", "depthcamera/getdepthcamerafeatures",
-                                                    kNone, done);
+    asyncRequest("GET", "depthcamera/getdepthcamerafeatures", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetDepthCameraInfos(
     Completion<std::map<std::string, DepthCameraInfo>> done) {
-    asyncRequest<std::map<std::string, DepthCameraInfo>>("GET", "depthcamera/getdepthcamerainfos",
-                                                         kNone, done);
+    asyncRequest("GET", "depthcamera/getdepthcamerainfos", kNone, done);
 }
 void VelmarisHttpsClient::asyncSetDepthCameraExtrinsics(const DepthCameraExtrinsics& extrinsics,
                                                         Completion<bool> done) {
-    asyncRequest<bool>("PUT", "depthcamera/setdepthcameraextrinsics", arg(extrinsics), done);
+    asyncRequest("PUT", "depthcamera/setdepthcameraextrinsics", arg(extrinsics), done);
 }
 
 }  // namespace vexa::robot_platforms::detail

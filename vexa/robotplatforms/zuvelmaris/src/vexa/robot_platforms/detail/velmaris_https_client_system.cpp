@@ -21,121 +21,118 @@
 namespace vexa::robot_platforms::detail {
 
 void VelmarisHttpsClient::asyncGetBatteryPercentage(Completion<int> done) {
-    asyncRequest<int>("GET", "systemresource/batterypercentage", kNone, done);
+    asyncRequest("GET", "systemresource/batterypercentage", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetBatteryIsCharging(Completion<bool> done) {
-    asyncRequest<bool>("GET", "systemresource/charging", kNone, done);
+    asyncRequest("GET", "systemresource/charging", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetDCIsConnected(Completion<bool> done) {
-    asyncRequest<bool>("GET", "systemresource/dc", kNone, done);
+    asyncRequest("GET", "systemresource/dc", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetPowerStatus(Completion<PowerStatus> done) {
-    asyncRequest<PowerStatus>("GET", "systemresource/powerstatus", kNone, done);
+    asyncRequest("GET", "systemresource/powerstatus", kNone, done);
 }
 void VelmarisHttpsClient::asyncWakeUp(Completion<Void> done) {
-    asyncRequest<Void>("POST", "systemresource/wakeup", kNone, done);
+    asyncRequest("POST", "systemresource/wakeup", kNone, done);
 }
 void VelmarisHttpsClient::asyncHibernate(Completion<Void> done) {
-    asyncRequest<Void>("POST", "systemresource/hibernate", kNone, done);
+    asyncRequest("POST", "systemresource/hibernate", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetBoardTemperature(Completion<int> done) {
-    asyncRequest<int>("GET", "systemresource/boardtemperature", kNone, done);
+    asyncRequest("GET", "systemresource/boardtemperature", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetTVQVersion(Completion<VelmarisTvqVersionInfo> done) {
-    asyncRequest<VelmarisTvqVersionInfo>("GET", "systemresource/tvqversion", kNone, done);
+    asyncRequest("GET", "systemresource/tvqversion", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetLaserScan(Completion<LaserScan> done) {
-    asyncRequest<LaserScan>("GET", "systemresource/laserscan", kNone, done);
+    asyncRequest("GET", "systemresource/laserscan", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetDeviceInfo(Completion<DeviceInfo> done) {
-    asyncRequest<DeviceInfo>("GET", "systemresource/deviceinfo", kNone, done);
+    asyncRequest("GET", "systemresource/deviceinfo", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetImuThreshData(Completion<ImuTreshTestData> done) {
-    asyncRequest<ImuTreshTestData>("GET", "systemresource/imuthreshtestdata", kNone, done);
+    asyncRequest("GET", "systemresource/imuthreshtestdata", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetImuRawADCData(Completion<IMURawADCData> done) {
-    asyncRequest<IMURawADCData>("GET", "systemresource/getimurawdata", kNone, done);
+    asyncRequest("GET", "systemresource/getimurawdata", kNone, done);
 }
 void VelmarisHttpsClient::asyncRestartModule(RestartMode mode, Completion<bool> done) {
-    asyncRequest<bool>("POST", "systemresource/restartmodule", arg(mode), done);
+    asyncRequest("POST", "systemresource/restartmodule", arg(mode), done);
 }
 void VelmarisHttpsClient::asyncSetSystemParameter(const std::string& param,
                                                   const std::string& value, Completion<bool> done) {
-    asyncRequest<bool>("POST", "systemresource/systemparameter",
-                       members("param", param, "value", value), done);
+    asyncRequest("POST", "systemresource/systemparameter", members("param", param, "value", value),
+                 done);
 }
 void VelmarisHttpsClient::asyncGetSystemParameterVal(const std::string& param,
                                                      Completion<std::string> done) {
-    asyncRequest<std::string>("GET", "systemresource/systemparameter", members("param", param),
-                              done);
+    asyncRequest("GET", "systemresource/systemparameter", members("param", param), done);
 }
 void VelmarisHttpsClient::asyncGetRobotHealth(Completion<BaseHealthInfo> done) {
-    asyncRequest<BaseHealthInfo>("GET", "systemresource/getrobothealth", kNone, done);
+    asyncRequest("GET", "systemresource/getrobothealth", kNone, done);
 }
 void VelmarisHttpsClient::asyncClearRobotHealth(int errorId, Completion<Void> done) {
-    asyncRequest<Void>("POST", "systemresource/clearrobothealth", arg(errorId), done);
+    asyncRequest("POST", "systemresource/clearrobothealth", arg(errorId), done);
 }
 void VelmarisHttpsClient::asyncConfigurateNetwork(NetworkMode mode,
                                                   const std::map<std::string, std::string>& options,
                                                   Completion<bool> done) {
-    asyncRequest<bool>("POST", "systemresource/confignetwork",
-                       members("networkmode", integer(mode), "option", string_map(options)), done);
+    asyncRequest("POST", "systemresource/confignetwork",
+                 members("networkmode", integer(mode), "option", string_map(options)), done);
 }
 void VelmarisHttpsClient::asyncGetNetworkStatus(Completion<NetworkStatus> done) {
-    asyncRequest<NetworkStatus>("GET", "systemresource/getnetworkstatus", kNone, done);
+    asyncRequest("GET", "systemresource/getnetworkstatus", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetBinaryConfig(Completion<std::string> done) {
-    asyncRequest<std::string>("GET", "systemresource/getbinaryconfig", kNone, done);
+    asyncRequest("GET", "systemresource/getbinaryconfig", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetRobotConfig(Completion<std::string> done) {
-    asyncRequest<std::string>("GET", "systemresource/getrobotconfig", kNone, done);
+    asyncRequest("GET", "systemresource/getrobotconfig", kNone, done);
 }
 void VelmarisHttpsClient::asyncUpdateBinaryConfig(const Json::Value& config,
                                                   Completion<bool> done) {
-    asyncRequest<bool>("POST", "systemresource/updatebinaryconfig",
-                       members("config_to_update", config), done);
+    asyncRequest("POST", "systemresource/updatebinaryconfig", members("config_to_update", config),
+                 done);
 }
 void VelmarisHttpsClient::asyncUpdateRobotConfig(const Json::Value& config, Completion<bool> done) {
-    asyncRequest<bool>("POST", "systemresource/updaterobotconfig", members("custom_config", config),
-                       done);
+    asyncRequest("POST", "systemresource/updaterobotconfig", members("custom_config", config),
+                 done);
 }
 void VelmarisHttpsClient::asyncSetPrivateConfig(const VelmarisPrivateConfig& config,
                                                 Completion<bool> done) {
-    asyncRequest<bool>("PUT", "systemresource/privateconfig", arg(config), done);
+    asyncRequest("PUT", "systemresource/privateconfig", arg(config), done);
 }
 void VelmarisHttpsClient::asyncGetPrivateConfig(PrivateConfigType type,
                                                 Completion<VelmarisPrivateConfig> done) {
-    asyncRequest<VelmarisPrivateConfig>("GET", "systemresource/privateconfig", integer(type), done);
+    asyncRequest("GET", "systemresource/privateconfig", integer(type), done);
 }
 void VelmarisHttpsClient::asyncGetRobotFeaturesInfo(Completion<std::string> done) {
-    asyncRequest<std::string>("GET", "info/getrobotfeaturesinfo", kNone, done);
+    asyncRequest("GET", "info/getrobotfeaturesinfo", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetOperationAuditLogs(
     Completion<std::vector<OperationAuditLog>> done) {
-    asyncRequest<std::vector<OperationAuditLog>>("GET", "system/v1/auditlogs", kNone, done);
+    asyncRequest("GET", "system/v1/auditlogs", kNone, done);
 }
 void VelmarisHttpsClient::asyncSendAndRecvUserDefinedCBUSMessage(
     const RequestUserDefinedObject& message, Completion<ResponseUserDefinedObject> done) {
-    asyncRequest<ResponseUserDefinedObject>(
-        "GET", "systemresource/sendandrecvuserdefinedcbusmessage", arg(message), done);
+    asyncRequest("GET", "systemresource/sendandrecvuserdefinedcbusmessage", arg(message), done);
 }
 
 void VelmarisHttpsClient::asyncVoiceRespond(Completion<Void> done) {
-    asyncRequest<Void>("GET", "systemresource/voicerespond", kNone, done);
+    asyncRequest("GET", "systemresource/voicerespond", kNone, done);
 }
 void VelmarisHttpsClient::asyncShutdownOstrivan(const OstrivanShutdownParam& param,
                                                 Completion<bool> done) {
-    asyncRequest<bool>("POST", "ostrivan/shutdownostrivan",
-                       members("ostrivan_shutdown_param", param), done);
+    asyncRequest("POST", "ostrivan/shutdownostrivan", members("ostrivan_shutdown_param", param),
+                 done);
 }
 void VelmarisHttpsClient::asyncGetDynamicObstacleDistance(Completion<float> done) {
-    asyncRequest<float>("GET", "systemresource/dynamicobstacledistance", kNone, done);
+    asyncRequest("GET", "systemresource/dynamicobstacledistance", kNone, done);
 }
 void VelmarisHttpsClient::asyncGetCorridorBoundaries(float minLength, float maxDistance,
                                                      Completion<std::vector<Line>> done) {
-    asyncRequest<std::vector<Line>>("POST", "systemresource/:search_boundaries",
-                                    members("min_length", minLength, "max_distance", maxDistance),
-                                    done);
+    asyncRequest("POST", "systemresource/:search_boundaries",
+                 members("min_length", minLength, "max_distance", maxDistance), done);
 }
 
 }  // namespace vexa::robot_platforms::detail

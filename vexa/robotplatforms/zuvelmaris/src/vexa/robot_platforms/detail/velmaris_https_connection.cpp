@@ -150,10 +150,11 @@ void VelmarisHttpsConnection::asyncRequest(boost::shared_ptr<VelmarisHttpsReques
     context.sentAt = HttpsConnectionClock::now();
     context.deadline = context.sentAt + std::chrono::milliseconds(timeLimitMs);
     context.callback = callback;
-    performRequest(context, followLocation);
+    performRequest(context, timeLimitMs, followLocation);
 }
 
-void VelmarisHttpsConnection::performRequest(Context& context, bool followLocation) {
+void VelmarisHttpsConnection::performRequest(Context& context, unsigned long timeLimitMs,
+                                             bool followLocation) {
     std::string url;
     std::vector<std::string> headerLines;
     parseRequestHeader(*context.request, url, headerLines);
@@ -168,13 +169,14 @@ void VelmarisHttpsConnection::performRequest(Context& context, bool followLocati
         context.id = id;
         const Context& stored = requests_.emplace(id, context).first->second;
         if (send(id, stored.request->getMethod(), url, headerLines, stored.request->getBody(),
-                 followLocation)) {
+                 followLocation, timeLimitMs)) {
             return;
         }
         refused = std::move(requests_[id]);
         requests_.erase(id);
     }
-    // The engine is not running: the request fails now, as a transfer that got no answer.
+    // The engine is not running, or the caller waits no time: the request fails now, as a
+    // transfer that got no answer.
     if (refused.callback) {
         https_call_guarded([&] {
             refused.callback(boost::system::error_code(0, velmaris::error_category()),
@@ -248,12 +250,13 @@ std::size_t VelmarisHttpsConnection::pendingCount() {
 
 boost::shared_ptr<VelmarisHttpsResponse> VelmarisHttpsConnection::syncRequest(
     boost::shared_ptr<VelmarisHttpsRequest> request, unsigned long timeLimitMs, bool followLocation,
-    bool lowSpeedLimit) {
+    bool lowSpeedLimit, std::size_t keptBodyBytes) {
     system::util::HttpsTransfer transfer;
     parseRequestHeader(*request, transfer.url, transfer.headerLines);
     transfer.method = request->getMethod();
     transfer.body = request->getBody();
     transfer.followLocation = followLocation;
+    transfer.keptBodyBytes = keptBodyBytes;
     const auto startedAt = HttpsConnectionClock::now();
     connectionLogger.debug_out("Sync requesting: [%s] %s", transfer.method.c_str(),
                                request->getResource().c_str());
@@ -264,6 +267,11 @@ boost::shared_ptr<VelmarisHttpsResponse> VelmarisHttpsConnection::syncRequest(
     connectionLogger.debug_out("    Body: %d bytes", static_cast<int>(transfer.body.size()));
     system::util::HttpsReply reply;
     const int result = perform(transfer, timeLimitMs, lowSpeedLimit, reply);
+    if (result == kNoTransferHandle) {
+        connectionLogger.warn_out("%s %s failed, create curl handle error", transfer.method.c_str(),
+                                  request->getResource().c_str());
+        return boost::shared_ptr<VelmarisHttpsResponse>();
+    }
     if (result != 0) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  HttpsConnectionClock::now() - startedAt)

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ public:
         boost::shared_ptr<VelmarisHttpsRequest> request;
         boost::shared_ptr<VelmarisHttpsResponse> response;
         std::chrono::steady_clock::time_point sentAt;
-        // Recorded only: every transfer is bounded by the engine's own time limit.
+        // The request's transfer goes to the engine with the time until then: it waits in the
+        // engine's queue and runs at most that long.
         std::chrono::steady_clock::time_point deadline;
         ReplyCallback callback;
     };
@@ -73,14 +75,18 @@ public:
 
     void asyncRequest(boost::shared_ptr<VelmarisHttpsRequest> request, ReplyCallback callback,
                       bool followLocation);
+    // timeLimitMs: how long the caller waits for the reply; 0 fails the request at once.
     void asyncRequest(boost::shared_ptr<VelmarisHttpsRequest> request, unsigned long timeLimitMs,
                       ReplyCallback callback, bool followLocation);
 
     // One transfer on the calling thread (plain http allowed), the engine not involved. An empty
-    // pointer when the transfer did not complete; a response of any status otherwise.
+    // pointer when the transfer did not complete; a response of any status otherwise. Of the
+    // reply's body at most keptBodyBytes are kept: the rest is not read, and the response holds
+    // the body cut there.
     boost::shared_ptr<VelmarisHttpsResponse> syncRequest(
         boost::shared_ptr<VelmarisHttpsRequest> request, unsigned long timeLimitMs,
-        bool followLocation, bool lowSpeedLimit);
+        bool followLocation, bool lowSpeedLimit,
+        std::size_t keptBodyBytes = std::numeric_limits<std::size_t>::max());
 
     // Ends every pending request with `ec` and an empty response, on the calling thread.
     void abortAll(const boost::system::error_code& ec);
@@ -100,7 +106,7 @@ public:
 private:
     typedef boost::unordered_map<std::uint32_t, Context> PendingTable;
 
-    void performRequest(Context& context, bool followLocation);
+    void performRequest(Context& context, unsigned long timeLimitMs, bool followLocation);
 
     std::mutex requestLock_;
     std::uint32_t nextRequestId_;

@@ -1,5 +1,6 @@
 // The filtered map read: the plain map cleaned by the noise filter along the virtual tracks, with
 // the filter settings the robot configuration carries.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -32,6 +33,30 @@ const Json::Value* map_filter_config_section(const Json::Value& root) {
     return level;
 }
 
+// The settings the section may carry, each a member of the filter's parameters.
+constexpr auto kMapFilterConfigFields = [](auto& params, auto&& field) {
+    field("map_filter_window_size", params.windowSize);
+    field("map_filter_expand_radius", params.expandRadius);
+    field("map_filter_force_purge_radius", params.forcePurgeRadius);
+};
+
+// A member present in the section, converted as the JSON library converts: fractions cut toward
+// zero, true 1, null 0; a value of another kind throws.
+struct MapFilterConfigReader {
+    const Json::Value& section;
+
+    void operator()(const char* key, std::int32_t& value) const {
+        if (section.isMember(key)) {
+            value = section[key].asInt();
+        }
+    }
+    void operator()(const char* key, float& value) const {
+        if (section.isMember(key)) {
+            value = static_cast<float>(section[key].asDouble());
+        }
+    }
+};
+
 }  // namespace
 
 algorithm::MapFilterParams map_filter_params_from_robot_config(const std::string& config) {
@@ -43,18 +68,7 @@ algorithm::MapFilterParams map_filter_params_from_robot_config(const std::string
     if (section == nullptr) {
         return params;
     }
-    // Conversions as the JSON library makes them: fractions cut toward zero, true 1, null 0; a
-    // value of another kind throws.
-    if (section->isMember("map_filter_window_size")) {
-        params.windowSize = (*section)["map_filter_window_size"].asInt();
-    }
-    if (section->isMember("map_filter_expand_radius")) {
-        params.expandRadius = static_cast<float>((*section)["map_filter_expand_radius"].asDouble());
-    }
-    if (section->isMember("map_filter_force_purge_radius")) {
-        params.forcePurgeRadius =
-            static_cast<float>((*section)["map_filter_force_purge_radius"].asDouble());
-    }
+    kMapFilterConfigFields(params, MapFilterConfigReader{*section});
     return params;
 }
 

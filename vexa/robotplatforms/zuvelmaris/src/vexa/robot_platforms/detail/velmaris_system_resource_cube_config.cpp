@@ -25,6 +25,8 @@ namespace {
 const char* const kCubeConfigResource = "/service/system/cube/config";
 // The whole exchange, connecting included.
 constexpr unsigned long kCubeConfigTimeoutMs = 30000;
+// Only the status counts; what the service says beyond this much is not worth reading.
+constexpr std::size_t kCubeConfigReplyBytesKept = 4096;
 const unsigned char kCubeConfigByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 // The file's document, after an optional UTF-8 byte-order mark; false when it is not one JSON
@@ -71,8 +73,8 @@ bool VelmarisSystemResourceImpl::setCubeConfig(const std::string& path) {
     request->setHeaders(HttpHeaders());
     request->setBody(cube_config_body(document));
     // Redirects are not followed: the upload goes to this host or nowhere.
-    const boost::shared_ptr<VelmarisHttpsResponse> response =
-        connection->syncRequest(request, kCubeConfigTimeoutMs, false, false);
+    const boost::shared_ptr<VelmarisHttpsResponse> response = connection->syncRequest(
+        request, kCubeConfigTimeoutMs, false, false, kCubeConfigReplyBytesKept);
     if (!response) {
         return false;
     }

@@ -48,6 +48,7 @@
 #include "message/schedule/neighbor_robot_info_json.h"
 #include "service/auxiliary_localization_info_json.h"
 #include "system/serialization/json_bytes_serializer.h"
+#include "system/util/caller_deadline.h"
 #include "vexa/robot_platforms/detail/objects/map_package_json.h"
 #include "vexa/robot_platforms/detail/objects/move_action_info_json.h"
 #include "vexa/robot_platforms/detail/objects/system_resource_info_json.h"
@@ -119,10 +120,17 @@ void VelmarisTcpClient::asyncRequest(const std::string& command, const Json::Val
     // The reply can arrive, and its completion release this client, before the call returns: the
     // connection stays alive through the call, and nothing of the client is touched after it.
     const boost::shared_ptr<VelmarisTcpConnection> connection = connection_;
-    connection->asyncRequest(
-        request,
+    const VelmarisTcpConnection::ReplyCallback done =
         boost::bind(&tcp_handle::detail::response_handler_<T>::handle, completion,
-                    boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3));
+                    boost::placeholders::_1, boost::placeholders::_2, boost::placeholders::_3);
+    // An awaited call's request lives no longer than its caller waits.
+    const boost::optional<system::util::CallerDeadline::Clock::time_point> deadline =
+        system::util::CallerDeadline::current();
+    if (deadline) {
+        connection->asyncRequest(request, *deadline, done);
+    } else {
+        connection->asyncRequest(request, done);
+    }
 }
 
 // The operations, in the interface's order: each names its command and its arguments; the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <functional>
 
 #include <boost/chrono/duration.hpp>
 #include <boost/make_shared.hpp>
@@ -95,6 +96,13 @@ void append_if_present(CompositeMap& map, const boost::shared_ptr<Layer>& layer)
 
 }  // namespace
 
+// One item of the download: announced by its text (a step without one is not announced), then
+// fetched; the layer it gives is added when there is one.
+struct CompositeMapGetter::Step {
+    const char* item;
+    std::function<boost::shared_ptr<MapLayer>()> fetch;
+};
+
 CompositeMapGetter::ProgressCallbackBase::ProgressCallbackBase(unsigned int waitPeriods,
                                                                unsigned int waitPeriodMs)
     : waitPeriods_(waitPeriods), waitPeriodMs_(waitPeriodMs) {}
@@ -134,70 +142,79 @@ void CompositeMapGetter::clearAll_() {
 
 boost::shared_ptr<CompositeMap> CompositeMapGetter::getCompositeMap() {
     const boost::shared_ptr<CompositeMap> map = boost::make_shared<CompositeMap>();
-    std::vector<boost::shared_ptr<MapLayer>>& layers = map->maps();
-
-    if (!checkAndSetItemInGetting_("known area of explore map")) {
-        return {};
-    }
-    // Bounds every map request that follows.
-    const RectangleF area = getKnownArea(MapTypeBitmap8Bit, MapKindExplorerMap);
-
-    if (!checkAndSetItemInGetting_("explore map")) {
-        return {};
-    }
-    layers.push_back(getGridMapLayer(MapKindExplorerMap, "explore", &area, true));
-    if (!checkAndSetItemInGetting_("virtual walls")) {
-        return {};
-    }
-    layers.push_back(getLineMapLayer(features::artifact_provider::ArtifactUsageVirtualWall,
-                                     "virtual_walls", true));
-    if (!checkAndSetItemInGetting_("virtual tracks")) {
-        return {};
-    }
-    layers.push_back(getLineMapLayer(features::artifact_provider::ArtifactUsageVirtualTrack,
-                                     "virtual_tracks", true));
-    if (!checkAndSetItemInGetting_("home dock pose")) {
-        return {};
-    }
-    append_if_present(*map, getHomeDockPoseMapLayer());
-    if (!checkAndSetItemInGetting_("points of interest")) {
-        return {};
-    }
-    append_if_present(*map, getPOIMapLayer());
-
-    std::vector<MapKind> kinds;
-    if (!getMapKinds(kinds)) {
-        kinds.assign(1, MapKindUwbMap);
-    }
-    kinds.resize(std::min(kinds.size(), kCompositeMapGetterMaxMapKinds));
-    for (const MapKind kind : kinds) {
-        for (const CompositeMapGetterFeatureItem& feature : kCompositeMapGetterFeatureItems) {
-            if (feature.kind != kind) {
-                continue;
-            }
-            if (!checkAndSetItemInGetting_(feature.item)) {
-                return {};
-            }
-            if (kind == MapKindUwbMap) {
-                append_if_present(*map, getPointsMapLayer(kind, feature.usage, &area, false));
-            } else {
-                append_if_present(*map,
-                                  getImageFeaturesMapLayer(kind, feature.usage, &area, false));
-            }
+    // The known area bounds every map request after the first step.
+    RectangleF area;
+    std::vector<Step> steps = {
+        {"known area of explore map",
+         [&] {
+             area = getKnownArea(MapTypeBitmap8Bit, MapKindExplorerMap);
+             return nullptr;
+         }},
+        {"explore map",
+         [&] { return getGridMapLayer(MapKindExplorerMap, "explore", &area, true); }},
+        {"virtual walls",
+         [&] {
+             return getLineMapLayer(features::artifact_provider::ArtifactUsageVirtualWall,
+                                    "virtual_walls", true);
+         }},
+        {"virtual tracks",
+         [&] {
+             return getLineMapLayer(features::artifact_provider::ArtifactUsageVirtualTrack,
+                                    "virtual_tracks", true);
+         }},
+        {"home dock pose", [&] { return getHomeDockPoseMapLayer(); }},
+        {"points of interest", [&] { return getPOIMapLayer(); }},
+        // Not announced: puts a feature map step per reported kind before the last step.
+        {nullptr,
+         [&] {
+             const std::vector<Step> featureMaps = featureMapSteps_(area);
+             steps.insert(steps.end() - 1, featureMaps.begin(), featureMaps.end());
+             return nullptr;
+         }},
+        {"rectangle area map",
+         [&] {
+             return getRectangleAreaMapLayer(MapKindRectangleAreaMap, "rectangle_area", &area,
+                                             false);
+         }},
+    };
+    // By index: a step may add steps after itself, and it runs as a copy.
+    for (std::size_t next = 0; next < steps.size(); ++next) {
+        const Step step = steps[next];
+        if (step.item != nullptr && !checkAndSetItemInGetting_(step.item)) {
+            return {};
         }
+        append_if_present(*map, step.fetch());
     }
-
-    if (!checkAndSetItemInGetting_("rectangle area map")) {
-        return {};
-    }
-    append_if_present(
-        *map, getRectangleAreaMapLayer(MapKindRectangleAreaMap, "rectangle_area", &area, false));
 
     // A cancel during the last wait left the rectangle areas out; the map is not whole.
     if (progressCb_->isCompositeMapGetterCancelRequested()) {
         return {};
     }
     return map;
+}
+
+std::vector<CompositeMapGetter::Step> CompositeMapGetter::featureMapSteps_(const RectangleF& area) {
+    std::vector<MapKind> kinds;
+    if (!getMapKinds(kinds)) {
+        kinds.assign(1, MapKindUwbMap);
+    }
+    kinds.resize(std::min(kinds.size(), kCompositeMapGetterMaxMapKinds));
+    std::vector<Step> steps;
+    for (const MapKind kind : kinds) {
+        for (const CompositeMapGetterFeatureItem& feature : kCompositeMapGetterFeatureItems) {
+            if (feature.kind != kind) {
+                continue;
+            }
+            steps.push_back(
+                {feature.item, [this, kind, feature, &area]() -> boost::shared_ptr<MapLayer> {
+                     if (kind == MapKindUwbMap) {
+                         return getPointsMapLayer(kind, feature.usage, &area, false);
+                     }
+                     return getImageFeaturesMapLayer(kind, feature.usage, &area, false);
+                 }});
+        }
+    }
+    return steps;
 }
 
 boost::shared_ptr<CompositeMap> CompositeMapGetter::getCompositeMap(std::string& errorText) {

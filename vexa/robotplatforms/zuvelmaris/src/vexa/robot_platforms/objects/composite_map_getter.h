@@ -104,6 +104,8 @@ private:
     using Synchronizer =
         system::util::AsyncSynchronizer<T, robot_platforms::detail::VelmarisErrorHandler>;
 
+    struct Step;
+
     // False, without announcing the item, when a cancel is requested.
     bool checkAndSetItemInGetting_(const std::string& item);
     // One bounded wait for one answer; see the source for its steps.
@@ -115,6 +117,9 @@ private:
     template <class T, class Start>
     AsyncResultWaitResult request_(T& value, Start start);
 
+    // The controller's feature map kinds (the points map alone when it refuses to name them), as
+    // one step each for the kinds that have a feature map; maps bounded by `area`.
+    std::vector<Step> featureMapSteps_(const RectangleF& area);
     // The steps, one item each. A layer step whose fetch fails returns the bare layer (type and
     // usage only) when `keep` is set, else an empty pointer.
     RectangleF getKnownArea(MapType type, MapKind kind);

@@ -17,8 +17,17 @@ void GridMapSectionWriter::writeMapSection(system::io::IStream& stream, const Ma
                        procBodyInMemMaybeCompress_(grid.mapData(), grid.metadata()));
 }
 
+std::uint64_t GridMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* grid = dynamic_cast<const GridMapLayer*>(layer);
+    if (grid == nullptr || CompositeMapRwImplBase::getCompressType(grid->metadata()) !=
+                               CompositeMapRwImplBase::CompressTypeRle) {
+        return 0;
+    }
+    return grid->mapData().size();
+}
+
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::GridMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<GridMapLayer>(metadata);
     const core::Metadata& geometry = layer->metadata();
     double originX = 0;
@@ -36,8 +45,7 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::GridMapLayerFactory::createM
     layer->setOrigin(core::Location(originX, originY, 0));
     layer->setDimension(Eigen::Vector2i(width, height));
     layer->setResolution(Eigen::Vector2f(resolutionX, resolutionY));
-    // The cells take the buffer's bytes over; the reader's next section starts a new one.
-    layer->mapData().swap(procBodyInFileMaybeDecompress_(body, compress));
+    takeBodyMaybeDecompress_(body, compress, layer->mapData());
     return layer;
 }
 

@@ -40,38 +40,50 @@ const char* const kImageFeaturesSectionBytesMessage = "ReadFeaturesOfFeaturesObs
 constexpr std::size_t kMinImageFeaturesSectionEntry = 32;
 constexpr std::size_t kImageFeaturesSectionWordBytes = 8;
 
+// Appends the body of the layer's observations.
+auto imageFeaturesSectionBody(const ImageFeaturesMapLayer& features) {
+    return [&features](std::vector<std::uint8_t>& body) {
+        for (const ImageFeaturesMapLayer::Observation& observation : features.featureObs()) {
+            if (observation.features().size() > std::numeric_limits<std::uint32_t>::max()) {
+                throwCompositeMapException("TooManyFeaturesInOneFeaturesObservationEntry");
+            }
+            const core::Pose& camera = observation.camera_pose();
+            const ImageFeaturesSectionHead head{
+                observation.database_id(),
+                static_cast<float>(camera.x()),
+                static_cast<float>(camera.y()),
+                static_cast<float>(camera.z()),
+                static_cast<float>(camera.yaw()),
+                static_cast<float>(camera.pitch()),
+                static_cast<float>(camera.roll()),
+                static_cast<std::uint32_t>(observation.features().size())};
+            CompositeMapRwImplBase::appendPacked(body, kImageFeaturesSectionHeadFields, head);
+            body.insert(body.end(), observation.features().begin(), observation.features().end());
+        }
+    };
+}
+
 }  // namespace
 
 void ImageFeaturesMapSectionWriter::writeMapSection(system::io::IStream& stream,
                                                     const MapLayer* layer) {
     const auto& features =
         downCastMapLayer<ImageFeaturesMapLayer>(layer, "DownCastToImageFeaturesMapLayerFailed");
-    writeEntriesSection_(
-        stream, features.metadata(), features.featureObs().size(), [&](auto& body) {
-            for (const ImageFeaturesMapLayer::Observation& observation : features.featureObs()) {
-                if (observation.features().size() > std::numeric_limits<std::uint32_t>::max()) {
-                    throwCompositeMapException("TooManyFeaturesInOneFeaturesObservationEntry");
-                }
-                const core::Pose& camera = observation.camera_pose();
-                const ImageFeaturesSectionHead head{
-                    observation.database_id(),
-                    static_cast<float>(camera.x()),
-                    static_cast<float>(camera.y()),
-                    static_cast<float>(camera.z()),
-                    static_cast<float>(camera.yaw()),
-                    static_cast<float>(camera.pitch()),
-                    static_cast<float>(camera.roll()),
-                    static_cast<std::uint32_t>(observation.features().size())};
-                CompositeMapRwImplBase::appendPacked(body, kImageFeaturesSectionHeadFields, head);
-                body.insert(body.end(), observation.features().begin(),
-                            observation.features().end());
-            }
-        });
+    writeEntriesSection_(stream, features.metadata(), features.featureObs().size(),
+                         imageFeaturesSectionBody(features));
+}
+
+std::uint64_t ImageFeaturesMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* features = dynamic_cast<const ImageFeaturesMapLayer*>(layer);
+    return features == nullptr
+               ? 0
+               : decodedBodyLength_(features->metadata(), imageFeaturesSectionBody(*features));
 }
 
 boost::shared_ptr<MapLayer>
-CompositeMapReaderImpl::ImageFeaturesMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+CompositeMapReaderImpl::ImageFeaturesMapLayerFactory::createMapLayerByMem(core::Metadata& metadata,
+                                                                          MapSectionBody& body,
+                                                                          CompressType compress) {
     auto layer = adoptSectionMetadata_<ImageFeaturesMapLayer>(metadata);
     std::uint32_t featureType = 0;
     const bool opaque = tryGetValInMetadata(featureType, layer->metadata(), "feature_type");
@@ -81,12 +93,12 @@ CompositeMapReaderImpl::ImageFeaturesMapLayerFactory::createMapLayerByMem(
     const std::uint64_t count =
         takeEntryCount_(*layer, "CountOfImageFeaturesMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
-    reader.checkCount(count, kMinImageFeaturesSectionEntry, "ReadEntryIDOfFeaturesObsEntryFailed");
-    layer->featureObs().resize(static_cast<std::size_t>(count));
+    layer->featureObs().reserve(reader.holdable(count, kMinImageFeaturesSectionEntry));
     std::vector<ImageFeaturesHelper::FeatureDescriptor> words;
-    for (ImageFeaturesMapLayer::Observation& observation : layer->featureObs()) {
+    for (std::uint64_t i = 0; i < count; ++i) {
         ImageFeaturesSectionHead head;
         reader.record(kImageFeaturesSectionHeadFields, head, kImageFeaturesSectionHeadMessages);
+        ImageFeaturesMapLayer::Observation& observation = layer->featureObs().emplace_back();
         observation.database_id() = head.databaseId;
         core::Pose& camera = observation.camera_pose();
         camera.x() = head.x;
@@ -101,11 +113,13 @@ CompositeMapReaderImpl::ImageFeaturesMapLayerFactory::createMapLayerByMem(
             observation.features().assign(bytes, bytes + head.featuresLength);
             continue;
         }
-        reader.checkCount(head.featuresLength, kImageFeaturesSectionWordBytes,
-                          kImageFeaturesSectionWordMessages[0]);
-        words.resize(head.featuresLength);
-        for (ImageFeaturesHelper::FeatureDescriptor& word : words) {
-            reader.record(kImageFeaturesSectionWordFields, word, kImageFeaturesSectionWordMessages);
+        words.clear();
+        words.reserve(reader.holdable(head.featuresLength, kImageFeaturesSectionWordBytes));
+        for (std::uint32_t word = 0; word < head.featuresLength; ++word) {
+            ImageFeaturesHelper::FeatureDescriptor descriptor;
+            reader.record(kImageFeaturesSectionWordFields, descriptor,
+                          kImageFeaturesSectionWordMessages);
+            words.push_back(descriptor);
         }
         ImageFeaturesHelper::serializeDBowFeatures(words, observation.features());
     }

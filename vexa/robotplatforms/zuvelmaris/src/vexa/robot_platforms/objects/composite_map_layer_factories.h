@@ -17,7 +17,7 @@ namespace vexa::robot_platforms::objects {
     public:                                                                              \
         using MapLayerFactoryBase::MapLayerFactoryBase;                                  \
         boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,        \
-                                                        std::vector<std::uint8_t>& body, \
+                                                        MapSectionBody& body,            \
                                                         CompressType compress) override; \
     }
 
@@ -37,8 +37,7 @@ public:
     // The type text of layers written before the entry layout had a version.
     static const std::string LegacyType;
 
-    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata,
-                                                    std::vector<std::uint8_t>& body,
+    boost::shared_ptr<MapLayer> createMapLayerByMem(core::Metadata& metadata, MapSectionBody& body,
                                                     CompressType compress) override;
 };
 

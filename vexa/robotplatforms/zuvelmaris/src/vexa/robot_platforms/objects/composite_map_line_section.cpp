@@ -18,14 +18,11 @@ constexpr auto kLineSectionEndsFields = [](auto& ends, auto&& field) {
 };
 const char* const kLineSectionEndsMessages[] = {"ReadStartXOfLineFailed", "ReadStartYOfLineFailed",
                                                 "ReadEndXOfLineFailed", "ReadEndYOfLineFailed"};
-// An empty name, the ends and an empty metadata block.
-constexpr std::size_t kMinLineSectionEntry = 2 + 16 + 2;
+const char* const kLineSectionNameTwice = "LineNameInLineMapDuplicated";
 
-}  // namespace
-
-void LineMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
-    const auto& lines = downCastMapLayer<LineMapLayer>(layer, "DownCastToLineMapLayerFailed");
-    writeEntriesSection_(stream, lines.metadata(), lines.lines().size(), [&](auto& body) {
+// Appends the body of the layer's lines.
+auto lineSectionBody(CompositeMapWriterImpl& writer, const LineMapLayer& lines) {
+    return [&writer, &lines](std::vector<std::uint8_t>& body) {
         for (const auto& entry : lines.lines()) {
             const Line& line = entry.second;
             CompositeMapRwImplBase::serializeStrAppToMem(body, line.name);
@@ -33,22 +30,45 @@ void LineMapSectionWriter::writeMapSection(system::io::IStream& stream, const Ma
                 static_cast<float>(line.start.x()), static_cast<float>(line.start.y()),
                 static_cast<float>(line.end.x()), static_cast<float>(line.end.y())};
             CompositeMapRwImplBase::appendPacked(body, kLineSectionEndsFields, ends);
-            writer_->serializeMetadataAppToMem(body, line.metadata);
+            writer.serializeMetadataAppToMem(body, line.metadata);
         }
-    });
+    };
+}
+
+}  // namespace
+
+void LineMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
+    const auto& lines = downCastMapLayer<LineMapLayer>(layer, "DownCastToLineMapLayerFailed");
+    writeEntriesSection_(stream, lines.metadata(), lines.lines().size(),
+                         lineSectionBody(*writer_, lines));
+}
+
+std::uint64_t LineMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* lines = dynamic_cast<const LineMapLayer*>(layer);
+    if (lines == nullptr) {
+        return 0;
+    }
+    refuseSecondName(
+        lines->lines(), [](const Line& line) -> const std::string& { return line.name; },
+        kLineSectionNameTwice);
+    return decodedBodyLength_(lines->metadata(), lineSectionBody(*writer_, *lines));
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::LineMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<LineMapLayer>(metadata);
     const std::uint64_t count = takeEntryCount_(*layer, "LinesCountOfLineMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
-    reader.checkCount(count, kMinLineSectionEntry, "ReadUtf8StringLenFailed");
+    // Each line takes at least 20 bytes, so a count beyond the body ends with the field in which
+    // the bytes run out.
+    std::map<std::string, Line>& lines = layer->lines();
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string name = reader.string();
-        const auto [it, inserted] = layer->lines().emplace(name, Line());
-        if (!inserted) {
-            throwCompositeMapException("LineNameInLineMapDuplicated");
+        // Files list the lines in name order, so each one goes last.
+        const std::size_t before = lines.size();
+        const auto it = lines.emplace_hint(lines.end(), name, Line());
+        if (lines.size() == before) {
+            throwCompositeMapException(kLineSectionNameTwice);
         }
         Line& line = it->second;
         line.name = std::move(name);

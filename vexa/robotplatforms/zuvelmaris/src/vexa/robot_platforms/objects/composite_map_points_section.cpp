@@ -24,11 +24,9 @@ const char* const kPointsSectionHeadMessages[] = {
 constexpr std::size_t kMinPointsSectionEntry = 17;
 constexpr std::size_t kMaxPointsSectionTags = 255;
 
-}  // namespace
-
-void PointsMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
-    const auto& points = downCastMapLayer<PointsMapLayer>(layer, "DownCastToPointsMapLayerFailed");
-    writeEntriesSection_(stream, points.metadata(), points.points().size(), [&](auto& body) {
+// Appends the body of the layer's points.
+auto pointsSectionBody(const PointsMapLayer& points) {
+    return [&points](std::vector<std::uint8_t>& body) {
         for (const features::location_provider::PointPDF& point : points.points()) {
             if (point.tags().size() > kMaxPointsSectionTags) {
                 throwCompositeMapException("TooManyTagsInOnePointPdfEntry");
@@ -42,20 +40,34 @@ void PointsMapSectionWriter::writeMapSection(system::io::IStream& stream, const 
                 CompositeMapRwImplBase::serializeStrAppToMem(body, tag);
             }
         }
-    });
+    };
+}
+
+}  // namespace
+
+void PointsMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
+    const auto& points = downCastMapLayer<PointsMapLayer>(layer, "DownCastToPointsMapLayerFailed");
+    writeEntriesSection_(stream, points.metadata(), points.points().size(),
+                         pointsSectionBody(points));
+}
+
+std::uint64_t PointsMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* points = dynamic_cast<const PointsMapLayer*>(layer);
+    return points == nullptr ? 0
+                             : decodedBodyLength_(points->metadata(), pointsSectionBody(*points));
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PointsMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<PointsMapLayer>(metadata);
     const std::uint64_t count =
         takeEntryCount_(*layer, "PointEntryCountOfPointMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
-    reader.checkCount(count, kMinPointsSectionEntry, "ReadPointIdOfPointEntryFailed");
-    layer->points().resize(static_cast<std::size_t>(count));
-    for (features::location_provider::PointPDF& point : layer->points()) {
+    layer->points().reserve(reader.holdable(count, kMinPointsSectionEntry));
+    for (std::uint64_t i = 0; i < count; ++i) {
         PointsSectionHead head;
         reader.record(kPointsSectionHeadFields, head, kPointsSectionHeadMessages);
+        features::location_provider::PointPDF& point = layer->points().emplace_back();
         point.id() = head.id;
         point.location() = core::Location(head.x, head.y, 0);
         point.circular_error_probability() = head.circularErrorProbability;

@@ -29,13 +29,9 @@ const char* const kPolygonAreaSectionVertexMessages[] = {"ReadAreaPxInPolygonAre
 // Id, no vertices and an empty metadata block.
 constexpr std::size_t kMinPolygonAreaSectionEntry = 4 + 1 + 2;
 
-}  // namespace
-
-void PolygonAreaLayerSectionWriter::writeMapSection(system::io::IStream& stream,
-                                                    const MapLayer* layer) {
-    const auto& areas =
-        downCastMapLayer<PolygonAreaMapLayer>(layer, "DownCastToPolygonAreaMapLayerFailed");
-    writeEntriesSection_(stream, areas.metadata(), areas.areas().size(), [&](auto& body) {
+// Appends the body of the layer's areas.
+auto polygonAreaSectionBody(CompositeMapWriterImpl& writer, const PolygonAreaMapLayer& areas) {
+    return [&writer, &areas](std::vector<std::uint8_t>& body) {
         for (const polygonArea& area : areas.areas()) {
             // The file takes the number of vertices from count: one that disagrees would write
             // vertices the area does not have, or drop some.
@@ -49,22 +45,40 @@ void PolygonAreaLayerSectionWriter::writeMapSection(system::io::IStream& stream,
                                                       static_cast<float>(vertex.y())};
                 CompositeMapRwImplBase::appendPacked(body, kPolygonAreaSectionVertexFields, packed);
             }
-            writer_->serializeMetadataAppToMem(body, area.metadata);
+            writer.serializeMetadataAppToMem(body, area.metadata);
         }
-    });
+    };
+}
+
+}  // namespace
+
+void PolygonAreaLayerSectionWriter::writeMapSection(system::io::IStream& stream,
+                                                    const MapLayer* layer) {
+    const auto& areas =
+        downCastMapLayer<PolygonAreaMapLayer>(layer, "DownCastToPolygonAreaMapLayerFailed");
+    writeEntriesSection_(stream, areas.metadata(), areas.areas().size(),
+                         polygonAreaSectionBody(*writer_, areas));
+}
+
+std::uint64_t PolygonAreaLayerSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* areas = dynamic_cast<const PolygonAreaMapLayer*>(layer);
+    return areas == nullptr
+               ? 0
+               : decodedBodyLength_(areas->metadata(), polygonAreaSectionBody(*writer_, *areas));
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PolygonAreaLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<PolygonAreaMapLayer>(metadata);
     const std::uint64_t count =
         takeEntryCount_(*layer, "AreaEntryCountOfPolygonAreaMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
-    reader.checkCount(count, kMinPolygonAreaSectionEntry, "ReadAreaIdOfPolygonAreaEntryFailed");
-    layer->areas().resize(static_cast<std::size_t>(count));
-    for (polygonArea& area : layer->areas()) {
+    layer->areas().reserve(reader.holdable(count, kMinPolygonAreaSectionEntry));
+    for (std::uint64_t i = 0; i < count; ++i) {
         PolygonAreaSectionHead head;
         reader.record(kPolygonAreaSectionHeadFields, head, kPolygonAreaSectionHeadMessages);
+        // Built in place: moving an area would build its vertex list anew.
+        polygonArea& area = layer->areas().emplace_back();
         area.id = head.id;
         area.count = head.count;
         for (std::uint8_t i = 0; i < head.count; ++i) {

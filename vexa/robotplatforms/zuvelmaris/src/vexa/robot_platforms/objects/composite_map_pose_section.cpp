@@ -22,15 +22,12 @@ const char* const kPoseSectionTailMessages[] = {
     "ReadFlagsOfPoseEntryFailed"};
 constexpr auto kPoseSectionTagCountFields = [](auto& count, auto&& field) { return field(count); };
 const char* const kPoseSectionTagCountMessages[] = {"ReadTagCntOfPoseEntryFailed"};
-// An empty name, no tags, the pose and flags and an empty metadata block.
-constexpr std::size_t kMinPoseSectionEntry = 2 + 1 + 13 + 2;
 constexpr std::size_t kMaxPoseSectionTags = 255;
+const char* const kPoseSectionNameTwice = "PoseEntryNameInPoseMapDuplicated";
 
-}  // namespace
-
-void PoseMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
-    const auto& poses = downCastMapLayer<PoseMapLayer>(layer, "DownCastToPoseMapLayerFailed");
-    writeEntriesSection_(stream, poses.metadata(), poses.poses().size(), [&](auto& body) {
+// Appends the body of the layer's entries.
+auto poseSectionBody(CompositeMapWriterImpl& writer, const PoseMapLayer& poses) {
+    return [&writer, &poses](std::vector<std::uint8_t>& body) {
         for (const auto& item : poses.poses()) {
             const core::PoseEntry& entry = item.second;
             CompositeMapRwImplBase::serializeStrAppToMem(body, entry.name());
@@ -46,23 +43,47 @@ void PoseMapSectionWriter::writeMapSection(system::io::IStream& stream, const Ma
                                        static_cast<float>(entry.pose().y()),
                                        static_cast<float>(entry.pose().yaw()), entry.flags()};
             CompositeMapRwImplBase::appendPacked(body, kPoseSectionTailFields, tail);
-            writer_->serializeMetadataAppToMem(body, entry.metadata());
+            writer.serializeMetadataAppToMem(body, entry.metadata());
         }
-    });
+    };
+}
+
+}  // namespace
+
+void PoseMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
+    const auto& poses = downCastMapLayer<PoseMapLayer>(layer, "DownCastToPoseMapLayerFailed");
+    writeEntriesSection_(stream, poses.metadata(), poses.poses().size(),
+                         poseSectionBody(*writer_, poses));
+}
+
+std::uint64_t PoseMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* poses = dynamic_cast<const PoseMapLayer*>(layer);
+    if (poses == nullptr) {
+        return 0;
+    }
+    refuseSecondName(
+        poses->poses(),
+        [](const core::PoseEntry& entry) -> const std::string& { return entry.name(); },
+        kPoseSectionNameTwice);
+    return decodedBodyLength_(poses->metadata(), poseSectionBody(*writer_, *poses));
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::PoseMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<PoseMapLayer>(metadata);
     const std::uint64_t count =
         takeEntryCount_(*layer, "PoseEntryCountOfPoseMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
-    reader.checkCount(count, kMinPoseSectionEntry, "ReadUtf8StringLenFailed");
+    // Each entry takes at least 18 bytes, so a count beyond the body ends with the field in
+    // which the bytes run out.
+    auto& poses = layer->poses();
     for (std::uint64_t i = 0; i < count; ++i) {
         std::string name = reader.string();
-        const auto [it, inserted] = layer->poses().emplace(name, core::PoseEntry());
-        if (!inserted) {
-            throwCompositeMapException("PoseEntryNameInPoseMapDuplicated");
+        // Files list the entries in name order, so each one goes last.
+        const std::size_t before = poses.size();
+        const auto it = poses.emplace_hint(poses.end(), name, core::PoseEntry());
+        if (poses.size() == before) {
+            throwCompositeMapException(kPoseSectionNameTwice);
         }
         core::PoseEntry& entry = it->second;
         entry.name() = std::move(name);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <typeinfo>
+
+#include "system/io/memory_read_stream.h"
 
 #include "vexa/robot_platforms/objects/composite_map_layer_factories.h"
 #include "vexa/robot_platforms/objects/grid_map_layer.h"
@@ -21,7 +24,7 @@ constexpr std::uint16_t kXimbMaxReaderVersion = 2;
 // The layer list grows with the sections that arrive; only this many are reserved up front,
 // whatever the header announces.
 constexpr std::uint32_t kXimbReservedSections = 64;
-// A body is read in steps of this much.
+// A body from a stream of unknown length grows by this much as its bytes arrive.
 constexpr std::size_t kXimbBodyReadStep = 64 * 1024;
 
 void readXimbUint16(std::uint16_t& value, system::io::IStream& stream, const char* message) {
@@ -43,30 +46,59 @@ std::uint64_t ximbBytesLeftIn(system::io::IStream& stream) {
     return end >= position && stream.tell() == position ? end - position : kUnknown;
 }
 
-// Reads `length` bytes into `body` through `staging`, a small buffer that stays in cache, so
-// that the body is filled once instead of being zeroed first. A length beyond what a seekable
-// stream holds fails at once; from any other stream the body grows only as its bytes arrive.
-void readXimbSectionBody(std::vector<std::uint8_t>& body, std::vector<std::uint8_t>& staging,
-                         std::uint64_t length, system::io::IStream& stream) {
+// The next `length` bytes of a stream over memory where they lie, the stream moved past them;
+// null when they are not all there, or for any other kind of stream. Only the plain memory
+// stream qualifies: a class derived from it may deliver other bytes than its buffer holds.
+const std::uint8_t* ximbBytesInMemory(system::io::IStream& stream, std::uint64_t length) {
+    if (typeid(stream) != typeid(system::io::MemoryReadStream)) {
+        return nullptr;
+    }
+    auto& memory = static_cast<system::io::MemoryReadStream&>(stream);
+    const std::uint64_t position = memory.tell();
+    if (position > memory.size() || length > memory.size() - position ||
+        position + length > static_cast<std::uint64_t>(INT_MAX)) {
+        return nullptr;
+    }
+    memory.seek(system::io::SeekTypeBegin, static_cast<int>(position + length));
+    return memory.buffer() + position;
+}
+
+// The next `length` bytes of the stream: in place in a memory stream, or else read into
+// `buffer`, each written once. A length beyond what a seekable stream holds fails before
+// anything is allocated; from any other stream the buffer grows only as its bytes arrive.
+MapSectionBody readXimbSectionBody(std::vector<std::uint8_t>& buffer, std::uint64_t length,
+                                   system::io::IStream& stream) {
+    if (const std::uint8_t* bytes = ximbBytesInMemory(stream, length)) {
+        return MapSectionBody(bytes, static_cast<std::size_t>(length), nullptr);
+    }
     const std::uint64_t left = ximbBytesLeftIn(stream);
     if (length > left) {
         throwCompositeMapException("ReadMapBodyFailed");
     }
-    body.clear();
-    if (left != std::numeric_limits<std::uint64_t>::max()) {
-        body.reserve(static_cast<std::size_t>(length));
+    const bool known = left != std::numeric_limits<std::uint64_t>::max();
+    // One read call moves at most 2^31-1 bytes.
+    const std::size_t step = known ? INT_MAX : kXimbBodyReadStep;
+    buffer.clear();
+    while (buffer.size() < length) {
+        const std::size_t at = buffer.size();
+        buffer.resize(at + static_cast<std::size_t>(std::min<std::uint64_t>(length - at, step)));
+        CompositeMapRwImplBase::exactRead(buffer.data() + at, buffer.size() - at, stream,
+                                          "ReadMapBodyFailed");
     }
-    staging.resize(kXimbBodyReadStep);
-    while (body.size() < length) {
-        const auto step = static_cast<std::size_t>(
-            std::min<std::uint64_t>(length - body.size(), kXimbBodyReadStep));
-        CompositeMapRwImplBase::exactRead(staging.data(), step, stream, "ReadMapBodyFailed");
-        body.insert(body.end(), staging.begin(),
-                    staging.begin() + static_cast<std::ptrdiff_t>(step));
-    }
+    return MapSectionBody(buffer.data(), buffer.size(), &buffer);
 }
 
 }  // namespace
+
+void MapSectionBody::moveTo(std::vector<std::uint8_t>& bytes) {
+    if (readInto_ != nullptr) {
+        // The reader's next section starts a new buffer.
+        bytes.swap(*readInto_);
+        readInto_->clear();
+    } else {
+        bytes.assign(data_, data_ + size_);
+    }
+}
 
 std::string MapBodyReader::string() {
     std::string text;
@@ -87,11 +119,8 @@ const std::uint8_t* MapBodyReader::take(std::size_t length, const char* message)
     return taken;
 }
 
-void MapBodyReader::checkCount(std::uint64_t count, std::size_t minEntryBytes,
-                               const char* message) const {
-    if (count > remaining() / minEntryBytes) {
-        throwCompositeMapException(message);
-    }
+std::size_t MapBodyReader::holdable(std::uint64_t count, std::size_t minEntryBytes) const {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining() / minEntryBytes));
 }
 
 CompositeMapReaderImpl::MapLayerFactoryBase::~MapLayerFactoryBase() = default;
@@ -109,16 +138,32 @@ void CompositeMapReaderImpl::MapLayerFactoryBase::refreshMapLayerProperties_(Map
     }
 }
 
-std::vector<std::uint8_t>&
-CompositeMapReaderImpl::MapLayerFactoryBase::procBodyInFileMaybeDecompress_(
-    std::vector<std::uint8_t>& body, CompressType compress) {
+MapBodyReader CompositeMapReaderImpl::MapLayerFactoryBase::procBodyInFileMaybeDecompress_(
+    const MapSectionBody& body, CompressType compress) {
     if (compress == CompressTypeNone) {
-        return body;
+        return MapBodyReader(body.data(), body.size());
     }
-    std::vector<std::uint8_t>& decompressed = reader_->decompressBuffer();
-    decompressed.clear();
-    doDecompressAppend(compress, decompressed, body.data(), body.size());
-    return decompressed;
+    std::vector<std::uint8_t>& decompressed = reader_->decompressBuffer_;
+    decompress_(body, compress, decompressed);
+    return MapBodyReader(decompressed.data(), decompressed.size());
+}
+
+void CompositeMapReaderImpl::MapLayerFactoryBase::takeBodyMaybeDecompress_(
+    MapSectionBody& body, CompressType compress, std::vector<std::uint8_t>& bytes) {
+    if (compress == CompressTypeNone) {
+        body.moveTo(bytes);
+        return;
+    }
+    decompress_(body, compress, bytes);
+}
+
+void CompositeMapReaderImpl::MapLayerFactoryBase::decompress_(const MapSectionBody& body,
+                                                              CompressType compress,
+                                                              std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    // Each layer keeps what its body decodes to, so the bound holds for the file as a whole.
+    doDecompressAppend(compress, bytes, body.data(), body.size(), reader_->decodedBudget_);
+    reader_->decodedBudget_ -= static_cast<std::uint32_t>(bytes.size());
 }
 
 std::uint64_t CompositeMapReaderImpl::MapLayerFactoryBase::takeEntryCount_(
@@ -176,6 +221,7 @@ boost::shared_ptr<CompositeMap> CompositeMapReaderImpl::loadFromStream(
         throwCompositeMapException("StreamNotReadable");
     }
     auto map = boost::make_shared<CompositeMap>();
+    decodedBudget_ = kMaxDecodedFileBodies;
     XimbFileHeader header;
     doLoadFileHeader_(header, *map, stream);
     map->maps().reserve(std::min(header.sectionCount, kXimbReservedSections));
@@ -218,10 +264,10 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::doLoadOneMapSection_(
     if (position < start || sectionSize < consumed) {
         throwCompositeMapException("CalcMapBodySizeInFileWrong");
     }
-    readXimbSectionBody(bodyBuffer_, stagingBuffer_, sectionSize - consumed, stream);
+    MapSectionBody body = readXimbSectionBody(bodyBuffer_, sectionSize - consumed, stream);
     CompressType compress = CompressTypeNone;
     MapLayerFactoryBase& factory = prepareMapLayerFactory_(compress, metadata);
-    return factory.createMapLayerByMem(metadata, bodyBuffer_, compress);
+    return factory.createMapLayerByMem(metadata, body, compress);
 }
 
 CompositeMapReaderImpl::MapLayerFactoryBase& CompositeMapReaderImpl::prepareMapLayerFactory_(

@@ -1,6 +1,7 @@
 // Rectangle-area layers: per area its id, the band (start, end, half width) as floats, then, as
 // the layer's "version" says, its usage and metadata (version 1), nothing more (below 1), or the
-// legacy type, flag and tags (no version).
+// legacy type, flag and tags (no version). Above version 1 the body is kept as stored. The writer
+// writes version 1 entries and says so in the section's "version".
 #include <Eigen/Core>
 
 #include "features/artifact_provider/artifact_usage.h"
@@ -66,16 +67,26 @@ constexpr std::uint32_t kLastLegacyScheduleAreaType = 3;
 
 enum class RectangleAreaLayout { legacy, bandOnly, current };
 
-}  // namespace
+// How a layer goes to a file: its stored body when it holds no areas and its "version" names a
+// later layout; else its areas as version 1 entries, under its own "version" when that reads as 1
+// and under a recorded one otherwise.
+enum class RectangleAreaSection { stored, current, recordedVersion };
 
-const std::string CompositeMapReaderImpl::RectangleAreaLayerFactory::LegacyType =
-    "vnd.kestova.map-layer/vnd.rectangle-area-map+binary";
+RectangleAreaSection rectangleAreaSection(const RectangleAreaMapLayer& areas) {
+    std::int32_t version = 0;
+    if (!areas.metadata().tryGet("version", version)) {
+        return RectangleAreaSection::recordedVersion;
+    }
+    if (version > RectangleAreaMapLayer::Version && areas.areas().empty()) {
+        return RectangleAreaSection::stored;
+    }
+    return version == RectangleAreaMapLayer::Version ? RectangleAreaSection::current
+                                                     : RectangleAreaSection::recordedVersion;
+}
 
-void RectangleAreaMapSectionWriter::writeMapSection(system::io::IStream& stream,
-                                                    const MapLayer* layer) {
-    const auto& areas =
-        downCastMapLayer<RectangleAreaMapLayer>(layer, "DownCastToRectangleAreaMapLayerFailed");
-    writeEntriesSection_(stream, areas.metadata(), areas.areas().size(), [&](auto& body) {
+// Appends the body of the layer's areas.
+auto rectangleAreaSectionBody(CompositeMapWriterImpl& writer, const RectangleAreaMapLayer& areas) {
+    return [&writer, &areas](std::vector<std::uint8_t>& body) {
         for (const RectangleArea& area : areas.areas()) {
             RectangleAreaSectionEntry entry;
             entry.id = area.id;
@@ -86,13 +97,50 @@ void RectangleAreaMapSectionWriter::writeMapSection(system::io::IStream& stream,
             entry.halfWidth = area.rect.halfWidth();
             entry.usage = static_cast<std::uint32_t>(area.usage);
             CompositeMapRwImplBase::appendPacked(body, kRectangleAreaSectionFields, entry);
-            writer_->serializeMetadataAppToMem(body, area.metadata);
+            writer.serializeMetadataAppToMem(body, area.metadata);
         }
-    });
+    };
+}
+
+}  // namespace
+
+const std::string CompositeMapReaderImpl::RectangleAreaLayerFactory::LegacyType =
+    "vnd.kestova.map-layer/vnd.rectangle-area-map+binary";
+
+void RectangleAreaMapSectionWriter::writeMapSection(system::io::IStream& stream,
+                                                    const MapLayer* layer) {
+    const auto& areas =
+        downCastMapLayer<RectangleAreaMapLayer>(layer, "DownCastToRectangleAreaMapLayerFailed");
+    switch (rectangleAreaSection(areas)) {
+        case RectangleAreaSection::stored:
+            writeStoredSection_(stream, areas.metadata(), areas.rawBody());
+            return;
+        case RectangleAreaSection::current:
+            writeEntriesSection_(stream, areas.metadata(), areas.areas().size(),
+                                 rectangleAreaSectionBody(*writer_, areas));
+            return;
+        case RectangleAreaSection::recordedVersion: {
+            // A missing, lower or unreadable "version" would make the reader take these entries
+            // for legacy or band-only ones.
+            core::Metadata recorded = areas.metadata();
+            recorded.set("version", static_cast<std::int32_t>(RectangleAreaMapLayer::Version));
+            writeEntriesSection_(stream, recorded, areas.areas().size(),
+                                 rectangleAreaSectionBody(*writer_, areas));
+            return;
+        }
+    }
+}
+
+std::uint64_t RectangleAreaMapSectionWriter::checkMapSection(const MapLayer* layer) {
+    const auto* areas = dynamic_cast<const RectangleAreaMapLayer*>(layer);
+    if (areas == nullptr || rectangleAreaSection(*areas) == RectangleAreaSection::stored) {
+        return 0;
+    }
+    return decodedBodyLength_(areas->metadata(), rectangleAreaSectionBody(*writer_, *areas));
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType compress) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType compress) {
     auto layer = adoptSectionMetadata_<RectangleAreaMapLayer>(metadata);
     layer->setId(layer->metadata().get("id"));
     std::int32_t version = 0;
@@ -102,10 +150,12 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::c
         layout = RectangleAreaLayout::legacy;
         minEntry = 24 + 9;
         layer->setType(RectangleAreaMapLayer::Type);
-        // Upgraded to the current type text, the layer also records the layout it will be
-        // written in, or a file written from it would read back as legacy entries.
+        // Upgraded to the current type text, the layer also records the current layout, as a
+        // new layer does.
         layer->metadata().set("version", static_cast<std::int32_t>(RectangleAreaMapLayer::Version));
     } else if (version > RectangleAreaMapLayer::Version) {
+        // A later layout: kept as stored, so that it goes back to a file unchanged.
+        body.moveTo(layer->rawBody());
         return layer;
     } else if (version < RectangleAreaMapLayer::Version) {
         layout = RectangleAreaLayout::bandOnly;
@@ -114,9 +164,9 @@ boost::shared_ptr<MapLayer> CompositeMapReaderImpl::RectangleAreaLayerFactory::c
     const std::uint64_t count =
         takeEntryCount_(*layer, "AreaEntryCountOfRectangleAreaMapNotFoundInMetadata");
     MapBodyReader reader(procBodyInFileMaybeDecompress_(body, compress));
-    reader.checkCount(count, minEntry, "ReadAreaIdOfRectangleAreaEntryFailed");
-    layer->areas().resize(static_cast<std::size_t>(count));
-    for (RectangleArea& area : layer->areas()) {
+    layer->areas().reserve(reader.holdable(count, minEntry));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        RectangleArea& area = layer->areas().emplace_back();
         RectangleAreaSectionEntry entry;
         switch (layout) {
             case RectangleAreaLayout::current:

@@ -131,20 +131,16 @@ void CompositeMapRwImplBase::doCompressAppend(CompressType type, std::vector<std
 
 void CompositeMapRwImplBase::doDecompressAppend(CompressType type,
                                                 std::vector<std::uint8_t>& output,
-                                                const std::uint8_t* data, std::size_t length) {
+                                                const std::uint8_t* data, std::size_t length,
+                                                std::uint32_t maxLength) {
     if (type != CompressTypeRle) {
         throwCompositeMapException("DecompressTypeNotSupported");
     }
-    // A header may announce up to 4 GiB; the codec refuses more than its bound for files from
+    // A header may announce up to 4 GiB; the codec refuses more than the bound for files from
     // outside, which ends the read like malformed code.
-    std::vector<std::uint8_t> decoded;
-    std::vector<std::uint8_t>& target = output.empty() ? output : decoded;
-    if (system::encoding::rle_decode(data, length, system::encoding::kMaxRleDecodedLength,
-                                     target) != system::encoding::RleDecodeResult::decoded) {
+    if (system::encoding::rle_decode_append(data, length, maxLength, output) !=
+        system::encoding::RleDecodeResult::decoded) {
         throwCompositeMapException("failed to RLEDecode()");
-    }
-    if (&target == &decoded) {
-        output.insert(output.end(), decoded.begin(), decoded.end());
     }
 }
 

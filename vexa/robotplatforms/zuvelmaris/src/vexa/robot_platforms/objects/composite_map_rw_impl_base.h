@@ -10,6 +10,7 @@
 
 #include "core/metadata.h"
 #include "system/detail/packed_fields.h"
+#include "system/encoding/rle_bytes.h"
 #include "system/io/istream.h"
 #include "vexa/robot_platforms/objects/composite_map_exception.h"
 
@@ -71,6 +72,10 @@ public:
     static void packXimbFileHeader(const XimbFileHeader& header, std::uint8_t* bytes);
     static void unpackXimbFileHeader(XimbFileHeader& header, const std::uint8_t* bytes);
 
+    // What the run-length bodies of one file may decode to, together: the reader refuses a file
+    // that asks for more, so the writer never writes one.
+    static constexpr std::uint32_t kMaxDecodedFileBodies = system::encoding::kMaxRleDecodedLength;
+
     // "XIMB" as the first four bytes of a file.
     static const std::uint8_t s_tXimbSignature[4];
 
@@ -129,11 +134,13 @@ public:
         fields(record, writer);
     }
 
-    // Append the run-length code of the data, or the data it encodes, to output.
+    // Append the run-length code of the data, or the data it encodes, to output. A code that
+    // declares more than `maxLength` bytes is refused before anything is allocated for it.
     static void doCompressAppend(CompressType type, std::vector<std::uint8_t>& output,
                                  const std::uint8_t* data, std::size_t length);
     static void doDecompressAppend(CompressType type, std::vector<std::uint8_t>& output,
-                                   const std::uint8_t* data, std::size_t length);
+                                   const std::uint8_t* data, std::size_t length,
+                                   std::uint32_t maxLength = kMaxDecodedFileBodies);
 };
 
 }  // namespace vexa::robot_platforms::objects

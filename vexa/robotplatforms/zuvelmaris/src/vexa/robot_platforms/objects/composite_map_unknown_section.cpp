@@ -7,16 +7,17 @@ namespace vexa::robot_platforms::objects {
 void UnknownMapSectionWriter::writeMapSection(system::io::IStream& stream, const MapLayer* layer) {
     const auto& unknown =
         downCastMapLayer<UnknownMapLayer>(layer, "DownCastToUnknownMapLayerFailed");
-    std::vector<std::uint8_t>& metadataBytes = writer_->metadataBuffer();
-    metadataBytes.clear();
-    writer_->serializeMetadataAppToMem(metadataBytes, unknown.metadata());
-    doWriteMapSection_(stream, metadataBytes, unknown.rawBody());
+    writeStoredSection_(stream, unknown.metadata(), unknown.rawBody());
+}
+
+std::uint64_t UnknownMapSectionWriter::checkMapSection(const MapLayer*) {
+    return 0;  // the reader keeps such a body as stored
 }
 
 boost::shared_ptr<MapLayer> CompositeMapReaderImpl::UnknownMapLayerFactory::createMapLayerByMem(
-    core::Metadata& metadata, std::vector<std::uint8_t>& body, CompressType) {
+    core::Metadata& metadata, MapSectionBody& body, CompressType) {
     auto layer = adoptSectionMetadata_<UnknownMapLayer>(metadata);
-    layer->rawBody().swap(body);
+    body.moveTo(layer->rawBody());
     return layer;
 }
 

@@ -62,6 +62,15 @@ void MapSectionWriterBase::doWriteMapSection_(system::io::IStream& stream,
                                        "WriteMapBodyFailed");
 }
 
+void MapSectionWriterBase::writeStoredSection_(system::io::IStream& stream,
+                                               const core::Metadata& metadata,
+                                               const std::vector<std::uint8_t>& storedBody) {
+    std::vector<std::uint8_t>& metadataBytes = writer_->metadataBuffer();
+    metadataBytes.clear();
+    writer_->serializeMetadataAppToMem(metadataBytes, metadata);
+    doWriteMapSection_(stream, metadataBytes, storedBody);
+}
+
 CompositeMapWriterImpl::CompositeMapWriterImpl()
     : unknownWriter_(this),
       gridWriter_(this),
@@ -89,6 +98,7 @@ void CompositeMapWriterImpl::saveToStream(system::io::IStream& stream, const Com
     if (!stream.canWrite()) {
         throwCompositeMapException("StreamNotWriteable");
     }
+    checkMapBeforeWriting(map);
     doSaveFileHeader_(stream, map);
     for (const boost::shared_ptr<MapLayer>& layer : map.maps()) {
         if (!layer) {
@@ -96,6 +106,24 @@ void CompositeMapWriterImpl::saveToStream(system::io::IStream& stream, const Com
             throwCompositeMapException("DownCastToUnknownMapLayerFailed");
         }
         doSaveMapSection_(stream, *layer);
+    }
+}
+
+void CompositeMapWriterImpl::checkMapBeforeWriting(const CompositeMap& map) {
+    std::uint64_t decoded = 0;
+    for (const boost::shared_ptr<MapLayer>& layer : map.maps()) {
+        if (!layer) {
+            continue;  // refused in its turn
+        }
+        const std::uint64_t body =
+            prepareMapSectionWriter_(layer->metadata()).checkMapSection(layer.get());
+        if (body > kMaxDecodedFileBodies) {
+            throwCompositeMapException("RunLengthMapBodyTooLarge");
+        }
+        decoded += body;
+        if (decoded > kMaxDecodedFileBodies) {
+            throwCompositeMapException("RunLengthMapBodiesTooLarge");
+        }
     }
 }
 

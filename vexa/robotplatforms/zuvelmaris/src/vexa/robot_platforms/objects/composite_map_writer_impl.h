@@ -1,12 +1,15 @@
 // Writes a composite map as a file: the header and file metadata, then one section per layer,
-// built by the section writer registered for the layer's type text. The writer keeps its buffers
-// between sections and calls, so one instance serves one call at a time.
+// built by the section writer registered for the layer's type text. A map whose file the reader
+// would refuse is refused before a byte is written. The writer keeps its buffers between sections
+// and calls, so one instance serves one call at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vexa/robot_platforms/objects/composite_map.h"
@@ -22,6 +25,10 @@ public:
     virtual ~MapSectionWriterBase();
 
     virtual void writeMapSection(system::io::IStream& stream, const MapLayer* layer) = 0;
+    // Refuses what the reader would refuse of the layer's entries and gives the length the reader
+    // decodes for its body (0 when the body is stored as is), before a byte of the file is
+    // written. A layer of another class passes here and fails when it is written.
+    virtual std::uint64_t checkMapSection(const MapLayer* layer) = 0;
 
 protected:
     // The body itself, or its compressed form in the writer's compression buffer.
@@ -37,6 +44,13 @@ protected:
     template <typename BuildBody>
     void writeEntriesSection_(system::io::IStream& stream, const core::Metadata& metadata,
                               std::size_t count, BuildBody&& buildBody);
+    // The length of the body that `buildBody` appends when the metadata asks for run-length
+    // compression, else 0.
+    template <typename BuildBody>
+    std::uint64_t decodedBodyLength_(const core::Metadata& metadata, BuildBody&& buildBody);
+    // The metadata unchanged and a body exactly as stored, with no compression step.
+    void writeStoredSection_(system::io::IStream& stream, const core::Metadata& metadata,
+                             const std::vector<std::uint8_t>& storedBody);
 
     CompositeMapWriterImpl* writer_;
 };
@@ -47,6 +61,7 @@ protected:
     public:                                                                                \
         using MapSectionWriterBase::MapSectionWriterBase;                                  \
         void writeMapSection(system::io::IStream& stream, const MapLayer* layer) override; \
+        std::uint64_t checkMapSection(const MapLayer* layer) override;                     \
     }
 
 VEXA_MAP_SECTION_WRITER_(UnknownMapSectionWriter);
@@ -67,6 +82,10 @@ public:
     CompositeMapWriterImpl& operator=(const CompositeMapWriterImpl&) = delete;
 
     void saveToStream(system::io::IStream& stream, const CompositeMap& map);
+    // Refuses, before a byte is written, a map whose file the reader would refuse: two lines or
+    // two poses of one layer under one name, a run-length body that decodes to more than
+    // kMaxDecodedFileBodies, or such bodies that do so together.
+    void checkMapBeforeWriting(const CompositeMap& map);
 
     void serializeMetadataAppToMem(std::vector<std::uint8_t>& buffer,
                                    const core::Metadata& metadata);
@@ -113,6 +132,19 @@ void MapSectionWriterBase::writeEntriesSection_(system::io::IStream& stream,
     doWriteMapSection_(stream, metadataBytes, procBodyInMemMaybeCompress_(body, metadata));
 }
 
+template <typename BuildBody>
+std::uint64_t MapSectionWriterBase::decodedBodyLength_(const core::Metadata& metadata,
+                                                       BuildBody&& buildBody) {
+    if (CompositeMapRwImplBase::getCompressType(metadata) !=
+        CompositeMapRwImplBase::CompressTypeRle) {
+        return 0;
+    }
+    std::vector<std::uint8_t>& body = writer_->bodyBuffer();
+    body.clear();
+    buildBody(body);
+    return body.size();
+}
+
 // The layer as the class its section writer accepts, or the writer's cast failure.
 template <typename Layer>
 const Layer& downCastMapLayer(const MapLayer* layer, const char* message) {
@@ -121,6 +153,19 @@ const Layer& downCastMapLayer(const MapLayer* layer, const char* message) {
         throwCompositeMapException(message);
     }
     return *typed;
+}
+
+// Throws `message` when two entries of a keyed layer carry the same name, which the reader
+// refuses: the file holds each entry under its name, whatever its key.
+template <typename Entries, typename NameOf>
+void refuseSecondName(const Entries& entries, NameOf&& nameOf, const char* message) {
+    std::unordered_set<std::string_view> names;
+    names.reserve(entries.size());
+    for (const auto& entry : entries) {
+        if (!names.insert(nameOf(entry.second)).second) {
+            throwCompositeMapException(message);
+        }
+    }
 }
 
 }  // namespace vexa::robot_platforms::objects

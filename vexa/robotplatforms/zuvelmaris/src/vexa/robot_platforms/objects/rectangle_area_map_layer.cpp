@@ -19,6 +19,7 @@ void RectangleAreaMapLayer::setId(const std::string& id) {
 
 void RectangleAreaMapLayer::clear() {
     areas_.clear();
+    rawBody_.clear();
     MapLayer::clear();
 }
 

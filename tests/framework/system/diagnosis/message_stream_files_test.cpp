@@ -1,0 +1,247 @@
+// Record streams kept in files: on a disk that fills, in segmented loop files whose last record
+// was cut, and in loop files that rotate.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+
+#include "message/message.h"
+#include "support/file_size_limit.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "system/diagnosis/message_read_stream.h"
+#include "system/diagnosis/message_write_stream.h"
+#include "system/diagnosis/serializer.h"
+#include "system/io/file_stream.h"
+#include "system/io/memory_read_stream.h"
+#include "system/io/memory_write_stream.h"
+#include "system/io/segmented_loop_files_read_stream.h"
+#include "system/io/segmented_loop_files_write_stream.h"
+
+namespace vexa::system::diagnosis::message_stream_files_test {
+
+using Options = io::SegmentedLoopFilesStreamBase::Options;
+
+bool writeRecord(MessageWriteStream& writer, const std::string& topic, uint64_t timestamp,
+                 const std::string& value) {
+    io::MemoryWriteStream body;
+    serialization::Serializer<uint64_t>::write(body, timestamp);
+    serialization::Serializer<std::string>::write(body, value);
+    return writer.writeMessage(topic, typeid(std::string), body, MessageWriteFlagNone);
+}
+
+// The timestamps of the records a reader gives, in order, read as strings.
+std::vector<uint64_t> timestampsRead(MessageReadStream& reader) {
+    std::vector<uint64_t> timestamps;
+    message::Message<std::string> message;
+    std::string topic;
+    while (reader.hasNextMessage() && reader.read(message, topic)) {
+        timestamps.push_back(message.timestamp());
+    }
+    return timestamps;
+}
+
+// The only series in the folder, opened.
+boost::shared_ptr<io::SegmentedLoopFilesReadStream> openOnlySeries(const Options& options) {
+    auto stream = boost::make_shared<io::SegmentedLoopFilesReadStream>(options);
+    const auto list = stream->getFileList();
+    if (list.size() != 1 || !stream->open(list[0]->dateStr, list[0]->timeStr)) {
+        ADD_FAILURE() << "no single series to open";
+    }
+    return stream;
+}
+
+// Records within the C library's buffer are refused when it goes out, a record beyond it at once;
+// after a refusal no record is reported written.
+TEST(MessageStreamFilesTest, ARecordStreamOnAFullDiskReportsTheLoss) {
+    const auto small = boost::make_shared<io::FileStream>();
+    ASSERT_TRUE(small->open("/dev/full", io::OpenFileModeWrite));
+    MessageWriteStream smallWriter(small);
+    EXPECT_TRUE(writeRecord(smallWriter, "small", 1, "x"));
+    EXPECT_FALSE(small->flush());
+    EXPECT_FALSE(writeRecord(smallWriter, "small", 2, "x"));
+
+    const auto large = boost::make_shared<io::FileStream>();
+    ASSERT_TRUE(large->open("/dev/full", io::OpenFileModeWrite));
+    MessageWriteStream largeWriter(large);
+    EXPECT_FALSE(writeRecord(largeWriter, "large", 1, std::string(100000, 'y')));
+    EXPECT_FALSE(writeRecord(largeWriter, "large", 2, "y"));
+    EXPECT_FALSE(large->closeChecked());
+}
+
+// Each record flushed as it is written, until the disk is full: every record reported written
+// is read back, and none after the first refusal is reported written.
+TEST(MessageStreamFilesTest, EveryRecordReportedWrittenInLoopFilesIsReadBack) {
+    const vexa::test::TempDir dir("record_loop_files");
+    const Options options{true, dir.path(), "records", 1u << 30, 100, 1 << 20};
+    auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+    ASSERT_TRUE(loopFiles->open());
+    std::vector<uint64_t> reported;
+    {
+        MessageWriteStream writer(loopFiles);
+        const vexa::test::FileSizeLimit fullDisk(5000);
+        for (uint64_t timestamp = 1; timestamp <= 1000; ++timestamp) {
+            if (writeRecord(writer, "text", timestamp, std::string(timestamp % 50, 't')) &&
+                loopFiles->flush()) {
+                reported.push_back(timestamp);
+            }
+            loopFiles->markSplit();
+        }
+    }
+    EXPECT_FALSE(loopFiles->isOpen());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_LT(reported.size(), 1000u);
+    EXPECT_EQ(reported.back(), reported.size()) << "nothing is reported after the first loss";
+
+    MessageReadStream reader(openOnlySeries(options));
+    EXPECT_EQ(timestampsRead(reader), reported);
+}
+
+// What a reader did with a stream: the records it gave, what it logged, what escaped it.
+struct ReadingOutcome {
+    std::vector<std::string> steps;
+    std::vector<std::string> logged;
+
+    bool operator==(const ReadingOutcome& other) const {
+        return steps == other.steps && logged == other.logged;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadingOutcome& outcome) {
+    for (const std::string& step : outcome.steps) {
+        out << step << "; ";
+    }
+    for (const std::string& line : outcome.logged) {
+        out << "logged " << line << "; ";
+    }
+    return out;
+}
+
+// Reads the first record, skips the rest, rewinds, then reads every record as a value shorter
+// than its body.
+ReadingOutcome readEveryWay(const boost::shared_ptr<io::IStream>& stream) {
+    vexa::test::LogCapture capture({"vexa.system.diagnosis.MessageReadStream"});
+    ReadingOutcome outcome;
+    const auto step = [&](const std::string& name, auto action) {
+        try {
+            outcome.steps.push_back(name + " " + action());
+        } catch (const std::exception& error) {
+            outcome.steps.push_back(name + " threw " + error.what());
+        }
+    };
+    MessageReadStream reader(stream);
+    message::Message<uint32_t> message;
+    std::string topic;
+    step("read", [&] {
+        return reader.read(message, topic) ? std::to_string(message.timestamp()) : "false";
+    });
+    step("skip", [&] {
+        int skipped = 0;
+        for (; reader.hasNextMessage() && skipped < 10; ++skipped) {
+            reader.skip();
+        }
+        return std::to_string(skipped);
+    });
+    step("rewind", [&] {
+        reader.moveToFirstMessage();
+        return std::to_string(reader.hasNextMessage());
+    });
+    step("read all", [&] {
+        std::string read;
+        while (reader.hasNextMessage() && reader.read(message, topic)) {
+            read += std::to_string(message.timestamp()) + ",";
+        }
+        return read;
+    });
+    outcome.logged = capture.messages();
+    return outcome;
+}
+
+// A recording cut short at every place its last record can be: the reader in loop files ends
+// as it does over the same bytes in memory, with the same warning, and throws nothing.
+TEST(MessageStreamFilesTest, ACutRecordEndsTheReadingInLoopFilesAsInMemory) {
+    io::MemoryWriteStream recording;
+    size_t firstRecordEnd = 0;
+    {
+        MessageWriteStream writer(boost::shared_ptr<io::IStream>(&recording, [](io::IStream*) {}));
+        for (uint64_t timestamp = 1; timestamp <= 3; ++timestamp) {
+            // A u32 value and bytes after it that its reader passes over.
+            io::MemoryWriteStream body;
+            serialization::Serializer<uint64_t>::write(body, timestamp);
+            serialization::Serializer<uint32_t>::write(body, 7);
+            body.write(std::string(20, 'p').data(), 20);
+            writer.writeMessage("value", typeid(uint32_t), body, MessageWriteFlagNone);
+            if (firstRecordEnd == 0) {
+                firstRecordEnd = recording.size();
+            }
+        }
+    }
+    const std::string whole(reinterpret_cast<const char*>(recording.buffer()), recording.size());
+    const size_t lastRecord = whole.size() - 37;
+    const struct {
+        const char* name;
+        size_t length;
+    } cuts[] = {
+        {"whole", whole.size()},
+        {"inside the last record's length", lastRecord + 2},
+        {"inside its timestamp", lastRecord + 9},
+        {"inside its value", lastRecord + 15},
+        {"after its value", lastRecord + 25},
+        {"inside the stream's header", 5},
+    };
+    const vexa::test::TempDir dir("cut_record_loop_files");
+    const Options options{false, dir.path(), "records", 0, 0, 0};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const std::string bytes = whole.substr(0, cut.length);
+        const ReadingOutcome inMemory =
+            readEveryWay(boost::make_shared<io::MemoryReadStream>(bytes.data(), bytes.size()));
+
+        dir.clear();
+        const size_t split = std::min(firstRecordEnd, bytes.size());
+        vexa::test::write_file(dir.path("20240101_000000.records.part.1"), bytes.substr(0, split));
+        vexa::test::write_file(dir.path("20240101_000000.records.part.2"), bytes.substr(split));
+        const ReadingOutcome inLoopFiles = readEveryWay(openOnlySeries(options));
+        EXPECT_EQ(inLoopFiles, inMemory);
+    }
+}
+
+// A loop recording whose oldest parts are deleted, with a topic first written after the first
+// part was closed: what is left reads from its first part on, up to the last record.
+TEST(MessageStreamFilesTest, ALoopRecordingStaysReadableAfterItsOldestPartsAreDeleted) {
+    for (const int32_t maxFileCount : {1, 2, 4}) {
+        SCOPED_TRACE(maxFileCount);
+        const vexa::test::TempDir dir("record_loop_rotation");
+        const Options options{true, dir.path(), "records", 1u << 20, maxFileCount, 512};
+        auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+        ASSERT_TRUE(loopFiles->open());
+        const std::string stamp = loopFiles->fileNamePrefix();
+        const uint64_t last = 200;
+        {
+            MessageWriteStream writer(loopFiles);
+            for (uint64_t timestamp = 1; timestamp <= last; ++timestamp) {
+                const std::string topic = timestamp >= 30 && timestamp % 2 == 0 ? "late" : "early";
+                ASSERT_TRUE(writeRecord(writer, topic, timestamp, std::string(20, 'r')));
+                ASSERT_TRUE(loopFiles->flush());
+                loopFiles->markSplit();
+            }
+        }
+        loopFiles->close();
+        EXPECT_FALSE(boost::filesystem::exists(dir.path(stamp + ".records.part.1")));
+
+        MessageReadStream reader(openOnlySeries(options));
+        const std::vector<uint64_t> timestamps = timestampsRead(reader);
+        ASSERT_FALSE(timestamps.empty()) << "nothing readable";
+        EXPECT_EQ(timestamps.back(), last);
+        for (size_t i = 1; i < timestamps.size(); ++i) {
+            EXPECT_EQ(timestamps[i], timestamps[i - 1] + 1);
+        }
+    }
+}
+
+}  // namespace vexa::system::diagnosis::message_stream_files_test
