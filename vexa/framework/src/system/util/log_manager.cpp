@@ -17,6 +17,7 @@
 
 #include "system/util/console_log_appender.h"
 #include "system/util/file_log_appender.h"
+#include "system/util/log.h"
 
 namespace vexa::system::util {
 
