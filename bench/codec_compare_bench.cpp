@@ -157,6 +157,16 @@ int main(int argc, char** argv) {
         };
     };
 
+    const auto opensslEncode = [&] {
+        EVP_EncodeBlock(peerOut.data(), random.data(), static_cast<int>(size));
+        keep(peerOut.data());
+    };
+    const auto opensslDecode = [&] {
+        EVP_DecodeBlock(peerOut.data(), reinterpret_cast<const unsigned char*>(base64Text.data()),
+                        static_cast<int>(base64Text.size()));
+        keep(peerOut.data());
+    };
+
     std::vector<Comparison> comparisons;
     comparisons.push_back(
         {"rle decode, random", "memcpy", size, rleDecodeOf(randomStream), memcpyOf(random)});
@@ -166,28 +176,19 @@ int main(int argc, char** argv) {
         {"rle encode, map-like", "memcpy", size, rleEncodeOf(mapLike), memcpyOf(mapLike)});
     comparisons.push_back(
         {"rle encode, random", "memcpy", size, rleEncodeOf(random), memcpyOf(random)});
-    comparisons.push_back(
-        {"base64 encode", "EVP_EncodeBlock", size,
-         [&] {
-             vexa::system::util::encodeBase64(random.data(), kitText, static_cast<unsigned>(size));
-             keep(kitText.data());
-         },
-         [&] {
-             EVP_EncodeBlock(peerOut.data(), random.data(), static_cast<int>(size));
-             keep(peerOut.data());
-         }});
+    comparisons.push_back({"base64 encode", "EVP_EncodeBlock", size,
+                           [&] {
+                               vexa::system::util::encodeBase64(random.data(), kitText,
+                                                                static_cast<unsigned>(size));
+                               keep(kitText.data());
+                           },
+                           opensslEncode});
     comparisons.push_back({"base64 decode", "EVP_DecodeBlock", size,
                            [&] {
                                vexa::system::util::decodeBase64(base64Text, kitBytes);
                                keep(kitBytes.data());
                            },
-                           [&] {
-                               EVP_DecodeBlock(
-                                   peerOut.data(),
-                                   reinterpret_cast<const unsigned char*>(base64Text.data()),
-                                   static_cast<int>(base64Text.size()));
-                               keep(peerOut.data());
-                           }});
+                           opensslDecode});
     // Each path of the codec that this processor runs; the rows above take the fastest.
     for (const Base64Path path : vexa::system::util::detail::kBase64Paths) {
         if (!vexa::system::util::detail::base64_path_supported(path)) {
@@ -200,24 +201,14 @@ int main(int argc, char** argv) {
                                                                                 size, &kitText[0]);
                                    keep(kitText.data());
                                },
-                               [&] {
-                                   EVP_EncodeBlock(peerOut.data(), random.data(),
-                                                   static_cast<int>(size));
-                                   keep(peerOut.data());
-                               }});
+                               opensslEncode});
         comparisons.push_back({"base64 decode, " + pathName, "EVP_DecodeBlock", size,
                                [&, path] {
                                    vexa::system::util::detail::decode_base64_on(
                                        path, base64Text.data(), base64Text.size(), kitBytes.data());
                                    keep(kitBytes.data());
                                },
-                               [&] {
-                                   EVP_DecodeBlock(
-                                       peerOut.data(),
-                                       reinterpret_cast<const unsigned char*>(base64Text.data()),
-                                       static_cast<int>(base64Text.size()));
-                                   keep(peerOut.data());
-                               }});
+                               opensslDecode});
     }
     comparisons.push_back({"json bytes write, map-like", "memcpy", size,
                            [&] {

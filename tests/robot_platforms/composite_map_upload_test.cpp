@@ -19,6 +19,7 @@
 #include "core/pose_json.h"
 #include "core/rectangle_json.h"
 #include "features/location_provider/map_caster.h"
+#include "features/location_provider/map_json.h"
 #include "sim/controller_sim.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/call_log.h"

@@ -1,5 +1,7 @@
 #include "system/shared_memory/shm_topic_manager.h"
 
+#include <boost/interprocess/sync/scoped_lock.hpp>
+
 namespace vexa::system::shared_memory {
 
 namespace bip = boost::interprocess;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,13 +88,19 @@ public:
     // The object a handle names, or null (logged) when it does not lie inside the heap.
     template <typename T>
     T* objectAt(int64_t handle) const {
-        if (handle < kShmSegmentHeaderSize || handle > size_ - static_cast<int64_t>(sizeof(T)) ||
-            handle % static_cast<int64_t>(alignof(T)) != 0) {
+        return static_cast<T*>(objectAt(handle, sizeof(T), alignof(T), typeid(T)));
+    }
+
+    // The same for an object known only by its size, alignment and type.
+    void* objectAt(int64_t handle, std::size_t size, std::size_t alignment,
+                   const std::type_info& type) const {
+        if (handle < kShmSegmentHeaderSize || handle > size_ - static_cast<int64_t>(size) ||
+            handle % static_cast<int64_t>(alignment) != 0) {
             shmLogger.error_out("invalid shared memory handle %lld for %s",
-                                static_cast<long long>(handle), typeid(T).name());
+                                static_cast<long long>(handle), type.name());
             return nullptr;
         }
-        return reinterpret_cast<T*>(base_ + handle);
+        return base_ + handle;
     }
 
     // Whether [address, address + bytes) lies inside the heap.
