@@ -205,7 +205,8 @@ void FileLogAppender::writePlain_(const LogData& record, const char* lineStart) 
     line_.append("] [").append(log_level_tag(record.getLogLevel())).append("] ");
     append_c_text(line_, record.getMessage());
     line_.push_back('\n');
-    if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) {
+    // Unlocked: the stream is this appender's own, and records reach it on one thread only.
+    if (::fwrite_unlocked(line_.data(), 1, line_.size(), file_) != line_.size()) {
         recoverFromFailedWrite_(true);
         return;
     }

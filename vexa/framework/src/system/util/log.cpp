@@ -24,12 +24,13 @@ std::size_t format_message(char* buffer, const char* format, va_list args) {
 
 }  // namespace
 
-// Both forms filter once, before formatting: a dropped message is never formatted, and a wanted
+// Every form filters once, before formatting: a dropped message is never formatted, and a wanted
 // one is queued without being filtered again. The manager is held for the whole call, because
 // the exit handler may release the default meanwhile.
 void vlog_source(const std::string& source, LogLevel level, const char* format, va_list args) {
-    const boost::shared_ptr<LogManager> manager = LogManager::defaultManager();
-    if (!manager || !manager->isWanted_(source, level)) {
+    const DefaultManagerUse use;
+    LogManager* manager = use.get();
+    if (manager == nullptr || !manager->isWanted_(source, level)) {
         return;
     }
     char buffer[kMaxLogMessageLength + 1];
@@ -38,8 +39,20 @@ void vlog_source(const std::string& source, LogLevel level, const char* format, 
 
 void vlog_source(const boost::shared_ptr<const std::string>& source, LogLevel level,
                  const char* format, va_list args) {
-    const boost::shared_ptr<LogManager> manager = LogManager::defaultManager();
-    if (!manager || !manager->isWanted_(*source, level)) {
+    const DefaultManagerUse use;
+    LogManager* manager = use.get();
+    if (manager == nullptr || !manager->isWanted_(*source, level)) {
+        return;
+    }
+    char buffer[kMaxLogMessageLength + 1];
+    manager->appendWanted_(source, level, buffer, format_message(buffer, format, args));
+}
+
+void vlog_source(const boost::shared_ptr<const std::string>& source, FilterAnswers& answers,
+                 LogLevel level, const char* format, va_list args) {
+    const DefaultManagerUse use;
+    LogManager* manager = use.get();
+    if (manager == nullptr || !manager->isWanted_(*source, level, answers)) {
         return;
     }
     char buffer[kMaxLogMessageLength + 1];
@@ -83,8 +96,8 @@ VEXA_DEFINE_LEVEL_LOG_FUNCTIONS(fatal_out, fatal)
 #undef VEXA_DEFINE_LEVEL_LOG_FUNCTIONS
 
 void log(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json) {
-    const boost::shared_ptr<LogManager> manager = LogManager::defaultManager();
-    if (manager) {
+    const detail::DefaultManagerUse use;
+    if (LogManager* manager = use.get()) {
         manager->append(source, level, json);
     }
 }

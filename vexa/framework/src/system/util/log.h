@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,21 @@ void vlog_source(const std::string& source, LogLevel level, const char* format, 
 // The same for a LogScope: its records share the scope's name instead of copying it.
 void vlog_source(const boost::shared_ptr<const std::string>& source, LogLevel level,
                  const char* format, va_list args);
+
+// What one thread learned from the default manager's filter about one source: which of the
+// levels debug..fatal it wants. Valid while the manager is the same and no filter has changed.
+struct FilterAnswers {
+    // The manager's serial; 0 for none.
+    uint64_t manager = 0;
+    // The filter epoch the answers were taken in.
+    uint64_t epoch = 0;
+    uint8_t known = 0;
+    uint8_t wanted = 0;
+};
+
+// The same for a thread that keeps the filter's answers about the source between calls.
+void vlog_source(const boost::shared_ptr<const std::string>& source, FilterAnswers& answers,
+                 LogLevel level, const char* format, va_list args);
 
 }  // namespace detail
 

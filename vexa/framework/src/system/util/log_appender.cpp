@@ -2,6 +2,8 @@
 
 namespace vexa::system::util {
 
+std::atomic<uint64_t> detail::g_logFilterEpoch{1};
+
 namespace {
 
 bool matches_source(const std::string& source, const std::string& entry) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -14,6 +15,18 @@
 #include "system/util/log_source_list.h"
 
 namespace vexa::system::util {
+
+namespace detail {
+
+// Moved on after every change of any filter: a manager's appender list or configuration, an
+// appender's level or source lists. Logging threads keep the filter's answers while it stays.
+extern std::atomic<uint64_t> g_logFilterEpoch;
+
+inline void log_filter_changed() {
+    g_logFilterEpoch.fetch_add(1, std::memory_order_release);
+}
+
+}  // namespace detail
 
 // A source matches an entry when it equals it or continues it after a dot: the entry vexa.system
 // matches vexa.system and vexa.system.config, not vexa.systemx.
@@ -32,6 +45,7 @@ public:
     void setLogLevel(LogLevel level) {
         level_.store(level, std::memory_order_release);
         filterChanges_.fetch_add(1, std::memory_order_release);
+        detail::log_filter_changed();
     }
     LogSourceList& excludeSources() { return excludeSources_; }
     LogSourceList& includeSources() { return includeSources_; }

@@ -30,17 +30,19 @@ thread_local bool t_timeCacheGone = false;
 struct TimeCache {
     ~TimeCache() { t_timeCacheGone = true; }
 
-    int64_t seconds = -1;
-    int64_t milliseconds = -1;
-    boost::shared_ptr<const std::string> text;
+    detail::LocalTimeText texts;
 };
 
-// Points `time` at the local time text of now, as posix_time::get_local_time() gives it. A
-// thread that logs often makes many records within one millisecond; they share one text, made
-// (and allocated) once, and a record that already holds it is left alone.
-void set_local_time_text(boost::shared_ptr<const std::string>& time) {
+timeval wall_clock_now() {
     timeval now;
     ::gettimeofday(&now, nullptr);
+    return now;
+}
+
+// Points `time` at the local time text of now. A thread that logs often makes many records within
+// one millisecond; they share one text, and a record that already holds it is left alone.
+void set_local_time_text(boost::shared_ptr<const std::string>& time) {
+    const timeval now = wall_clock_now();
     const auto seconds = static_cast<int64_t>(now.tv_sec);
     const auto microseconds = static_cast<int64_t>(now.tv_usec);
     if (t_timeCacheGone) {
@@ -49,14 +51,9 @@ void set_local_time_text(boost::shared_ptr<const std::string>& time) {
         return;
     }
     thread_local TimeCache cache;
-    if (seconds != cache.seconds || microseconds / 1000 != cache.milliseconds) {
-        cache.text =
-            boost::make_shared<const std::string>(detail::format_local_time(seconds, microseconds));
-        cache.seconds = seconds;
-        cache.milliseconds = microseconds / 1000;
-    }
-    if (time != cache.text) {
-        time = cache.text;
+    const boost::shared_ptr<const std::string>& text = cache.texts.at(seconds, microseconds);
+    if (time != text) {
+        time = text;
     }
 }
 
@@ -69,6 +66,34 @@ std::string text_of(const char* text) {
 }
 
 }  // namespace
+
+namespace detail {
+
+const boost::shared_ptr<const std::string>& LocalTimeText::at(int64_t seconds,
+                                                              int64_t microseconds) {
+    const int64_t millisecond = microseconds / 1000;
+    if (seconds != second_) {
+        // The text of the second's first millisecond, less its three digits.
+        std::string start = format_local_time(seconds, 0);
+        start.resize(start.size() - 3);
+        prefix_.swap(start);
+        second_ = seconds;
+        millisecond_ = -1;
+    }
+    if (millisecond != millisecond_) {
+        std::string text;
+        text.reserve(prefix_.size() + 3);
+        text.append(prefix_);
+        text.push_back(static_cast<char>('0' + millisecond / 100));
+        text.push_back(static_cast<char>('0' + millisecond / 10 % 10));
+        text.push_back(static_cast<char>('0' + millisecond % 10));
+        text_ = boost::make_shared<const std::string>(std::move(text));
+        millisecond_ = millisecond;
+    }
+    return text_;
+}
+
+}  // namespace detail
 
 const boost::shared_ptr<Json::Value> LogData::s_spNullJsonLog = null_json_log();
 
@@ -112,18 +137,34 @@ LogData::LogData(const std::string& source, LogLevel level, std::unique_ptr<Json
     setJsonLog(json);
 }
 
-void LogData::refill_(boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
-                      std::size_t length) {
-    // Shared pointers are replaced only when they change: a reused record mostly comes back to
-    // the scope and the millisecond it had, and each replacement costs atomic count updates.
+LogData::LogData(Untimed, boost::shared_ptr<const std::string> source, LogLevel level,
+                 const char* text, std::size_t length)
+    : source_(source ? std::move(source) : boost::make_shared<const std::string>()),
+      level_(level),
+      isJsonLog_(false),
+      jsonLog_(null_json_log()),
+      message_(text_of(text, length)) {
+    const timeval now = wall_clock_now();
+    stampSeconds_ = static_cast<int64_t>(now.tv_sec);
+    stampMicroseconds_ = static_cast<int64_t>(now.tv_usec);
+    timed_ = false;
+}
+
+void LogData::refill_(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                      const char* text, std::size_t length) {
+    // The source is replaced only when it changes: a reused record mostly comes back to the scope
+    // it had, and each replacement costs atomic count updates on a name other threads share.
     if (!source) {
-        source = boost::make_shared<const std::string>();
-    }
-    if (source_ != source) {
-        source_ = std::move(source);
+        source_ = boost::make_shared<const std::string>();
+    } else if (source_ != source) {
+        source_ = source;
     }
     level_ = level;
-    set_local_time_text(time_);
+    // The previous text is released on the worker, which wrote it and will write the next one.
+    const timeval now = wall_clock_now();
+    stampSeconds_ = static_cast<int64_t>(now.tv_sec);
+    stampMicroseconds_ = static_cast<int64_t>(now.tv_usec);
+    timed_ = false;
     isJsonLog_ = false;
     if (jsonLog_ != null_json_log()) {
         jsonLog_ = null_json_log();
@@ -132,6 +173,23 @@ void LogData::refill_(boost::shared_ptr<const std::string> source, LogLevel leve
         message_.clear();
     } else {
         message_.assign(text, length);
+    }
+}
+
+void LogData::writeTime_(detail::LocalTimeText& texts) {
+    if (timed_) {
+        return;
+    }
+    timed_ = true;
+    try {
+        const boost::shared_ptr<const std::string>& text =
+            texts.at(stampSeconds_, stampMicroseconds_);
+        if (time_ != text) {
+            time_ = text;
+        }
+    } catch (const std::exception&) {
+        // An instant without calendar fields (a clock set beyond the year range) has no text.
+        time_ = boost::make_shared<const std::string>();
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,29 @@ namespace vexa::system::util {
 
 class LogManager;
 
+namespace detail {
+
+// The local time text of an instant, as posix_time::get_local_time() gives it. Instants come in
+// order and many share a millisecond: they share one text, and the calendar fields are worked out
+// once a second (the date and time up to the seconds are kept as a prefix of the text).
+class LocalTimeText {
+public:
+    // Throws std::runtime_error when the seconds cannot be broken into calendar fields.
+    const boost::shared_ptr<const std::string>& at(int64_t seconds, int64_t microseconds);
+
+private:
+    int64_t second_ = INT64_MIN;
+    std::string prefix_;
+    int64_t millisecond_ = -1;
+    boost::shared_ptr<const std::string> text_;
+};
+
+}  // namespace detail
+
 class LogData {
+    // Lets only the manager name the constructor that leaves the time text to its worker.
+    struct Untimed {};
+
 public:
     // The one null payload that every text record points at, so text records never allocate one.
     static const boost::shared_ptr<Json::Value> s_spNullJsonLog;
@@ -35,6 +58,10 @@ public:
     LogData(const std::string& source, LogLevel level, const std::string& text);
     // Takes the value out of `json`, which is left empty.
     LogData(const std::string& source, LogLevel level, std::unique_ptr<Json::Value>& json);
+    // A text record stamped with the current wall-clock instant whose time text is not written
+    // yet: see `refill_`.
+    LogData(Untimed, boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
+            std::size_t length);
 
     const std::string& getSource() const { return *source_; }
     LogLevel getLogLevel() const { return level_; }
@@ -63,9 +90,12 @@ public:
 private:
     // The manager reuses the records that nobody holds any more, to spare an allocation per record.
     friend class LogManager;
-    // Makes this record a new text record, as the constructor with the same arguments would.
-    void refill_(boost::shared_ptr<const std::string> source, LogLevel level, const char* text,
-                 std::size_t length);
+    // Makes this record a new text record, as the constructor with the same arguments would, but
+    // only stamps it with the instant: the manager's worker writes the time text (`writeTime_`)
+    // before any appender sees the record, so the thread that logs never breaks a time down.
+    void refill_(const boost::shared_ptr<const std::string>& source, LogLevel level,
+                 const char* text, std::size_t length);
+    void writeTime_(detail::LocalTimeText& texts);
     // Whether the record is worth keeping for reuse: a text record whose message buffer is small.
     bool isReusable_() const;
 
@@ -77,6 +107,11 @@ private:
     boost::shared_ptr<const std::string> source_;
     LogLevel level_;
     boost::shared_ptr<const std::string> time_;
+    // The instant of a record whose time text the worker still has to write (`timed_` false);
+    // until then `time_` holds an earlier text or nothing.
+    int64_t stampSeconds_ = 0;
+    int64_t stampMicroseconds_ = 0;
+    bool timed_ = true;
     bool isJsonLog_;
     boost::shared_ptr<Json::Value> jsonLog_;
     std::string message_;

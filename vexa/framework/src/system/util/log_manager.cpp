@@ -17,6 +17,7 @@
 
 #include "system/util/console_log_appender.h"
 #include "system/util/file_log_appender.h"
+#include "system/util/log.h"
 
 namespace vexa::system::util {
 
@@ -34,12 +35,81 @@ boost::shared_ptr<LogManager>& defaultManager_() {
 
 boost::once_flag onceFlag_ = BOOST_ONCE_INIT;
 
+// Moved on with every change of the default pointer: a thread's own note of the default is good
+// while this stays.
+std::atomic<uint64_t> g_defaultGeneration{1};
+
+// The slot in which one thread names the default manager while a log call of it uses the manager.
+struct UseSlot {
+    std::atomic<const LogManager*> manager{nullptr};
+};
+
+// Every thread's slot. Never destroyed: threads log while the process exits.
+struct UseSlots {
+    std::mutex mutex;
+    std::vector<UseSlot*> slots;
+};
+
+UseSlots& use_slots() {
+    static auto* slots = new UseSlots;
+    return *slots;
+}
+
+// Set when this thread's slot is gone (the thread is ending): its log calls then hold the default
+// manager the usual way.
+thread_local bool t_useGone = false;
+
+struct ThreadUse {
+    ThreadUse() {
+        std::lock_guard<std::mutex> lock(use_slots().mutex);
+        use_slots().slots.push_back(&slot);
+    }
+    ~ThreadUse() {
+        t_useGone = true;
+        std::lock_guard<std::mutex> lock(use_slots().mutex);
+        std::vector<UseSlot*>& slots = use_slots().slots;
+        slots.erase(std::find(slots.begin(), slots.end(), &slot));
+    }
+
+    UseSlot slot;
+    // The default manager as of `generation`.
+    LogManager* manager = nullptr;
+    uint64_t generation = 0;
+};
+
+ThreadUse* this_thread_use() {
+    if (t_useGone) {
+        return nullptr;
+    }
+    thread_local ThreadUse use;
+    return &use;
+}
+
+// After the default pointer no longer holds `manager` (and the generation has moved on): waits
+// until no log call that found it before still uses it.
+void wait_until_unused(const LogManager* manager) {
+    if (manager == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(use_slots().mutex);
+    for (const UseSlot* slot : use_slots().slots) {
+        while (slot->manager.load() == manager) {
+            std::this_thread::yield();
+        }
+    }
+}
+
 void release_default_manager() {
     // Completing the once-only region first keeps a late log call from creating a new manager.
     boost::call_once(onceFlag_, [] {});
+    boost::shared_ptr<LogManager> released =
+        boost::atomic_exchange(&defaultManager_(), boost::shared_ptr<LogManager>());
+    g_defaultGeneration.fetch_add(1);
+    wait_until_unused(released.get());
     // When this is the last reference, the destructor drains the queue and joins the worker here.
-    boost::atomic_exchange(&defaultManager_(), boost::shared_ptr<LogManager>());
 }
+
+std::atomic<uint64_t> g_managerSerials{0};
 
 const struct DefaultManagerReleaser {
     DefaultManagerReleaser() { std::atexit(&release_default_manager); }
@@ -50,16 +120,18 @@ const struct DefaultManagerReleaser {
 thread_local const LogManager* t_workerOf = nullptr;
 
 // Records kept for reuse by one manager. Under sustained load every record of a full batch comes
-// back (records with larger messages are not kept); once the queue runs dry the spares beyond
-// the idle allowance are given back, so a burst does not hold its memory for good.
+// back (records with larger messages are not kept); once the queue has stayed dry for a while the
+// spares beyond the idle allowance are given back, so a burst does not hold its memory for good.
 constexpr std::size_t kSpareRecords = kQueueBound;
 constexpr std::size_t kIdleSpareRecords = 1024;
-// How long the worker looks for new records before it sleeps: records logged in a stream follow
-// each other closely, and waking a sleeping worker costs the producer a system call each time.
-constexpr std::chrono::microseconds kWorkerSpin{50};
+constexpr boost::chrono::seconds kSpareHold{1};
 // The least time between two batches while records keep coming: a worker that took every record
-// on its own would meet the producers at the queue lock for each one.
-constexpr std::chrono::microseconds kBatchWindow{20};
+// on its own would meet the producers at the queue lock for each one, and would be woken (a
+// system call for the producer) for each one once it had caught up. The worker sleeps it out.
+constexpr std::chrono::microseconds kBatchWindow{50};
+// A batch this large is taken at once: the window has done its work, and waiting longer would
+// only hold more records in flight (a sleep may last much longer than asked on a busy computer).
+constexpr std::size_t kFullBatch = 256;
 
 void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -97,6 +169,14 @@ void prefetch_for_writing(const LogData* record) {
     }
 }
 
+// The same for reading, on the worker.
+void prefetch_record(const LogData* record) {
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (int offset = -64; offset < static_cast<int>(sizeof(LogData)); offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+
 // Locks a mutex that its holders keep for a few instructions only (the filter and the queue on
 // every record's path): trying a little before blocking spares the sleep and the wake-up, each
 // a system call, when two threads meet there.
@@ -119,12 +199,12 @@ bool matches_any(const std::string& source, const std::vector<std::string>& entr
 }  // namespace
 
 LogManager::LogManager()
-    : appendersVersion_(0),
+    : serial_(g_managerSerials.fetch_add(1) + 1),
+      appendersVersion_(0),
       queueBound_(kQueueBound),
       queue_(kQueueBound),
       workerWaiting_(false),
       producersWaiting_(0),
-      queued_(false),
       stop_(false),
       workerEnded_(false),
       worker_(&LogManager::appendLogDataWorker_, this) {}
@@ -148,6 +228,7 @@ void LogManager::createManager_() {
 
 void LogManager::initSetManager_(boost::shared_ptr<LogManager> manager) {
     boost::atomic_store(&defaultManager_(), std::move(manager));
+    g_defaultGeneration.fetch_add(1);
 }
 
 void LogManager::addAppender(boost::shared_ptr<LogAppender> appender) {
@@ -173,6 +254,7 @@ void LogManager::clearAppenders() {
 
 void LogManager::appendersChanged_() {
     appendersVersion_.fetch_add(1, std::memory_order_release);
+    detail::log_filter_changed();
 }
 
 void LogManager::addConsoleAppender() {
@@ -213,6 +295,27 @@ bool LogManager::isWanted_(const std::string& source, LogLevel level) {
     return false;
 }
 
+bool LogManager::isWanted_(const std::string& source, LogLevel level,
+                           detail::FilterAnswers& answers) {
+    const auto index = static_cast<uint32_t>(level);
+    if (index > fatal) {
+        return isWanted_(source, level);
+    }
+    // Read before the filter is asked: a change made meanwhile moves the epoch past this one.
+    const uint64_t epoch = detail::g_logFilterEpoch.load(std::memory_order_acquire);
+    if (answers.manager != serial_ || answers.epoch != epoch) {
+        answers = detail::FilterAnswers{serial_, epoch, 0, 0};
+    }
+    const auto bit = static_cast<uint8_t>(1u << index);
+    if ((answers.known & bit) == 0) {
+        if (isWanted_(source, level)) {
+            answers.wanted |= bit;
+        }
+        answers.known |= bit;
+    }
+    return (answers.wanted & bit) != 0;
+}
+
 bool LogManager::isIncludedLocked_(const std::string& source) const {
     if (matches_any(source, config_.global.includeLogSources)) {
         return true;
@@ -250,7 +353,7 @@ void LogManager::appendWanted_(const boost::shared_ptr<const std::string>& sourc
     if (record) {
         record->refill_(source, level, text, length);
     } else {
-        record = boost::make_shared<LogData>(source, level, text, length);
+        record = boost::make_shared<LogData>(LogData::Untimed(), source, level, text, length);
     }
     enqueue_(std::move(record));
 }
@@ -285,10 +388,6 @@ void LogManager::enqueue_(boost::shared_ptr<const LogData> record) {
             return;
         }
         queue_.push_back(std::move(record));
-        // Written once per batch, not per record: the worker keeps reading it while it spins.
-        if (!queued_.load(std::memory_order_relaxed)) {
-            queued_.store(true, std::memory_order_relaxed);
-        }
         if (!spares_.empty()) {
             SpareRecord* spare = this_thread_spare();
             if (spare != nullptr && !spare->record) {
@@ -336,30 +435,32 @@ void LogManager::appendLogData_() {
     boost::circular_buffer<boost::shared_ptr<const LogData>> batch(queueBound_);
     Appenders appenders;
     std::vector<boost::shared_ptr<LogData>> reusable;
+    detail::LocalTimeText timeTexts;
     bool copied = false;
     uint64_t copiedVersion = 0;
     auto lastBatch = std::chrono::steady_clock::now();
     for (;;) {
-        gatherRecords_(lastBatch);
         {
             boost::unique_lock<boost::mutex> lock(lock_soon(queueMutex_), boost::adopt_lock);
-            if (queue_.empty() &&
-                (copied || !reusable.empty() || spares_.size() > kIdleSpareRecords)) {
-                std::vector<boost::shared_ptr<LogData>> released;
-                if (spares_.size() > kIdleSpareRecords) {
-                    released.assign(std::make_move_iterator(spares_.begin() + kIdleSpareRecords),
-                                    std::make_move_iterator(spares_.end()));
-                    spares_.resize(kIdleSpareRecords);
+            if (queue_.empty()) {
+                // The records of the last batch wait for the next burst with the others.
+                if (reusable.size() > spares_.size()) {
+                    spares_.swap(reusable);
                 }
+                const std::size_t room = kSpareRecords - std::min(kSpareRecords, spares_.size());
+                std::move(reusable.begin(), reusable.begin() + std::min(room, reusable.size()),
+                          std::back_inserter(spares_));
                 // Released before waiting, so that an appender removed meanwhile is destroyed
                 // (its file closed) by whoever removed it rather than when the next record comes.
                 lock.unlock();
                 appenders.clear();
                 copied = false;
-                released.clear();
                 reusable.clear();
                 lock.lock();
             }
+            // Spares beyond the idle allowance are kept for a while only: a burst that repeats
+            // finds its records, one that does not gives their memory back.
+            const auto keepSparesUntil = boost::chrono::steady_clock::now() + kSpareHold;
             while (queue_.empty()) {
                 if (stop_.load()) {
                     workerEnded_ = true;
@@ -367,11 +468,23 @@ void LogManager::appendLogData_() {
                     return;
                 }
                 workerWaiting_ = true;
-                queueCondition_.wait(lock);
+                if (spares_.size() <= kIdleSpareRecords) {
+                    queueCondition_.wait(lock);
+                } else if (queueCondition_.wait_until(lock, keepSparesUntil) ==
+                               boost::cv_status::timeout &&
+                           queue_.empty()) {
+                    std::vector<boost::shared_ptr<LogData>> released(
+                        std::make_move_iterator(spares_.begin() + kIdleSpareRecords),
+                        std::make_move_iterator(spares_.end()));
+                    spares_.resize(kIdleSpareRecords);
+                    lock.unlock();
+                    released.clear();
+                    lock.lock();
+                }
             }
             workerWaiting_ = false;
+            gatherRecords_(lock, lastBatch);
             batch.swap(queue_);
-            queued_.store(false, std::memory_order_relaxed);
             lastBatch = std::chrono::steady_clock::now();
             // Swapped, not moved one by one, to keep the lock short; the worker goes on
             // collecting into the smaller set.
@@ -381,6 +494,20 @@ void LogManager::appendLogData_() {
             if (producersWaiting_ > 0) {
                 spaceCondition_.notify_all();
             }
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            // Every record was last written on another core: asking for the records a few places
+            // ahead (and for the messages of nearer ones) lets their memory arrive together
+            // instead of one stall after the other.
+            if (i + 8 < batch.size()) {
+                prefetch_record(batch[i + 8].get());
+            }
+            if (i + 4 < batch.size()) {
+                __builtin_prefetch(batch[i + 4]->getMessage().data());
+            }
+            // The last touch of a record: nobody but the queue has seen it yet, and from here on
+            // it is shared and never changes again. Every record is made as a mutable object.
+            const_cast<LogData&>(*batch[i]).writeTime_(timeTexts);
         }
         for (const boost::shared_ptr<const LogData>& record : batch) {
             // A change of the list applies from the next record on, also inside a batch.
@@ -410,21 +537,17 @@ void LogManager::appendLogData_() {
     }
 }
 
-void LogManager::gatherRecords_(std::chrono::steady_clock::time_point lastBatch) const {
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        if (stop_.load(std::memory_order_relaxed)) {
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (queued_.load(std::memory_order_relaxed) ? now - lastBatch >= kBatchWindow
-                                                    : now - start >= kWorkerSpin) {
-            return;
-        }
-        for (int i = 0; i < 32; ++i) {
-            cpu_relax();
-        }
+void LogManager::gatherRecords_(boost::unique_lock<boost::mutex>& lock,
+                                std::chrono::steady_clock::time_point lastBatch) {
+    const auto windowEnd = lastBatch + kBatchWindow;
+    if (stop_.load(std::memory_order_relaxed) || producersWaiting_ > 0 ||
+        queue_.size() >= kFullBatch || std::chrono::steady_clock::now() >= windowEnd) {
+        return;
     }
+    // Not waiting on the condition: producers go on queuing without waking anyone.
+    lock.unlock();
+    std::this_thread::sleep_until(windowEnd);
+    lock.lock();
 }
 
 void LogManager::keepReusable_(boost::circular_buffer<boost::shared_ptr<const LogData>>& batch,
@@ -448,5 +571,49 @@ void LogManager::endBatchOf_(const Appenders& appenders) {
         }
     }
 }
+
+namespace detail {
+
+DefaultManagerUse::DefaultManagerUse() {
+    ThreadUse* use = this_thread_use();
+    if (use == nullptr) {
+        held_ = LogManager::defaultManager();
+        manager_ = held_.get();
+        return;
+    }
+    // Ends within three rounds: the default changes once when it is made and once at exit.
+    for (;;) {
+        const uint64_t generation = g_defaultGeneration.load();
+        if (use->generation != generation) {
+            // Held while it is noted; whether it may still be used is settled below.
+            const boost::shared_ptr<LogManager> current = LogManager::defaultManager();
+            if (g_defaultGeneration.load() != generation) {
+                continue;
+            }
+            use->manager = current.get();
+            use->generation = generation;
+        }
+        if (use->manager == nullptr) {
+            return;
+        }
+        // Named before the generation is read again: either the exit handler's release comes
+        // later and waits for this slot, or it came first and this call sees its generation.
+        use->slot.manager.store(use->manager);
+        if (g_defaultGeneration.load() == generation) {
+            manager_ = use->manager;
+            slot_ = &use->slot.manager;
+            return;
+        }
+        use->slot.manager.store(nullptr, std::memory_order_release);
+    }
+}
+
+DefaultManagerUse::~DefaultManagerUse() {
+    if (slot_ != nullptr) {
+        slot_->store(nullptr, std::memory_order_release);
+    }
+}
+
+}  // namespace detail
 
 }  // namespace vexa::system::util

@@ -30,21 +30,52 @@ class Value;
 
 namespace vexa::system::util {
 
+class LogManager;
+
 namespace detail {
 struct LogManagerTestPeer;
+struct FilterAnswers;
 void vlog_source(const std::string& source, LogLevel level, const char* format, va_list args);
 void vlog_source(const boost::shared_ptr<const std::string>& source, LogLevel level,
                  const char* format, va_list args);
+void vlog_source(const boost::shared_ptr<const std::string>& source, FilterAnswers& answers,
+                 LogLevel level, const char* format, va_list args);
+
+// Holds the default manager for one log call, as a copy of `LogManager::defaultManager()` would,
+// without a count update on the pointer every logging thread shares: each thread keeps the
+// manager it found and names it in a slot of its own while it logs, and the exit handler, which
+// releases the default, waits until no slot names it before it lets the manager go.
+class DefaultManagerUse {
+public:
+    DefaultManagerUse();
+    ~DefaultManagerUse();
+    DefaultManagerUse(const DefaultManagerUse&) = delete;
+    DefaultManagerUse& operator=(const DefaultManagerUse&) = delete;
+
+    // Null once the exit handler has released the default: callers drop records.
+    LogManager* get() const { return manager_; }
+
+private:
+    LogManager* manager_ = nullptr;
+    std::atomic<const LogManager*>* slot_ = nullptr;
+    // The usual shared hold, for a thread whose slot is gone (the thread is ending).
+    boost::shared_ptr<LogManager> held_;
+};
+
 }  // namespace detail
 
 // Lock order: a producer takes the manager mutex (filter) and the queue mutex (enqueue) one after
 // the other, never both; the worker calls appenders with no lock held. Appenders are therefore
 // constructed before any manager lock is taken, because their constructors may log.
 //
-// The worker takes everything queued at once (one lock per batch, not per record) and hands the
-// batch to the appenders record by record, in order; it ends the batch on every appender (a file
-// appender writes and flushes there) before it looks at the queue again. Producers wake the
-// worker only when it waits, and wait themselves only while the queue is full.
+// The worker takes everything queued at once (one lock per batch, not per record), writes the
+// records' time texts and hands the batch to the appenders record by record, in order; it ends
+// the batch on every appender (a file appender writes and flushes there) before it looks at the
+// queue again. It never spins: with the queue empty it sleeps until the producer whose record
+// makes the queue non-empty wakes it (one wake per batch, none per record), and while records
+// keep coming it sleeps out a short window between batches, so that it neither meets the
+// producers at the queue lock for every record nor takes a core from them. Producers wait
+// themselves only while the queue is full.
 class LogManager {
 public:
     LogManager();
@@ -105,12 +136,18 @@ private:
                                     va_list args);
     friend void detail::vlog_source(const boost::shared_ptr<const std::string>& source,
                                     LogLevel level, const char* format, va_list args);
+    friend void detail::vlog_source(const boost::shared_ptr<const std::string>& source,
+                                    detail::FilterAnswers& answers, LogLevel level,
+                                    const char* format, va_list args);
+    friend class detail::DefaultManagerUse;
     using Appenders = std::vector<boost::shared_ptr<LogAppender>>;
 
     static void createManager_();
     static void initSetManager_(boost::shared_ptr<LogManager> manager);
 
     bool isWanted_(const std::string& source, LogLevel level);
+    // The same answer, taken from what the calling thread learned before while no filter changed.
+    bool isWanted_(const std::string& source, LogLevel level, detail::FilterAnswers& answers);
     bool isIncludedLocked_(const std::string& source) const;
     bool isExcludedLocked_(const std::string& source, LogLevel level) const;
     // Build and queue a record that the caller has already found wanted.
@@ -119,9 +156,10 @@ private:
     void appendWanted_(const boost::shared_ptr<const std::string>& source, LogLevel level,
                        const char* text, std::size_t length);
     void enqueue_(boost::shared_ptr<const LogData> record);
-    // Spins until records have been queued and the batch window since `lastBatch` has passed, the
-    // stop is asked for, or a short while has passed without records (the worker then sleeps).
-    void gatherRecords_(std::chrono::steady_clock::time_point lastBatch) const;
+    // With the queue mutex held in `lock` and records queued: while records keep coming, sleeps
+    // (unlocked) until the batch window since `lastBatch` has passed, so the batch gathers.
+    void gatherRecords_(boost::unique_lock<boost::mutex>& lock,
+                        std::chrono::steady_clock::time_point lastBatch);
     // Keeps the records of a finished batch that nobody else holds, for producers to refill.
     static void keepReusable_(boost::circular_buffer<boost::shared_ptr<const LogData>>& batch,
                               std::vector<boost::shared_ptr<LogData>>& reusable);
@@ -136,6 +174,9 @@ private:
     void clearDiagnosisPublisherAppenders_(const std::vector<std::string>& keptTopics);
     void addDiagnosisPublisherAppenders_(std::list<boost::shared_ptr<LogAppender>> publishers);
 
+    // Tells this manager from every other one made in the process (the answers of its filter
+    // that logging threads keep are its own, even at an address another manager had before).
+    const uint64_t serial_;
     boost::mutex mutex_;
     std::list<boost::shared_ptr<LogAppender>> appenders_;
     // Moved on (under the mutex) with every change of the list: the worker keeps its own copy and
@@ -143,6 +184,8 @@ private:
     std::atomic<uint64_t> appendersVersion_;
     LogConfig config_;
     const std::size_t queueBound_;
+    // A queued record is complete but its time text, which the worker writes before any appender
+    // sees the record.
     boost::circular_buffer<boost::shared_ptr<const LogData>> queue_;
     boost::mutex queueMutex_;
     boost::condition_variable queueCondition_;
@@ -152,10 +195,6 @@ private:
     // it), and how many producers wait for space.
     bool workerWaiting_;
     std::size_t producersWaiting_;
-    // Raised by producers after queuing (and lowered by the worker as it takes a batch), so that
-    // the worker can look for records for a moment without the lock before it goes to sleep.
-    // On a cache line of its own, so that the worker's reads do not collide with the queue's.
-    alignas(64) std::atomic<bool> queued_;
     // Under the queue mutex: records the worker has finished with. A producer that queues a
     // record takes one for its next log call, so steady logging allocates no records.
     std::vector<boost::shared_ptr<LogData>> spares_;

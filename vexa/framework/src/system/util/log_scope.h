@@ -2,8 +2,10 @@
 // ("vexa.system.this_thread") and logs through it; records go to the default log manager.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +58,10 @@ public:
     void log(LogLevel level, std::unique_ptr<Json::Value>& json) const;
 
 private:
+    // The name as the calling thread last took it, taken again only when `nameSerial_` moved on.
+    const boost::shared_ptr<const std::string>* cachedSource_(
+        detail::FilterAnswers*& answers) const;
+
     // Both constant-initialised; the mutex has no destructor to run (checked in the source), so
     // it still guards the name after the scope's destructor has run.
     mutable std::mutex mutex_;
@@ -66,6 +72,10 @@ private:
     union {
         mutable boost::shared_ptr<const std::string> source_;
     };
+    // Changed under the mutex with `source_`: a serial unique in the process for every name a
+    // scope is given (0 while it has none), so that a thread may keep the name it took, and the
+    // filter's answers about it, until the serial moves on.
+    mutable std::atomic<uint64_t> nameSerial_{0};
 };
 
 }  // namespace vexa::system::util

@@ -49,6 +49,7 @@ void LogSourceList::publish_(boost::shared_ptr<const Entries> entries) {
     if (changes_ != nullptr) {
         changes_->fetch_add(1, std::memory_order_release);
     }
+    detail::log_filter_changed();
 }
 
 boost::shared_ptr<const LogSourceList::Entries> LogSourceList::load_() const {
