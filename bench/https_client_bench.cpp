@@ -44,8 +44,8 @@
 #include "sim/controller_sim.h"
 #include "sim/rest_sim.h"
 #include "system/util/await_for.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
-#include "vexa/robot_platforms/detail/velmaris_https_client.h"
 
 namespace {
 

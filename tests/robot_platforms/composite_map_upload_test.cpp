@@ -24,7 +24,7 @@
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/call_log.h"
 #include "support/robot_platforms/fake_async_client.h"
-#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/objects/polygon_area_map_layer.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"

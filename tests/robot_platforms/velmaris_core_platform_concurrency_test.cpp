@@ -18,8 +18,8 @@
 #include "sim/behaviour.h"
 #include "sim/controller_sim.h"
 #include "support/robot_platforms/sim_connection.h"
-#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms {

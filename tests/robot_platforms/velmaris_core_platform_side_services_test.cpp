@@ -12,7 +12,7 @@
 #include "support/robot_platforms/fake_async_client.h"
 #include "support/robot_platforms/service_channel_script.h"
 #include "vexa/robot_platforms/customer_log_receiver.h"
-#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/objects/system_event_provider.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"

@@ -38,8 +38,8 @@
 #include "support/robot_platforms/fake_async_client.h"
 #include "support/robot_platforms/shared_operation_answers.h"
 #include "support/robot_platforms/sim_connection.h"
-#include "vexa/robot_platforms/detail/velmaris_action_factory.h"
-#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/actions/velmaris_action_factory.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms {

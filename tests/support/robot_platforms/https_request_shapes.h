@@ -21,7 +21,7 @@
 #include "support/json_values.h"
 #include "support/robot_platforms/https_sim_client.h"
 #include "support/robot_platforms/request_shapes.h"
-#include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
 
 namespace vexa::robot_platforms::test {
 

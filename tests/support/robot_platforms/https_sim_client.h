@@ -30,7 +30,7 @@
 #include "sim/rest_sim.h"
 #include "support/temp_dir.h"
 #include "system/util/completion.h"
-#include "vexa/robot_platforms/detail/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
 
 namespace vexa::robot_platforms::test {
 

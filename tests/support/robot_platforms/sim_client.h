@@ -13,8 +13,8 @@
 
 #include "support/robot_platforms/sim_connection.h"
 #include "system/util/await_for.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 
 namespace vexa::robot_platforms::test {
 

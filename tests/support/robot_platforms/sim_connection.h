@@ -18,8 +18,8 @@
 
 #include "sim/behaviour.h"
 #include "sim/controller_sim.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_connection.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 
 namespace vexa::robot_platforms::test {
 

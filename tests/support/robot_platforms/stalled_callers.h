@@ -28,8 +28,8 @@
 
 #include "sim/controller_sim.h"
 #include "system/util/await_for.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::test {

@@ -19,7 +19,7 @@
 #include "support/json_values.h"
 #include "support/robot_platforms/request_shapes.h"
 #include "support/robot_platforms/sim_connection.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 
 namespace vexa::robot_platforms::test {
 

@@ -6,12 +6,12 @@
 #include "actions/velocity_control_move_action.h"
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/composite_map_upload.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
-#include "vexa/robot_platforms/detail/velmaris_agent_platform_impl.h"
-#include "vexa/robot_platforms/detail/velmaris_https_client.h"
-#include "vexa/robot_platforms/detail/velmaris_platform_checks.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_agent_platform_impl.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_platform_checks.h"
 
 static vexa::system::util::LogScope s_logger("vexa.robot_platforms.VelmarisAgentPlatform");
 

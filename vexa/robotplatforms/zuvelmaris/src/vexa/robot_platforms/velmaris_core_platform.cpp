@@ -10,8 +10,8 @@
 #include "vexa/robot_platforms/composite_map_upload.h"
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
-#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
-#include "vexa/robot_platforms/detail/velmaris_platform_checks.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_platform_checks.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 static vexa::system::util::LogScope s_logger("vexa.robot_platforms.VelmarisCorePlatform");

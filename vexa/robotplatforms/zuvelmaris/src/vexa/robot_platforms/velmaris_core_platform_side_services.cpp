@@ -2,7 +2,7 @@
 #include <boost/make_shared.hpp>
 
 #include "vexa/robot_platforms/customer_log_receiver.h"
-#include "vexa/robot_platforms/detail/velmaris_core_platform_impl.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/objects/system_event_provider.h"
 #include "vexa/robot_platforms/objects/system_event_provider_impl.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"

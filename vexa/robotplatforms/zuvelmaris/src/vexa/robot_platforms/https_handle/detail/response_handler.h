@@ -20,9 +20,9 @@
 #include <boost/system/error_code.hpp>
 
 #include "vexa/robot_platforms/detail/callback.h"
-#include "vexa/robot_platforms/detail/velmaris_httpbody_serialization.h"
-#include "vexa/robot_platforms/detail/velmaris_https_request.h"
-#include "vexa/robot_platforms/detail/velmaris_https_response.h"
+#include "vexa/robot_platforms/detail/https/velmaris_httpbody_serialization.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_request.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_response.h"
 #include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 #include "vexa/robot_platforms/detail/velmaris_reply_decoding.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"

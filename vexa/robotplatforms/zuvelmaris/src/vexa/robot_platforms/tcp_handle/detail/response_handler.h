@@ -17,9 +17,9 @@
 #include <boost/system/error_code.hpp>
 
 #include "vexa/robot_platforms/detail/callback.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_request.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_response.h"
 #include "vexa/robot_platforms/detail/velmaris_reply_decoding.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_request.h"
-#include "vexa/robot_platforms/detail/velmaris_tcp_response.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
 namespace vexa::robot_platforms::tcp_handle::detail {

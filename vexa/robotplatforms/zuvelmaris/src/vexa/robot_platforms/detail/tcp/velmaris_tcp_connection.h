@@ -1,0 +1,190 @@
+// The line-protocol connection: turns the TCP client into a request/reply channel. Every request
+// gets the next 32-bit id and waits in the pending table until the reply with that id arrives, the
+// connection fails, or its time-out passes; replies may come in any order. After a failure every
+// pending request is answered with it and every later request at once.
+//
+// Lock order: the connection mutex before the TCP client's send and state mutexes. Callbacks
+// called with the connection mutex held (the code-2 answer to a repeated connect, the immediate
+// answer on a failed connection, the success call of the connect callback) must not connect or
+// issue requests on the same connection; reply, abort and expiry callbacks run with no lock held.
+//
+// A request that has failed is never written afterwards: its frame is queued with a token that
+// the request holds until it leaves the table, and with its caller's deadline; the transport drops
+// frames whose token is gone or whose deadline has passed.
+//
+// Bytes the controller's kernel has accepted cannot be recalled, so requests are not handed to the
+// socket while the controller is not reading: once a written request is overdue and nothing written
+// since about a second ago (kSilenceBeforeHolding) has been answered, new requests wait here
+// instead. An answer proves that the controller has read every frame written before the one it
+// answers; when no overdue frame remains unread the waiting requests whose callers still wait are
+// written. A controller that never answers one request must not hold the connection for good, so
+// while requests wait, one of them is let through as a probe once nothing has been written for the
+// probe interval times the number of frames unread: a lone unanswered request is probed past
+// quickly, a controller that has left many frames unread gets few probes. The interval doubles
+// with every probe that brings no answer (kFirstProbeInterval up to kLongestProbeInterval). After
+// a hold the connection stays wary for kWaryPeriod: requests
+// wait as soon as a written one is overdue, so a controller that reads too slowly to keep up is
+// never handed more than it reads within a caller's time-out.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/system/error_code.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/unordered_map.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection_handler.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_request.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_response.h"
+
+namespace Json {
+class Value;
+}
+
+namespace vexa::robot_platforms::detail {
+
+class VelmarisTcpConnection : public VelmarisTcpClientBase {
+public:
+    typedef boost::function<void(const boost::system::error_code&, const VelmarisTcpRequest&,
+                                 const VelmarisTcpResponse&)>
+        ReplyCallback;
+    typedef boost::function<void(const boost::system::error_code&)> ConnectCallback;
+
+    typedef boost::asio::steady_timer::clock_type Clock;
+
+    // What the two-argument asyncRequest records as a request's time-out.
+    static constexpr unsigned long kDefaultRequestTimeoutMs = 60000;
+    static constexpr std::chrono::milliseconds kSilenceBeforeHolding{1000};
+    static constexpr std::chrono::milliseconds kWaryPeriod{10000};
+    static constexpr std::chrono::milliseconds kFirstProbeInterval{1000};
+    static constexpr std::chrono::milliseconds kLongestProbeInterval{60000};
+
+    struct Context {
+        std::uint32_t requestId = 0;
+        boost::shared_ptr<VelmarisTcpRequest> request;
+        ReplyCallback callback;
+        boost::asio::steady_timer::time_point deadline;
+        // Alive while the request waits in the table; its queued frame is written only then.
+        std::shared_ptr<const void> wanted;
+        // Waits for the controller to read again, not yet handed to the socket.
+        bool held = false;
+    };
+
+    // Seeds the runtime's random generator from the steady clock and draws the first request id
+    // from it, its low 16 bits zero.
+    VelmarisTcpConnection();
+    // Releases the connect callback and the pending requests without calling them.
+    ~VelmarisTcpConnection() override;
+
+    // The one connection attempt: the callback gets success once connected or the failure; a
+    // later call is answered at once, on the calling thread, with already_connected.
+    void asyncConnect(const std::string& host, int port, ConnectCallback callback);
+    // The callback is called once: with the reply, or with the failure and an empty response.
+    void asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request, ReplyCallback callback);
+    // A request still without reply when its time-out has passed is answered with
+    // connection_timeout, so lost replies do not stay in the table for the connection's life.
+    void asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request, unsigned long timeoutMs,
+                      ReplyCallback callback);
+    // The same with the moment the caller gives up; a deadline already passed is never written.
+    void asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request, Clock::time_point deadline,
+                      ReplyCallback callback);
+
+    // The longest reply accepted (kDefaultMaxFrameBytes unless set); set before connecting.
+    void setMaxFrameBytes(std::size_t bytes) { handler().setMaxFrameBytes(bytes); }
+    // The most JSON values a reply may hold (kDefaultMaxReplyValues unless set); set before
+    // connecting.
+    void setMaxReplyValues(std::size_t values) { handler().setMaxReplyValues(values); }
+
+    // Entry points of the frame reader, on the worker thread.
+    void onConnected();
+    void onResponseReceived(Json::Value&& reply);
+    // A reply to this request was refused unparsed; the request fails with parse_invalid.
+    void onResponseRefused(std::uint32_t requestId);
+    // Resolution failed or every endpoint was refused.
+    void onConnectionFailure(const boost::system::error_code& error);
+    // A read or a write failed, end of stream and aborted operations included.
+    void onCommunicationFailure(const boost::system::error_code& error);
+    void onConnectionLost();
+
+private:
+    enum State { kNotConnected = 0, kConnected = 1, kFailed = 2 };
+    typedef boost::unordered_map<std::uint32_t, Context> PendingTable;
+    // A frame handed to the socket that the controller has not yet been seen to read.
+    struct Unread {
+        std::uint32_t requestId;
+        Clock::time_point handedAt;
+        Clock::time_point deadline;
+        // Set once its first byte went out; a frame still unset at its deadline is never written.
+        std::shared_ptr<std::atomic<bool>> begun;
+    };
+    // A frame to write once the connection mutex is released.
+    struct Outgoing {
+        std::string frame;
+        boost::shared_ptr<VelmarisTcpRequest> request;
+        std::uint32_t requestId;
+        std::weak_ptr<const void> wanted;
+        Clock::time_point deadline;
+        std::shared_ptr<std::atomic<bool>> begun;
+    };
+
+    void performRequest(Context& context);
+    void sendRequest(const Context& context);
+    // Connection mutex held. Whether new requests wait; `now` is the caller's clock reading.
+    bool holding_(Clock::time_point now);
+    // Connection mutex held. Records the frame as handed and says what to write.
+    Outgoing hand_(const Context& context, Clock::time_point now, std::string frame);
+    // Connection mutex held. The controller has read the frame of this request and all before it.
+    void markRead_(std::uint32_t requestId);
+    // Connection mutex held. Hands the waiting requests that may go now: all of them when no
+    // longer holding, one as a probe when the probe interval has passed.
+    std::vector<Outgoing> release_(Clock::time_point now);
+    Clock::duration probeDelay_() const;
+    void write_(const std::vector<Outgoing>& frames);
+    void armProbe_(Clock::time_point at);
+    static void onProbe_(boost::weak_ptr<VelmarisTcpClientBase> self,
+                         const boost::system::error_code& error);
+    void abortAll(const boost::system::error_code& error);
+    // Fails one request that is still waiting; false when none has this id.
+    bool fail_(std::uint32_t requestId, const boost::system::error_code& error);
+    void armExpiry_(boost::asio::steady_timer::time_point deadline);
+    static void onExpiry_(boost::weak_ptr<VelmarisTcpClientBase> self,
+                          const boost::system::error_code& error);
+    void expire_();
+
+    boost::mutex mutex_;
+    std::uint32_t nextRequestId_;
+    PendingTable pending_;
+    ConnectCallback connectCallback_;
+    // Set by the first asyncConnect, never cleared: a connection connects once in its life.
+    bool connectRequested_;
+    int state_;
+    boost::system::error_code lastError_;
+    boost::asio::steady_timer expiryTimer_;
+    bool expiryArmed_;
+    boost::asio::steady_timer::time_point armedDeadline_;
+    // Handed frames in the order they were handed, until read.
+    std::deque<Unread> unread_;
+    // Ids of the held requests in the order they came; ids no longer held are skipped.
+    std::deque<std::uint32_t> heldOrder_;
+    std::size_t heldCount_;
+    // When requests last had to wait; the connection is wary for kWaryPeriod after it.
+    Clock::time_point lastHeldAt_;
+    bool everHeld_;
+    Clock::duration probeInterval_;
+    boost::asio::steady_timer probeTimer_;
+    bool probeArmed_;
+    Clock::time_point probeAt_;
+};
+
+}  // namespace vexa::robot_platforms::detail
