@@ -1,11 +1,7 @@
 // velmaris_controller_sim as a process: it prints the port of each front it serves, answers there
 // on the loopback address (the REST front over TLS with the authority it wrote to a file), and
 // ends cleanly on SIGTERM.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -20,70 +16,14 @@
 namespace vexa::test::sim {
 namespace {
 
-// The program running in the background, its standard output on a pipe.
-class SimProcess {
-public:
-    explicit SimProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        std::vector<char*> argv{const_cast<char*>("velmaris_controller_sim")};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDERR_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execv(VEXA_CONTROLLER_SIM, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = out[0];
-    }
-
-    ~SimProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-
-    // The first line of output, or "" when none comes in time.
-    std::string readLine() {
-        std::string line;
-        char c = 0;
-        pollfd ready{out_, POLLIN, 0};
-        while (::poll(&ready, 1, static_cast<int>(kWait.count())) > 0 && ::read(out_, &c, 1) == 1 &&
-               c != '\n') {
-            line += c;
-        }
-        return line;
-    }
-
-    // Sends SIGTERM and returns the exit status (-1 when it did not exit normally).
-    int terminate() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
+// The program in the background: its port lines on a pipe, its log discarded.
+ChildProcess start_sim(const std::vector<std::string>& args) {
+    return ChildProcess(VEXA_CONTROLLER_SIM, args, ChildProcess::Errors::discarded);
+}
 
 TEST(ControllerSimProgramTest, PortZeroPrintsTheChosenPortAndServesIt) {
-    SimProcess program({"--port", "0"});
-    const std::string line = program.readLine();
+    ChildProcess program = start_sim({"--port", "0"});
+    const std::string line = program.readLine(kWait).value_or("");
     ASSERT_FALSE(line.empty());
     const unsigned long port = std::stoul(line);
     ASSERT_GT(port, 0u);
@@ -94,7 +34,8 @@ TEST(ControllerSimProgramTest, PortZeroPrintsTheChosenPortAndServesIt) {
     const Json::Value reply = client.readReply();
     EXPECT_EQ(reply["request_id"].asUInt(), 12u);
     EXPECT_TRUE(reply["result"].isMember("yaw"));
-    EXPECT_EQ(program.terminate(), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
     EXPECT_TRUE(client.waitClosed());
 }
 
@@ -126,18 +67,19 @@ TEST(ControllerSimProgramTest, RestPortServesHttpsSignedByTheAuthorityInTheCaFil
     const std::string caFile = folder.path("ca.pem");
     // REST only: no line-protocol port is printed (or bound).
     {
-        SimProcess program({"--rest-port", "0", "--ca-file", caFile});
-        const std::string line = program.readLine();
+        ChildProcess program = start_sim({"--rest-port", "0", "--ca-file", caFile});
+        const std::string line = program.readLine(kWait).value_or("");
         ASSERT_FALSE(line.empty());
         const std::string pose = program_https_get(
             "https://127.0.0.1:" + line + "/api/core/slam/v1/localization/pose", caFile);
         EXPECT_NE(pose.find("\"yaw\""), std::string::npos) << pose;
-        EXPECT_EQ(program.terminate(), 0);
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.wait(), 0);
     }
     // Both fronts, the line protocol's port first, answering from one robot.
-    SimProcess program({"--port", "0", "--rest-port=0", "--ca-file=" + caFile});
-    const std::string linePort = program.readLine();
-    const std::string restPort = program.readLine();
+    ChildProcess program = start_sim({"--port", "0", "--rest-port=0", "--ca-file=" + caFile});
+    const std::string linePort = program.readLine(kWait).value_or("");
+    const std::string restPort = program.readLine(kWait).value_or("");
     ASSERT_FALSE(linePort.empty());
     ASSERT_FALSE(restPort.empty());
     EXPECT_NE(linePort, restPort);
@@ -148,7 +90,8 @@ TEST(ControllerSimProgramTest, RestPortServesHttpsSignedByTheAuthorityInTheCaFil
                   "https://localhost:" + restPort + "/api/core/slam/v1/localization/pose", caFile)
                   .find("\"yaw\""),
               std::string::npos);
-    EXPECT_EQ(program.terminate(), 0);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(ControllerSimProgramTest, BadArgumentsAreRefusedWithUsage) {

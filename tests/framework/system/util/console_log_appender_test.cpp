@@ -1,20 +1,16 @@
 #include "system/util/console_log_appender.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
+
+#include "support/process.h"
 
 namespace vexa::system::util {
 namespace {
@@ -70,118 +66,27 @@ private:
     Redirect err_;
 };
 
-// A program with its standard output and standard error on one pipe, as `program 2>&1 | reader`
-// has them, and its standard input on another. Without TERM, so that its lines are plain.
-class PipedProgram {
-public:
-    PipedProgram(const std::string& program, const std::vector<std::string>& args) {
-        int in[2];
-        int out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::strncmp(*entry, "TERM=", 5) != 0) {
-                env.push_back(*entry);
-            }
-        }
-        env.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(out[1], STDERR_FILENO);
-            ::close(in[0]);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execve(program.c_str(), argv.data(), env.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
-    }
-    ~PipedProgram() {
-        closeInput();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-    PipedProgram(const PipedProgram&) = delete;
-    PipedProgram& operator=(const PipedProgram&) = delete;
-
-    // The next line without its newline; "<none>" when none is whole within `timeout` or the
-    // output ended first.
-    std::string readLine(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const std::string::size_type newline = pending_.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = pending_.substr(0, newline);
-                pending_.erase(0, newline + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd readable{out_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
-                return "<none>";
-            }
-            char buffer[4096];
-            const ssize_t count = ::read(out_, buffer, sizeof(buffer));
-            if (count <= 0) {
-                return "<none>";
-            }
-            pending_.append(buffer, static_cast<std::size_t>(count));
-        }
-    }
-    void closeInput() {
-        if (in_ >= 0) {
-            ::close(in_);
-            in_ = -1;
-        }
-    }
-    // The exit status, or -1 when the program did not exit normally.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string pending_;
-};
-
 TEST(ConsoleLogAppenderTest, LinesReachAPipeWholeAndAtOnce) {
     constexpr std::chrono::seconds kWait(10);
     constexpr int kLines = 40;
     // Longer than a line of the programs' logs, well inside what a pipe takes in one write.
     constexpr int kLength = 1500;
-    PipedProgram program(VEXA_CONSOLE_LINES, {std::to_string(kLines), std::to_string(kLength)});
+    // Standard output and standard error on one pipe, as `program 2>&1 | reader` has them; without
+    // TERM, so that its lines are plain.
+    vexa::test::ChildProcess program(VEXA_CONSOLE_LINES,
+                                     {std::to_string(kLines), std::to_string(kLength)},
+                                     vexa::test::ChildProcess::Errors::withOutput, {"TERM"});
 
     // The program waits for its input to close: the line must be there before it ends.
-    EXPECT_NE(program.readLine(kWait).find("] [vexa.test.console_lines] [INFO] waiting"),
+    EXPECT_NE(program.readLine(kWait).value_or("<none>").find(
+                  "] [vexa.test.console_lines] [INFO] waiting"),
               std::string::npos);
     program.closeInput();
 
     // Every line whole and in the order logged, though info and warnings take two streams.
     const std::string filler(kLength, 'x');
     for (int i = 0; i < kLines; ++i) {
-        const std::string line = program.readLine(kWait);
+        const std::string line = program.readLine(kWait).value_or("<none>");
         const std::string rest = std::string("] [vexa.test.console_lines] [") +
                                  (i % 2 == 0 ? "INFO" : "WARN") + "] line " + std::to_string(i) +
                                  " " + filler;
@@ -193,7 +98,7 @@ TEST(ConsoleLogAppenderTest, LinesReachAPipeWholeAndAtOnce) {
         ASSERT_EQ(time.find_first_of("]x\n"), std::string::npos) << shown;
         ASSERT_EQ(time.front(), '[') << shown;
     }
-    EXPECT_EQ(program.readLine(kWait), "<none>");
+    EXPECT_EQ(program.readLine(kWait).value_or("<none>"), "<none>");
     EXPECT_EQ(program.wait(), 0);
 }
 
