@@ -325,6 +325,10 @@ struct HttpsEngine::State {
     // a send then wakes it with one futex call, where libcurl's wake-up costs a socket write and
     // the worker two reads to drain it.
     bool workerIdle = false;
+    // Set from the worker's last look at the queue until it has come back from waiting in
+    // libcurl: only then does a send need libcurl's wake-up. Otherwise the worker looks at the
+    // queue before it waits again.
+    bool workerInCurl = false;
     std::condition_variable wake;
     std::thread thread;
 
@@ -533,7 +537,7 @@ bool HttpsEngine::send(unsigned int id, const std::string& method, const std::st
         state_->nextQueueDeadline = std::min(state_->nextQueueDeadline, state->queueDeadline);
         state_->queued.push_back(std::move(state));
         idle = state_->workerIdle;
-        if (!idle) {
+        if (state_->workerInCurl) {
             curl_multi_wakeup(state_->multi);
         }
     }
@@ -609,6 +613,7 @@ void HttpsEngine::run_() {
         HttpsClock::time_point now = HttpsClock::now();
         {
             std::lock_guard<std::mutex> lock(state.lock);
+            state.workerInCurl = false;
             stopping = state.stopping;
             if (stopping) {
                 expired.assign(std::make_move_iterator(state.queued.begin()),
@@ -721,18 +726,24 @@ void HttpsEngine::run_() {
                 std::chrono::duration_cast<std::chrono::milliseconds>(nextDue - now).count() + 1;
             waitMs = std::max(0L, std::min(waitMs, static_cast<long>(untilDue)));
         }
-        if (state.running.empty()) {
-            long curlWaitMs = -1;
-            curl_multi_timeout(state.multi, &curlWaitMs);
-            if (curlWaitMs >= 0) {
-                waitMs = std::min(waitMs, curlWaitMs);
-            }
+        {
             std::unique_lock<std::mutex> lock(state.lock);
-            state.workerIdle = true;
-            state.wake.wait_for(lock, std::chrono::milliseconds(waitMs),
-                                [&state] { return state.stopping || !state.queued.empty(); });
-            state.workerIdle = false;
-            continue;
+            if (!state.queued.empty() && state.running.size() < kMaxRunningTransfers) {
+                continue;  // sent since the queue was last looked at
+            }
+            if (state.running.empty()) {
+                long curlWaitMs = -1;
+                curl_multi_timeout(state.multi, &curlWaitMs);
+                if (curlWaitMs >= 0) {
+                    waitMs = std::min(waitMs, curlWaitMs);
+                }
+                state.workerIdle = true;
+                state.wake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                    [&state] { return state.stopping || !state.queued.empty(); });
+                state.workerIdle = false;
+                continue;
+            }
+            state.workerInCurl = true;
         }
         curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
