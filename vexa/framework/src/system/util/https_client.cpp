@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -320,6 +321,15 @@ struct HttpsEngine::State {
     std::deque<std::unique_ptr<HttpsTransferState>> queued;
     // No queued transfer's queue deadline lies before this.
     HttpsClock::time_point nextQueueDeadline = HttpsClock::time_point::max();
+    // Set while the worker, with no transfer in the set, sleeps on `wake` instead of in libcurl:
+    // a send then wakes it with one futex call, where libcurl's wake-up costs a socket write and
+    // the worker two reads to drain it.
+    bool workerIdle = false;
+    // Set from the worker's last look at the queue until it has come back from waiting in
+    // libcurl: only then does a send need libcurl's wake-up. Otherwise the worker looks at the
+    // queue before it waits again.
+    bool workerInCurl = false;
+    std::condition_variable wake;
     std::thread thread;
 
     // Easy handles of ended asynchronous transfers, kept for the next ones: a handle keeps its
@@ -492,6 +502,7 @@ void HttpsEngine::stop() {
             curl_multi_wakeup(state.multi);
         }
     }
+    state.wake.notify_one();
     // From inside a completion the worker finishes on its own once the completion returns.
     if (state.thread.joinable() && state.thread.get_id() != std::this_thread::get_id()) {
         state.thread.join();
@@ -517,13 +528,23 @@ bool HttpsEngine::send(unsigned int id, const std::string& method, const std::st
     state->hasDeadline = true;
     state->deadline = now + std::chrono::milliseconds(timeLimitMs);
     state->queueDeadline = now + std::chrono::milliseconds(std::min(timeLimitMs, kMaxQueueWaitMs));
-    std::lock_guard<std::mutex> lock(state_->lock);
-    if (!state_->started || state_->stopping) {
-        return false;
+    bool idle = false;
+    {
+        std::lock_guard<std::mutex> lock(state_->lock);
+        if (!state_->started || state_->stopping) {
+            return false;
+        }
+        state_->nextQueueDeadline = std::min(state_->nextQueueDeadline, state->queueDeadline);
+        state_->queued.push_back(std::move(state));
+        idle = state_->workerIdle;
+        if (state_->workerInCurl) {
+            curl_multi_wakeup(state_->multi);
+        }
     }
-    state_->nextQueueDeadline = std::min(state_->nextQueueDeadline, state->queueDeadline);
-    state_->queued.push_back(std::move(state));
-    curl_multi_wakeup(state_->multi);
+    // After unlocking, so that the worker does not wake only to wait for the lock.
+    if (idle) {
+        state_->wake.notify_one();
+    }
     return true;
 }
 
@@ -592,6 +613,7 @@ void HttpsEngine::run_() {
         HttpsClock::time_point now = HttpsClock::now();
         {
             std::lock_guard<std::mutex> lock(state.lock);
+            state.workerInCurl = false;
             stopping = state.stopping;
             if (stopping) {
                 expired.assign(std::make_move_iterator(state.queued.begin()),
@@ -703,6 +725,25 @@ void HttpsEngine::run_() {
             const auto untilDue =
                 std::chrono::duration_cast<std::chrono::milliseconds>(nextDue - now).count() + 1;
             waitMs = std::max(0L, std::min(waitMs, static_cast<long>(untilDue)));
+        }
+        {
+            std::unique_lock<std::mutex> lock(state.lock);
+            if (!state.queued.empty() && state.running.size() < kMaxRunningTransfers) {
+                continue;  // sent since the queue was last looked at
+            }
+            if (state.running.empty()) {
+                long curlWaitMs = -1;
+                curl_multi_timeout(state.multi, &curlWaitMs);
+                if (curlWaitMs >= 0) {
+                    waitMs = std::min(waitMs, curlWaitMs);
+                }
+                state.workerIdle = true;
+                state.wake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                    [&state] { return state.stopping || !state.queued.empty(); });
+                state.workerIdle = false;
+                continue;
+            }
+            state.workerInCurl = true;
         }
         curl_multi_poll(state.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
