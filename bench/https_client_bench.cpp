@@ -334,7 +334,8 @@ int main(int argc, char** argv) {
     }
     using vexa::bench::quantile;
     vexa::bench::print_latency(run.separateCores, "blocking easy handle", floorMicros, clientMicros,
-                               latencyRatios, " (goal <= 1.5)");
+                               latencyRatios,
+                               run.separateCores ? " (goal <= 1.3)" : " (goal <= 1.5 on one core)");
     std::printf(
         "(c) client, %d callers:            %9.0f replies/s against %.0f (%d floor "
         "handles in parallel)\n",

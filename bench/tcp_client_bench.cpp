@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
     }
     using vexa::bench::quantile;
     vexa::bench::print_latency(run.separateCores, "blocking socket", floorMicros, clientMicros,
-                               latencyRatios, "");
+                               latencyRatios,
+                               run.separateCores ? " (goal <= 1.2)" : " (goal <= 1.5 on one core)");
     std::printf("(c) client, %d callers:            %9.0f calls/s\n", kCallers,
                 quantile(clientRates, 0.5));
     std::printf("    throughput ratio (c)/(8 x a): %8.2f   q25 %.2f q75 %.2f\n",
