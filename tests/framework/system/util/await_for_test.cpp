@@ -1,5 +1,6 @@
 #include "system/util/await_for.h"
 
+#include "system/util/async_synchronizer.h"
 #include "system/util/caller_deadline.h"
 
 #include <atomic>

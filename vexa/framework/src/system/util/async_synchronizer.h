@@ -8,11 +8,13 @@
 #include <new>
 
 #include <boost/bind/bind.hpp>
+#include <boost/chrono/system_clocks.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/lock_types.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/weak_ptr.hpp>
 
@@ -114,5 +116,23 @@ public:
         AsyncSynchronizer::complete_(self, code, [](AsyncSynchronizer&) {});
     }
 };
+
+namespace detail {
+
+// Sleeps on the synchronizer, whose mutex `lock` holds, until a result is stored or the deadline
+// passes; true when a result is there. Only the done flag decides: a wake-up without a result
+// waits again, and a result stored just as the deadline passes still counts.
+template <class Synchronizer>
+bool wait_until_done(Synchronizer& sync, boost::unique_lock<boost::mutex>& lock,
+                     boost::chrono::steady_clock::time_point deadline) {
+    while (!sync.done) {
+        if (sync.condition.wait_until(lock, deadline) == boost::cv_status::timeout) {
+            return sync.done;
+        }
+    }
+    return true;
+}
+
+}  // namespace detail
 
 }  // namespace vexa::system::util

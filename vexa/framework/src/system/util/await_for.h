@@ -15,14 +15,9 @@
 #include <new>
 #include <type_traits>
 
-#include <boost/chrono/duration.hpp>
-#include <boost/chrono/system_clocks.hpp>
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
-#include <boost/thread/lock_types.hpp>
 
 #include "system/detail/futex_word.h"
-#include "system/util/async_synchronizer.h"
 #include "system/util/caller_deadline.h"
 #include "system/util/completion.h"
 
@@ -41,20 +36,6 @@ struct await_types_<Void> {
     typedef void return_type;
     typedef boost::function<void(Callback<Void>::type)> operation;
 };
-
-// Sleeps on the synchronizer, whose mutex `lock` holds, until a result is stored or the deadline
-// passes; true when a result is there. Only the done flag decides: a wake-up without a result
-// waits again, and a result stored just as the deadline passes still counts.
-template <class Synchronizer>
-bool wait_until_done(Synchronizer& sync, boost::unique_lock<boost::mutex>& lock,
-                     boost::chrono::steady_clock::time_point deadline) {
-    while (!sync.done) {
-        if (sync.condition.wait_until(lock, deadline) == boost::cv_status::timeout) {
-            return sync.done;
-        }
-    }
-    return true;
-}
 
 // The pending result of one awaited call, in one allocation shared by the waiting caller and
 // every copy of the completion it handed out (an intrusive count): whoever lets go last frees it,
