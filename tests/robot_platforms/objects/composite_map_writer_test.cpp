@@ -463,6 +463,96 @@ TEST(CompositeMapWriterTest, RefusesWhatTheReaderWouldRefuseBeforeWritingAnythin
               "RunLengthMapBodiesTooLarge");
 }
 
+// The grid geometry texts, as each key is read: the origin as a double, the dimension as a 32-bit
+// integer, the resolution as a float. A text the reader refuses makes the whole file unreadable,
+// so the writer refuses it before writing; the texts the reader takes (the setters' "nan" among
+// them) are written and read back.
+TEST(CompositeMapWriterTest, RefusesEveryGridGeometryTextTheReaderRefuses) {
+    enum Refused { none = 0, real = 1, single = 2, integer = 4, all = 7 };
+    const struct {
+        const char* key;
+        Refused kind;
+    } keys[] = {
+        {"origin_x", real},           {"origin_y", real},
+        {"dimension_width", integer}, {"dimension_height", integer},
+        {"resolution_x", single},     {"resolution_y", single},
+    };
+    const struct {
+        const char* text;
+        int refusedBy;
+    } texts[] = {
+        {"abc", all},
+        {"", all},
+        {" 1", all},
+        {"1,5", all},
+        {"0x10", all},
+        {"1e999", all},
+        {"1e39", single | integer},
+        {"1.5", integer},
+        {"2147483648", integer},
+        {"-2147483649", integer},
+        {"nan", integer},
+        {"-inf", integer},
+        {"+5", none},
+        {"-2147483648", none},
+    };
+    auto lines = boost::make_shared<LineMapLayer>();
+    lines->setType(LineMapLayer::Type);
+    lines->lines()["a"].name = "a";
+    for (const auto& key : keys) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::string(key.key) + " = \"" + text.text + "\"");
+            auto grid = boost::make_shared<GridMapLayer>();
+            grid->setType(GridMapLayer::Type);
+            grid->setOrigin(core::Location(1, 2, 0));
+            grid->setDimension(Eigen::Vector2i(2, 1));
+            grid->setResolution(Eigen::Vector2f(0.5f, 0.5f));
+            grid->mapData() = {1, 2};
+            grid->metadata().set(key.key, text.text);
+            const MapFileEntries entries(grid->metadata().dict().begin(),
+                                         grid->metadata().dict().end());
+            const bool refused = (text.refusedBy & key.kind) != 0;
+            ASSERT_EQ(mapReadFailure(mapFileBytes({}, {mapSectionBytes(entries, {1, 2})})) != "",
+                      refused);
+
+            // Behind a layer that is written without complaint: nothing of it is written either.
+            const CompositeMap map(core::Metadata(), {lines, grid});
+            if (refused) {
+                EXPECT_EQ(compositeMapRefusedBeforeWriting(map),
+                          std::string("GridGeometryInMetadataNotReadable: ") + key.key);
+            } else {
+                EXPECT_EQ(mapReadFailure(writtenMapBytes(map)), "");
+            }
+        }
+    }
+}
+
+// A rectangle-area layer of a later layout holds its body as stored, which only its own version
+// can read: it goes back to the file unchanged while no area was added to it, and is refused once
+// one was, instead of being written as the new area alone.
+TEST(CompositeMapWriterTest, RefusesAreasAddedToARectangleAreaLayerOfALaterLayout) {
+    const Bytes laterFile = mapFileBytes(
+        {},
+        {mapSectionBytes(
+            {{"count", "5"}, {"id", "r"}, {"type", RectangleAreaMapLayer::Type}, {"version", "2"}},
+            {1, 2, 3, 4, 5, 6, 7})});
+    const boost::shared_ptr<CompositeMap> read = readMapBytes(laterFile);
+    EXPECT_EQ(writtenMapBytes(*read), laterFile);
+
+    auto& later = dynamic_cast<RectangleAreaMapLayer&>(*read->maps()[0]);
+    later.areas().emplace_back();
+    later.areas().back().id = 9;
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(*read),
+              "AreasAddedToRectangleAreaMapOfLaterVersion");
+    // Built in memory as well.
+    auto built = boost::make_shared<RectangleAreaMapLayer>();
+    built->setType(RectangleAreaMapLayer::Type);
+    built->metadata().set("version", "3");
+    built->areas().resize(1);
+    EXPECT_EQ(compositeMapRefusedBeforeWriting(compositeMapOf(built)),
+              "AreasAddedToRectangleAreaMapOfLaterVersion");
+}
+
 TEST(CompositeMapWriterTest, ReportingFormsAndFiles) {
     const CompositeMapWriterSample sample = compositeMapWriterSample();
     CompositeMapWriter writer;

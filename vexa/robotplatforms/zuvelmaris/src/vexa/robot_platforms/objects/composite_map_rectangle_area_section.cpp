@@ -67,9 +67,10 @@ constexpr std::uint32_t kLastLegacyScheduleAreaType = 3;
 
 enum class RectangleAreaLayout { legacy, bandOnly, current };
 
-// How a layer goes to a file: its stored body when it holds no areas and its "version" names a
-// later layout; else its areas as version 1 entries, under its own "version" when that reads as 1
-// and under a recorded one otherwise.
+// How a layer goes to a file: its stored body when its "version" names a later layout; else its
+// areas as version 1 entries, under its own "version" when that reads as 1 and under a recorded
+// one otherwise. A later-layout layer that holds areas is refused: its stored body cannot take
+// them, and writing the areas alone would lose the body.
 enum class RectangleAreaSection { stored, current, recordedVersion };
 
 RectangleAreaSection rectangleAreaSection(const RectangleAreaMapLayer& areas) {
@@ -77,7 +78,10 @@ RectangleAreaSection rectangleAreaSection(const RectangleAreaMapLayer& areas) {
     if (!areas.metadata().tryGet("version", version)) {
         return RectangleAreaSection::recordedVersion;
     }
-    if (version > RectangleAreaMapLayer::Version && areas.areas().empty()) {
+    if (version > RectangleAreaMapLayer::Version) {
+        if (!areas.areas().empty()) {
+            throwCompositeMapException("AreasAddedToRectangleAreaMapOfLaterVersion");
+        }
         return RectangleAreaSection::stored;
     }
     return version == RectangleAreaMapLayer::Version ? RectangleAreaSection::current

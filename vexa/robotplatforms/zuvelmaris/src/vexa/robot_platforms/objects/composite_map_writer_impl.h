@@ -82,9 +82,11 @@ public:
     CompositeMapWriterImpl& operator=(const CompositeMapWriterImpl&) = delete;
 
     void saveToStream(system::io::IStream& stream, const CompositeMap& map);
-    // Refuses, before a byte is written, a map whose file the reader would refuse: two lines or
-    // two poses of one layer under one name, a run-length body that decodes to more than
-    // kMaxDecodedFileBodies, or such bodies that do so together.
+    // Refuses, before a byte is written, a map whose file the reader would refuse or that would
+    // lose what it holds: two lines or two poses of one layer under one name, a grid geometry
+    // text that is not a number of its field's type, areas added to a rectangle-area layer of a
+    // later layout, a run-length body that decodes to more than kMaxDecodedFileBodies, or such
+    // bodies that do so together.
     void checkMapBeforeWriting(const CompositeMap& map);
 
     void serializeMetadataAppToMem(std::vector<std::uint8_t>& buffer,
