@@ -1,6 +1,6 @@
 // The composite map upload over the core platform: per layer kind what goes out, the layers it
 // leaves alone (another usage, or an object of another class than its type text names), the
-// failures it absorbs (reporting the line layers not applied) and those it passes on, and its
+// failures it absorbs (reporting the layers not applied) and those it passes on, and its
 // wait for the controller to serve the map.
 #include "vexa/robot_platforms/composite_map_upload.h"
 
@@ -361,18 +361,26 @@ TEST_F(CompositeMapUploadTest, AbsorbedAndPassedFailures) {
         {"home pose failed", oneDock(),
          refusing(&VelmarisAsyncClient::asyncSetHomePose, velmaris::operation_fail),
          "OperationFailException", false, "mapKinds setHomeDocks refused"},
+        {"docks not taken", oneDock(), answeringFalse(&VelmarisAsyncClient::asyncSetHomeDocks), "",
+         false, "mapKinds false setHomePose setMap setMap setPose getMap"},
         {"points of interest unknown",
          {upload_poses("point_of_interest", {"p"})},
          refusing(&VelmarisAsyncClient::asyncSetPOIs, velmaris::unsupported_command),
          "",
-         true,
+         false,
          "mapKinds refused setMap setMap setPose getMap"},
         {"points, areas and feature maps refused",
          {upload_points(), upload_areas()},
          refusing(&VelmarisAsyncClient::asyncSetMap, velmaris::operation_fail),
          "",
-         true,
+         false,
          "mapKinds refused refused refused refused setPose getMap"},
+        {"explore map not taken",
+         {upload_grid()},
+         answeringFalse(&VelmarisAsyncClient::asyncSetMap),
+         "",
+         false,
+         "mapKinds false false false setPose getMap"},
         {"explore map refused",
          {upload_grid()},
          refusing(&VelmarisAsyncClient::asyncSetMap, velmaris::operation_fail),

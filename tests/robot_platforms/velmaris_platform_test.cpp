@@ -3,6 +3,7 @@
 // end against the simulated controller (its line-protocol front for the core platform, its HTTPS
 // front for the REST platform). What only one platform does is in its own test.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -22,6 +23,7 @@
 #include "core/location.h"
 #include "features/artifact_provider/artifact_provider.h"
 #include "features/impact_sensor/impact_sensor.h"
+#include "features/location_provider/image_features_map.h"
 #include "features/location_provider/location_provider.h"
 #include "features/motion_planner/go_home_options.h"
 #include "features/motion_planner/motion_planner.h"
@@ -29,6 +31,8 @@
 #include "features/sweep_motion_planner/sweep_motion_planner.h"
 #include "features/system_resource/system_resource.h"
 #include "message/schedule/neighbor_robot_info.h"
+#include "sim/behaviour.h"
+#include "sim/controller_sim.h"
 #include "support/robot_platforms/async_client_records.h"
 #include "support/robot_platforms/fake_async_client.h"
 #include "support/robot_platforms/https_sim_client.h"
@@ -39,6 +43,11 @@
 #include "vexa/robot_platforms/detail/platform/velmaris_agent_platform_impl.h"
 #include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
+#include "vexa/robot_platforms/objects/grid_map_layer.h"
+#include "vexa/robot_platforms/objects/image_features_map_layer.h"
+#include "vexa/robot_platforms/objects/points_map_layer.h"
+#include "vexa/robot_platforms/objects/pose_map_layer.h"
+#include "vexa/robot_platforms/objects/rectangle_area_map_layer.h"
 #include "vexa/robot_platforms/velmaris_agent_platform.h"
 #include "vexa/robot_platforms/velmaris_core_platform.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
@@ -75,6 +84,9 @@ PlatformFeaturePlace feature_place_without_getter() {
 
 constexpr int kPlatformConnectTimeoutMs = 10000;
 
+// The requests of a composite map upload that a test makes the controller refuse.
+enum class UploadRequest { map, homeDocks, homePose, pointsOfInterest };
+
 // The platform over the line protocol.
 struct CorePlatformKind {
     typedef VelmarisCorePlatform Platform;
@@ -88,7 +100,22 @@ struct CorePlatformKind {
         }
         void clearRequests() { sim_.clearRequests(); }
         std::size_t goHomeRequests() const { return sim_.requests("backhome").size(); }
+        void setBehaviour(UploadRequest request, const vexa::test::sim::Behaviour& behaviour) {
+            static const std::map<UploadRequest, std::string> commands = {
+                {UploadRequest::map, "setmapdata"},
+                {UploadRequest::homeDocks, "sethomedocks"},
+                {UploadRequest::homePose, "sethomepose"},
+                {UploadRequest::pointsOfInterest, "setpois"},
+            };
+            sim_.setBehaviour(commands.at(request), behaviour);
+        }
+        void clearBehaviours() { sim_.clearBehaviours(); }
     };
+
+    // The map kind of a map upload: the package's "kind".
+    static int uploadedMapKind(const vexa::test::sim::RecordedRequest& request) {
+        return request.args["kind"].asInt();
+    }
 
     static std::vector<core::Feature> features(const Platform& platform, Impl&) {
         return platform.getFeatures();
@@ -142,7 +169,31 @@ struct AgentPlatformKind {
             }
             return count;
         }
+        void setBehaviour(UploadRequest request, const vexa::test::sim::Behaviour& behaviour) {
+            static const std::map<UploadRequest, std::string> routes = {
+                {UploadRequest::map, "POST /velmaris/locationprovider/map"},
+                {UploadRequest::homeDocks, "PUT /api/core/locationprovider/homedocks"},
+                {UploadRequest::homePose, "PUT /api/core/locationprovider/sethomepose"},
+                {UploadRequest::pointsOfInterest, "PUT /api/core/locationprovider/pois"},
+            };
+            rest_.setBehaviour(routes.at(request), behaviour);
+        }
+        void clearBehaviours() { rest_.clearBehaviours(); }
     };
+
+    // The map kind of a map upload: the package's binary form holds it, little-endian, after the
+    // two flag bytes and the map type.
+    static int uploadedMapKind(const vexa::test::sim::RecordedRequest& request) {
+        const std::string& body = request.frame;
+        if (body.size() < 10) {
+            return -1;
+        }
+        std::uint32_t kind = 0;
+        for (int at = 9; at >= 6; --at) {
+            kind = kind << 8 | static_cast<unsigned char>(body[at]);
+        }
+        return static_cast<int>(kind);
+    }
 
     static std::vector<core::Feature> features(const Platform&, Impl& impl) {
         return impl.getFeatures();
@@ -341,6 +392,77 @@ TYPED_TEST(VelmarisPlatformSimTest, AMoveRunsToItsEnd) {
     this->clearRequests();
     EXPECT_TRUE(platform.goHome(features::motion_planner::GoHomeOptions()));
     EXPECT_EQ(this->goHomeRequests(), 1u);
+    platform.disconnect();
+}
+
+template <class Layer>
+boost::shared_ptr<Layer> upload_layer(const std::string& usage) {
+    const auto layer = boost::make_shared<Layer>();
+    layer->setType(Layer::Type);
+    layer->setUsage(usage);
+    return layer;
+}
+
+// One layer of each kind the controller takes but lines (whose refusals have tests of their own).
+objects::CompositeMap upload_every_layer_kind() {
+    const auto grid = upload_layer<objects::GridMapLayer>("explore");
+    grid->setDimension(Eigen::Vector2i(2, 1));
+    grid->setResolution(Eigen::Vector2f(0.5f, 0.5f));
+    grid->mapData() = {1, 2};
+    const auto docks = upload_layer<objects::PoseMapLayer>("home_dock_pose");
+    docks->poses()["home_dock"].name() = "home_dock";
+    const auto pois = upload_layer<objects::PoseMapLayer>("point_of_interest");
+    pois->poses()["p"].name() = "p";
+    const auto points = upload_layer<objects::PointsMapLayer>("pointsmap");
+    points->points().resize(1);
+    const auto observed = upload_layer<objects::ImageFeaturesMapLayer>("dbow");
+    observed->setFeatureType(features::location_provider::ImageFeaturesMap::FeatureTypeBagOfWords);
+    observed->featureObs().resize(1);
+    const auto areas = upload_layer<objects::RectangleAreaMapLayer>("rectangle_area");
+    areas->areas().resize(1);
+    return objects::CompositeMap(core::Metadata(), {grid, docks, pois, points, observed, areas});
+}
+
+// A layer the controller does not take makes the upload answer false, whichever layer it is; the
+// rest of the map still goes out and the pose is set.
+TYPED_TEST(VelmarisPlatformSimTest, ALayerTheControllerRefusesFailsTheUpload) {
+    namespace lp = features::location_provider;
+    using vexa::test::sim::Behaviour;
+    constexpr int kNoKind = -1;
+    const struct {
+        const char* name;
+        UploadRequest refused;
+        int refusedMapKind;  // of a refused map upload
+        bool result;
+    } rows[] = {
+        {"nothing refused", UploadRequest::map, kNoKind, true},
+        {"explore grid", UploadRequest::map, lp::MapKindExplorerMap, false},
+        {"points", UploadRequest::map, lp::MapKindUwbMap, false},
+        {"image features", UploadRequest::map, lp::MapKindDbowMap, false},
+        {"rectangle areas", UploadRequest::map, lp::MapKindRectangleAreaMap, false},
+        {"home docks", UploadRequest::homeDocks, kNoKind, false},
+        {"home pose", UploadRequest::homePose, kNoKind, false},
+        {"points of interest", UploadRequest::pointsOfInterest, kNoKind, false},
+    };
+    const objects::CompositeMap map = upload_every_layer_kind();
+    const typename TypeParam::Platform platform = this->connectPlatform();
+    double x = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        this->clearBehaviours();
+        // Maps of every kind but the refused one are taken (the REST front keeps only bitmaps).
+        const int refusedMapKind = row.refusedMapKind;
+        this->setBehaviour(UploadRequest::map, Behaviour::compute([refusedMapKind](const auto& r) {
+                               return Json::Value(TypeParam::uploadedMapKind(r) != refusedMapKind);
+                           }));
+        if (row.refused != UploadRequest::map) {
+            this->setBehaviour(row.refused, Behaviour::result(false));
+        }
+        const core::Pose pose(core::Location(++x, 2, 0));
+
+        EXPECT_EQ(platform.setCompositeMap(map, pose), row.result);
+        EXPECT_DOUBLE_EQ(this->sim_.state().pose().x, x);
+    }
     platform.disconnect();
 }
 

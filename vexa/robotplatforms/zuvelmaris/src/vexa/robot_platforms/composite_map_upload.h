@@ -121,11 +121,15 @@ bool upload_replace_lines(const VelmarisAgentPlatform* platform,
 
 }  // namespace detail
 
+// Each per-layer operation answers false when its layer holds content the controller did not
+// take (it refused or failed a request that carried it), true when the content was taken or the
+// layer is not one the operation sends.
+
 template <class P>
-void setGridMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+bool setGridMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     const auto grid = detail::upload_layer_as<objects::GridMapLayer>(layer, "explore");
     if (!grid) {
-        return;
+        return true;
     }
     namespace lp = features::location_provider;
     const float x = static_cast<float>(grid->getOrigin().x());
@@ -139,11 +143,11 @@ void setGridMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     bitmap.getMapArea() =
         lp::RectangleF(x, y, dimension.x() * resolution.x(), dimension.y() * resolution.y());
     bitmap.getMapData() = grid->mapData();
-    platform->setMap(bitmap, lp::MapTypeBitmap8Bit, lp::MapKindExplorerMap, false);
+    return platform->setMap(bitmap, lp::MapTypeBitmap8Bit, lp::MapKindExplorerMap, false);
 }
 
-// False when the layer holds virtual walls or tracks that did not take the place of the
-// controller's (the controller refused or failed the clearing or the adding).
+// Virtual walls or tracks take the place of the controller's only when both the clearing and the
+// adding were taken.
 template <class P>
 bool setLineMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     auto lines = detail::upload_layer_as<objects::LineMapLayer>(layer, "virtual_walls");
@@ -175,36 +179,43 @@ bool setLineMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     }
 }
 
+// Home docks are taken with the home pose; a controller that does not know docks takes the home
+// pose alone. Points of interest are taken only by a controller that knows them.
 template <class P>
-void setPoseMapLayer(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+bool setPoseMapLayer(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     if (const auto docks =
             detail::upload_layer_as<objects::PoseMapLayer>(layer, "home_dock_pose")) {
         std::vector<core::PoseEntry> entries;
         for (const auto& entry : docks->poses()) {
             entries.push_back(entry.second);
         }
+        bool taken = true;
         try {
-            platform->setHomeDocks(entries);
+            taken = platform->setHomeDocks(entries);
         } catch (const UnsupportedCommandException&) {
             // Older controllers know only the home pose.
         }
         if (!entries.empty()) {
-            platform->setHomePose(entries.front().pose());
+            taken = platform->setHomePose(entries.front().pose()) && taken;
         }
-    } else if (const auto pois =
-                   detail::upload_layer_as<objects::PoseMapLayer>(layer, "point_of_interest")) {
+        return taken;
+    }
+    if (const auto pois =
+            detail::upload_layer_as<objects::PoseMapLayer>(layer, "point_of_interest")) {
         try {
-            platform->setPOIs(pois->poses());
+            return platform->setPOIs(pois->poses());
         } catch (const UnsupportedCommandException&) {
+            return false;
         }
     }
+    return true;
 }
 
 template <class P>
-void setPointsMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+bool setPointsMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     const auto points = detail::upload_layer_as<objects::PointsMapLayer>(layer, "pointsmap");
     if (!points) {
-        return;
+        return true;
     }
     namespace lp = features::location_provider;
     lp::PointsMap map = lp::PointsMap::createMap(0);
@@ -213,19 +224,25 @@ void setPointsMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
         map[i] = points->points()[i];
     }
     try {
-        platform->setMap(map, lp::MapTypePoints, lp::MapKindUwbMap, true);
+        return platform->setMap(map, lp::MapTypePoints, lp::MapKindUwbMap, true);
     } catch (const std::exception&) {
+        return false;
     }
 }
 
+namespace detail {
+
 // True when the layer is an image-feature layer of a known feature type, whose map kind `kind`
-// then holds, whether or not the controller took the map.
+// then holds; `taken` tells whether the controller took the map.
 template <class P>
-bool setImageFeaturesMap(P* platform, boost::shared_ptr<objects::MapLayer> layer,
-                         features::location_provider::MapKind& kind) {
-    const auto observed = boost::dynamic_pointer_cast<objects::ImageFeaturesMapLayer>(layer);
-    if (!observed ||
-        !objects::ImageFeaturesHelper::checkFeatureType(observed->getFeatureType(), kind)) {
+bool upload_image_features(P* platform,
+                           const boost::shared_ptr<robot_platforms::objects::MapLayer>& layer,
+                           features::location_provider::MapKind& kind, bool& taken) {
+    taken = true;
+    const auto observed =
+        boost::dynamic_pointer_cast<robot_platforms::objects::ImageFeaturesMapLayer>(layer);
+    if (!observed || !robot_platforms::objects::ImageFeaturesHelper::checkFeatureType(
+                         observed->getFeatureType(), kind)) {
         return false;
     }
     namespace lp = features::location_provider;
@@ -236,18 +253,30 @@ bool setImageFeaturesMap(P* platform, boost::shared_ptr<objects::MapLayer> layer
         map[i] = observed->featureObs()[i];
     }
     try {
-        platform->setMap(map, lp::MapTypeImageFeatures, kind, false);
+        taken = platform->setMap(map, lp::MapTypeImageFeatures, kind, false);
     } catch (const std::exception&) {
+        taken = false;
     }
     return true;
 }
 
+}  // namespace detail
+
+// True when the layer is an image-feature layer of a known feature type, whose map kind `kind`
+// then holds, whether or not the controller took the map.
 template <class P>
-void setRectangleAreaMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
+bool setImageFeaturesMap(P* platform, boost::shared_ptr<objects::MapLayer> layer,
+                         features::location_provider::MapKind& kind) {
+    bool taken = true;
+    return detail::upload_image_features(platform, layer, kind, taken);
+}
+
+template <class P>
+bool setRectangleAreaMap(P* platform, boost::shared_ptr<objects::MapLayer> layer) {
     const auto areas =
         detail::upload_layer_as<objects::RectangleAreaMapLayer>(layer, "rectangle_area");
     if (!areas) {
-        return;
+        return true;
     }
     namespace lp = features::location_provider;
     lp::RectangleAreaMap map = lp::RectangleAreaMap::createMap(0);
@@ -257,8 +286,9 @@ void setRectangleAreaMap(P* platform, boost::shared_ptr<objects::MapLayer> layer
         map[i] = areas->areas()[i];
     }
     try {
-        platform->setMap(map, lp::MapTypeRectangleAreas, lp::MapKindRectangleAreaMap, false);
+        return platform->setMap(map, lp::MapTypeRectangleAreas, lp::MapKindRectangleAreaMap, false);
     } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -288,24 +318,27 @@ bool upload_composite_map(P* platform, const robot_platforms::objects::Composite
     if (layers.empty()) {
         return false;
     }
-    bool linesApplied = true;
+    // Every layer goes out whatever became of the ones before it; one not taken fails the upload.
+    bool taken = true;
     for (const boost::shared_ptr<robot_platforms::objects::MapLayer>& layer : layers) {
         const std::string& type = layer->getType();
         if (type == robot_platforms::objects::GridMapLayer::Type) {
-            setGridMap(platform, layer);
+            taken = setGridMap(platform, layer) && taken;
         } else if (type == robot_platforms::objects::LineMapLayer::Type) {
-            linesApplied = setLineMap(platform, layer) && linesApplied;
+            taken = setLineMap(platform, layer) && taken;
         } else if (type == robot_platforms::objects::PoseMapLayer::Type) {
-            setPoseMapLayer(platform, layer);
+            taken = setPoseMapLayer(platform, layer) && taken;
         } else if (type == robot_platforms::objects::PointsMapLayer::Type) {
-            setPointsMap(platform, layer);
+            taken = setPointsMap(platform, layer) && taken;
         } else if (type == robot_platforms::objects::ImageFeaturesMapLayer::Type) {
             lp::MapKind filled = lp::MapKindExplorerMap;
-            if (setImageFeaturesMap(platform, layer, filled)) {
+            bool featuresTaken = true;
+            if (upload_image_features(platform, layer, filled, featuresTaken)) {
                 kinds.erase(std::remove(kinds.begin(), kinds.end(), filled), kinds.end());
             }
+            taken = featuresTaken && taken;
         } else if (type == robot_platforms::objects::RectangleAreaMapLayer::Type) {
-            setRectangleAreaMap(platform, layer);
+            taken = setRectangleAreaMap(platform, layer) && taken;
         }
     }
 
@@ -325,16 +358,16 @@ bool upload_composite_map(P* platform, const robot_platforms::objects::Composite
     if (accepted) {
         upload_wait_until_served(platform, bounds);
     }
-    return accepted && linesApplied;
+    return accepted && taken;
 }
 
 }  // namespace detail
 
 // False when the conditions select no layer (then only the map kinds are asked for), when the
-// controller refuses the pose, or when virtual walls or tracks of the map did not take the place
-// of the controller's (the rest of the upload still goes on); true once the controller serves
-// the uploaded map. The exceptions of the explore map, the home pose, the pose and the wait reach
-// the caller.
+// controller refuses the pose, or when it did not take a layer of the map (the explore grid,
+// walls or tracks, docks and home pose, points of interest, points, image features or areas; the
+// rest of the upload still goes on); true once the controller serves the uploaded map. The
+// exceptions of the explore map, the home pose, the pose and the wait reach the caller.
 template <class P>
 bool setCompositeMap(P* platform, const objects::CompositeMap& map, const core::Pose& pose,
                      const std::map<std::string, std::string>& conditions) {
