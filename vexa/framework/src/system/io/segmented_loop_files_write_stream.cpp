@@ -250,6 +250,10 @@ bool SegmentedLoopFilesWriteStream::loopSave_() {
 bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
     MemoryWriteStream capture(0);
     const std::string oldest = files_.front()->filename();
+    if (!fs::exists(fs::status(oldest))) {
+        s_logger.warn_out("remove file failue, file does not exist: %s", oldest.c_str());
+        return false;
+    }
     if (!leadIn_(capture)) {
         s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
         return false;
