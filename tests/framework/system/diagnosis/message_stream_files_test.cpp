@@ -13,6 +13,7 @@
 #include "message/message.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "system/diagnosis/message_read_stream.h"
 #include "system/diagnosis/message_write_stream.h"
@@ -241,6 +242,86 @@ TEST(MessageStreamFilesTest, ALoopRecordingStaysReadableAfterItsOldestPartsAreDe
         for (size_t i = 1; i < timestamps.size(); ++i) {
             EXPECT_EQ(timestamps[i], timestamps[i - 1] + 1);
         }
+    }
+}
+
+// A loop recording whose lead-in outgrows what a file may hold (a 48 KiB file-size limit against
+// 16 KiB parts, a new topic of 230 bytes with each record up to 250 topics): the rotation that
+// cannot write it stops the series, and what loop saving kept reads back up to the last record
+// reported written.
+TEST(MessageStreamFilesTest, ALoopRecordingWhoseLeadInCannotBeWrittenStopsReadable) {
+    const vexa::test::TempDir dir("record_loop_lead_in");
+    const Options options{true, dir.path(), "records", 1u << 30, 3, 16 * 1024};
+    auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+    ASSERT_TRUE(loopFiles->open());
+    std::vector<uint64_t> reported;
+    {
+        MessageWriteStream writer(loopFiles);
+        const vexa::test::FileSizeLimit limit(48 * 1024);
+        for (uint64_t timestamp = 1; timestamp <= 1000 && loopFiles->isOpen(); ++timestamp) {
+            std::string topic = "topic/" + std::to_string(timestamp % 250) + "/";
+            topic.resize(230, 't');
+            if (writeRecord(writer, topic, timestamp, std::string(20, 'r')) && loopFiles->flush()) {
+                reported.push_back(timestamp);
+            }
+            loopFiles->markSplit();
+        }
+    }
+    EXPECT_FALSE(loopFiles->isOpen()) << "the lead-in grew beyond what a file may hold";
+    ASSERT_FALSE(reported.empty());
+
+    MessageReadStream reader(openOnlySeries(options));
+    const std::vector<uint64_t> timestamps = timestampsRead(reader);
+    ASSERT_FALSE(timestamps.empty()) << "nothing readable";
+    ASSERT_LE(timestamps.size(), reported.size());
+    EXPECT_EQ(timestamps,
+              std::vector<uint64_t>(reported.end() - timestamps.size(), reported.end()));
+}
+
+// A loop recording that has rotated meets a full disk, which frees again later: every record is
+// reported written, the series gives up its oldest parts while the disk is full, and what is
+// left reads as one run up to the last record, with a topic first written after the disk freed.
+TEST(MessageStreamFilesTest, ALoopRecordingGoesOnThroughAFullDisk) {
+    const std::string disk = vexa::test::small_disk_folder();
+    if (disk.empty()) {
+        vexa::test::run_on_small_disk(512 * 1024);
+        return;
+    }
+    const Options options{true, disk + "/records", "records", uint64_t(1) << 40, 6, 8 * 1024};
+    ASSERT_TRUE(boost::filesystem::create_directory(options.path));
+    auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+    ASSERT_TRUE(loopFiles->open());
+    uint64_t timestamp = 0;
+    {
+        MessageWriteStream writer(loopFiles);
+        const auto record = [&](const std::string& topic) {
+            ++timestamp;
+            const std::string value(60, 'r');
+            const bool written = writeRecord(writer, topic, timestamp, value) && loopFiles->flush();
+            loopFiles->markSplit();
+            return written;
+        };
+        while (timestamp < 1000) {
+            ASSERT_TRUE(record(timestamp % 2 == 0 ? "even" : "odd")) << timestamp;
+        }
+        ASSERT_TRUE(vexa::test::fill_disk(disk + "/filler"));
+        while (timestamp < 1100) {
+            ASSERT_TRUE(record("odd")) << "on the full disk, " << timestamp;
+        }
+        boost::filesystem::remove(disk + "/filler");
+        while (timestamp < 1130) {
+            ASSERT_TRUE(record(timestamp % 3 == 0 ? "late" : "even")) << timestamp;
+        }
+    }
+    loopFiles->close();
+
+    MessageReadStream reader(openOnlySeries(options));
+    const std::vector<uint64_t> timestamps = timestampsRead(reader);
+    ASSERT_FALSE(timestamps.empty()) << "nothing readable";
+    EXPECT_LE(timestamps.front(), 1100u) << "the run does not reach back to the full disk";
+    EXPECT_EQ(timestamps.back(), timestamp);
+    for (size_t i = 1; i < timestamps.size(); ++i) {
+        ASSERT_EQ(timestamps[i], timestamps[i - 1] + 1);
     }
 }
 

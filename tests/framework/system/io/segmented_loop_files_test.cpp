@@ -11,6 +11,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "system/io/segmented_loop_files_read_stream.h"
 #include "system/io/segmented_loop_files_write_stream.h"
@@ -234,10 +235,10 @@ TEST_F(SegmentedLoopFilesTest, AtTheCountLimitLoopSaveDeletesTheOldestOwnPart) {
     EXPECT_EQ(folderNames(), std::vector<std::string>({oldPart}));
 }
 
-// The disk fills under a part: whether the refusal shows at a flush, at the split's close or at
-// a write beyond the buffer, the stream stops, and every write whose flush it confirmed is in
-// the part.
-TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesWhereTheLossShows) {
+// A refusal that the disk's room does not explain (a file-size limit): whether it shows at a
+// flush, at the split's close or at a write beyond the buffer, the stream gives up no part and
+// stops, and the part ends at the last write whose flush it confirmed, never inside a write.
+TEST_F(SegmentedLoopFilesTest, ARefusalWithRoomOnTheDiskStopsTheSeriesAtItsLastWholeWrite) {
     const struct {
         const char* name;
         size_t writeSize;
@@ -247,7 +248,7 @@ TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesWhereTheLossShows) {
         {"small writes, each flushed", 15, true, "stop save caused by failed to flush"},
         {"small writes, unflushed until the split", 15, false,
          "stop save caused by failed to close part"},
-        {"a write beyond the buffer", 20000, true, "stop save caused by failed to flush"},
+        {"a write beyond the buffer", 20000, true, "stop save caused by failed to write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,9 +273,126 @@ TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesWhereTheLossShows) {
         EXPECT_FALSE(stream.flush());
         const std::vector<std::string> messages = capture.messages();
         EXPECT_NE(std::find(messages.begin(), messages.end(), c.reason), messages.end());
-        const std::vector<std::string> parts = seriesContents(stream.fileNamePrefix());
-        ASSERT_EQ(parts.size(), 1u);
-        EXPECT_EQ(parts[0].substr(0, confirmed.size()), confirmed);
+        EXPECT_EQ(seriesContents(stream.fileNamePrefix()), std::vector<std::string>({confirmed}));
+    }
+}
+
+// 100 bytes that name their place in the stream.
+std::string chunk(int index) {
+    std::string text = std::to_string(index);
+    return text + std::string(100 - text.size(), static_cast<char>('a' + index % 26));
+}
+
+// The chunks from `first` to `last`, one after another.
+std::string chunks(int first, int last) {
+    std::string bytes;
+    for (int i = first; i <= last; ++i) {
+        bytes += chunk(i);
+    }
+    return bytes;
+}
+
+// Writes a chunk, confirms it and offers a split; true when the stream confirmed it.
+bool writeChunk(SegmentedLoopFilesWriteStream& stream, int index) {
+    const std::string bytes = chunk(index);
+    const bool written =
+        stream.write(bytes.data(), bytes.size()) == int(bytes.size()) && stream.flush();
+    stream.markSplit();
+    return written;
+}
+
+// The one series in `folder`, read whole.
+std::string readOnlySeries(const Options& options) {
+    SegmentedLoopFilesReadStream reader(options);
+    const auto list = reader.getFileList();
+    if (list.size() != 1 || !reader.open(list[0]->dateStr, list[0]->timeStr)) {
+        ADD_FAILURE() << "no single series to open";
+        return std::string();
+    }
+    std::string bytes(reader.size(), '\0');
+    if (!bytes.empty() && reader.read(&bytes[0], bytes.size()) != int(bytes.size())) {
+        ADD_FAILURE() << "the series does not read whole";
+    }
+    return bytes;
+}
+
+// A disk that fills while the series runs, then frees again: the series gives up its oldest
+// parts to go on writing, and once the disk has room it goes on without giving up more. What is
+// left reads as one run of the stream that ends with the last write.
+TEST_F(SegmentedLoopFilesTest, AFullDiskGivesUpTheOldestPartsAndTheSeriesGoesOn) {
+    const std::string disk = vexa::test::small_disk_folder();
+    if (disk.empty()) {
+        vexa::test::run_on_small_disk(256 * 1024);
+        return;
+    }
+    const Options onDisk{true, disk + "/parts", "test", uint64_t(1) << 40, 1000, 8 * 1024};
+    ASSERT_TRUE(fs::create_directory(onDisk.path));
+    SegmentedLoopFilesWriteStream stream(onDisk);
+    ASSERT_TRUE(stream.open());
+    int index = 0;
+    for (; index < 300; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << index;
+    }
+    ASSERT_TRUE(vexa::test::fill_disk(disk + "/filler"));
+    for (; index < 450; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << "on the full disk, " << index;
+    }
+    fs::remove(disk + "/filler");
+    for (; index < 1500; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << "after the disk freed again, " << index;
+    }
+    stream.close();
+
+    const std::string kept = readOnlySeries(onDisk);
+    ASSERT_GE(kept.size(), size_t(1200 * 100));
+    const int first = std::stoi(kept.substr(0, 8));
+    EXPECT_GT(first, 0) << "the full disk gave up the oldest part";
+    EXPECT_LT(first, 300) << "nothing written on the full disk or after it was given up";
+    EXPECT_TRUE(kept == chunks(first, index - 1)) << "what is left is one run of the stream";
+}
+
+// A full disk, and nothing of the series' own to give up (its only part is the current one, or
+// loop saving is off): the series stops, and its parts hold exactly the writes it confirmed.
+TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesOnlyWithNothingToGiveUp) {
+    const std::string disk = vexa::test::small_disk_folder();
+    if (disk.empty()) {
+        vexa::test::run_on_small_disk(256 * 1024);
+        return;
+    }
+    const struct {
+        const char* name;
+        bool loopSave;
+        int32_t maxFileSize;
+    } cases[] = {
+        {"one part", true, 128 * 1024},
+        {"loop saving off", false, 8 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Options onDisk{c.loopSave, disk + "/" + c.name, "test", uint64_t(1) << 40,
+                             1000,       c.maxFileSize};
+        ASSERT_TRUE(fs::create_directory(onDisk.path));
+        vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesWriteStream"});
+        SegmentedLoopFilesWriteStream stream(onDisk);
+        ASSERT_TRUE(stream.open());
+        int index = 0;
+        for (; index < 200; ++index) {
+            ASSERT_TRUE(writeChunk(stream, index)) << index;
+        }
+        ASSERT_TRUE(vexa::test::fill_disk(disk + "/filler"));
+        while (index < 10000 && writeChunk(stream, index)) {
+            ++index;
+        }
+        EXPECT_FALSE(stream.isOpen());
+        const std::vector<std::string> messages = capture.messages();
+        EXPECT_NE(std::find_if(messages.begin(), messages.end(),
+                               [](const std::string& line) {
+                                   return line.rfind("stop save caused by ", 0) == 0;
+                               }),
+                  messages.end());
+        fs::remove(disk + "/filler");
+        EXPECT_TRUE(readOnlySeries(onDisk) == chunks(0, index - 1))
+            << "every confirmed write and nothing else";
     }
 }
 

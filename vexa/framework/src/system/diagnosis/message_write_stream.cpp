@@ -147,6 +147,7 @@ uint8_t MessageWriteStream::ensureTypeStream(const std::string& topic,
     }
     if (loopFiles_) {
         const auto recordHeader = record_header(0, static_cast<uint32_t>(description.size()));
+        boost::lock_guard<boost::mutex> descriptionsLock(descriptionsMutex_);
         descriptions_.insert(descriptions_.end(), recordHeader.begin(), recordHeader.end());
         descriptions_.insert(descriptions_.end(), description.buffer(),
                              description.buffer() + description.size());
@@ -157,7 +158,7 @@ uint8_t MessageWriteStream::ensureTypeStream(const std::string& topic,
 }
 
 bool MessageWriteStream::writeLeadIn_(io::IStream& part) const {
-    boost::lock_guard<boost::mutex> lock(mutex_);
+    boost::lock_guard<boost::mutex> lock(descriptionsMutex_);
     return write_header(part) &&
            (descriptions_.empty() || part.write(descriptions_.data(), descriptions_.size()) ==
                                          static_cast<int>(descriptions_.size()));

@@ -79,7 +79,10 @@ private:
     boost::shared_ptr<io::IStream> metadataStream_;
     boost::shared_ptr<io::IStream> messageStream_;
     resume_data_t table_;
-    // The description records as written; kept only for loop files.
+    // The description records as written; kept only for loop files. Under its own lock: the loop
+    // files ask for the lead-in from within a write of this writer, when they make room on a
+    // full disk, as well as from their caller's thread.
+    mutable boost::mutex descriptionsMutex_;
     std::vector<uint8_t> descriptions_;
     // The loop files that hold this writer's lead-in; empty otherwise.
     boost::shared_ptr<io::SegmentedLoopFilesWriteStream> loopFiles_;

@@ -50,11 +50,6 @@ bool parse_part_name(const std::string& name, const std::string& fileName, std::
     return true;
 }
 
-// The limit as the limit tests compare it: a negative size widens to a huge unsigned one.
-uint64_t widened(int32_t size) {
-    return static_cast<uint64_t>(static_cast<int64_t>(size));
-}
-
 }  // namespace
 
 SegmentedLoopFilesStreamBase::SegmentedLoopFilesStreamBase(const Options& options)
@@ -123,8 +118,12 @@ std::string SegmentedLoopFilesStreamBase::partPath_(const std::string& stamp, in
     return path_ + "/" + stamp + part_name_middle(fileName_) + std::to_string(part);
 }
 
+uint64_t SegmentedLoopFilesStreamBase::partRoom_() const {
+    return static_cast<uint64_t>(static_cast<int64_t>(maxFileSize_));
+}
+
 bool SegmentedLoopFilesStreamBase::isOverflow_() {
-    const uint64_t partSize = widened(maxFileSize_);
+    const uint64_t partSize = partRoom_();
     const uint64_t available = diskAvailableSize();
     if (partSize > available) {
         s_logger.warn_out("there is not enough disk space available (%lld)",

@@ -57,6 +57,9 @@ protected:
     void scanPath_();
     // True when one more part of maxFileSize bytes would break the disk, size or count limit.
     bool isOverflow_();
+    // The room the limit tests keep for a part: maxFileSize, a negative one widened to a size
+    // larger than any disk.
+    uint64_t partRoom_() const;
     // The path of part `part` of the series stamped "YYYYMMDD_HHMMSS"; the scan reads names back
     // with the parse beside it.
     std::string partPath_(const std::string& stamp, int32_t part) const;

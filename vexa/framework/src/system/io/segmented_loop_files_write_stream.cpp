@@ -1,11 +1,14 @@
 #include "system/io/segmented_loop_files_write_stream.h"
 
+#include <algorithm>
+#include <climits>
 #include <ctime>
 
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
 #include "system/io/file_stream.h"
+#include "system/io/memory_write_stream.h"
 #include "system/util/log_scope.h"
 
 static vexa::system::util::LogScope s_logger("vexa.system.dianosis.SegmentedLoopFilesWriteStream");
@@ -45,6 +48,27 @@ bool name_exists(const std::string& name) {
     return fs::exists(fs::symlink_status(name, error));
 }
 
+// Bytes a part may take unconfirmed before the stream pushes them out itself: the copy kept to
+// write them again stays this small whatever the caller's flushes.
+constexpr size_t kMaxUnconfirmedBytes = 64 * 1024;
+
+// Writes `size` bytes to the file `name` opened in `mode`; true when all reached it.
+bool write_bytes_to_file(const std::string& name, OpenFileMode mode, const uint8_t* data,
+                         size_t size) {
+    FileStream file;
+    if (!file.open(name, mode)) {
+        return false;
+    }
+    const bool written = size == 0 || file.write(data, size) == static_cast<int>(size);
+    return file.closeChecked() && written;
+}
+
+bool resize_part(const std::string& name, uint64_t size) {
+    boost::system::error_code error;
+    fs::resize_file(name, size, error);
+    return !error;
+}
+
 }  // namespace
 
 SegmentedLoopFilesWriteStream::SegmentedLoopFilesWriteStream(const Options& options)
@@ -68,17 +92,34 @@ int SegmentedLoopFilesWriteStream::write(const void* data, size_t length) {
     if (!isOpen_ || files_.empty()) {
         return -1;
     }
-    return files_.back()->write(data, length);
+    FileStream& part = *files_.back();
+    if (!part.isOpen()) {
+        return -1;
+    }
+    // Counts travel as signed 32-bit values, the bytes kept to write again included.
+    length = std::min<size_t>(length, INT_MAX - kMaxUnconfirmedBytes);
+    pending_.append(static_cast<const char*>(data), length);
+    const bool taken = part.write(data, length) == static_cast<int>(length);
+    if (taken && pending_.size() <= kMaxUnconfirmedBytes) {
+        return static_cast<int>(length);
+    }
+    return (taken && confirm_()) || recover_("failed to write") ? static_cast<int>(length) : 0;
 }
 
 void SegmentedLoopFilesWriteStream::markSplit() {
     if (!isOpen_ || files_.empty() || !files_.back()->isOpen()) {
         return;
     }
-    if (files_.back()->size() > static_cast<int64_t>(maxFileSize_)) {
-        if (!files_.back()->closeChecked()) {
-            stop_("failed to close part");
-            return;
+    FileStream& part = *files_.back();
+    if (part.size() > static_cast<int64_t>(maxFileSize_)) {
+        if (!part.closeChecked()) {
+            if (!recover_("failed to close part")) {
+                return;
+            }
+            if (!part.closeChecked()) {
+                stop_("failed to close part");
+                return;
+            }
         }
         split_();
     }
@@ -89,18 +130,15 @@ bool SegmentedLoopFilesWriteStream::flush() {
     if (!isOpen_ || files_.empty() || !files_.back()->isOpen()) {
         return false;
     }
-    if (!files_.back()->flush()) {
-        stop_("failed to flush");
-        return false;
-    }
-    return true;
+    return confirm_() || recover_("failed to flush");
 }
 
 void SegmentedLoopFilesWriteStream::close() {
     if (!isOpen_) {
         return;
     }
-    if (!files_.empty() && files_.back()->isOpen()) {
+    if (!files_.empty() && files_.back()->isOpen() && !files_.back()->closeChecked() &&
+        recover_("failed to close part")) {
         files_.back()->close();
     }
     isOpen_ = false;
@@ -133,12 +171,16 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
         if (part->open(name, OpenFileModeCreate)) {
             s_logger.debug_out("open file: %s", name.c_str());
             // Every earlier part is gone: this one starts the series.
-            if (leadIn_ && files_.empty() && !firstOfSeries && !leadIn_(*part)) {
+            if (leadIn_ && files_.empty() && !firstOfSeries &&
+                (!leadIn_(*part) || !part->flush())) {
                 s_logger.warn_out("failed to write the lead-in: %s", name.c_str());
-                removeFile_(part);
+                part->close();
+                removeFile_(name);
                 return false;
             }
             files_.push_back(part);
+            confirmed_ = static_cast<uint64_t>(part->size());
+            pending_.clear();
             return true;
         }
         // The name belongs to another series started in the same second: a new series takes
@@ -181,48 +223,75 @@ void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
 
 bool SegmentedLoopFilesWriteStream::loopSave_() {
     s_logger.info_out("loop save");
-    if (leadInAtFront_) {
-        if (!removeFile_(files_.front())) {
+    // The parts after the oldest read on from where it ends only behind a lead-in. Without parts
+    // after it, the next part starts with the lead-in.
+    if (leadIn_ && files_.size() > 1) {
+        return replaceOldestByLeadIn_();
+    }
+    if (!leadInPart_.empty()) {
+        if (!removeFile_(leadInPart_)) {
             return false;
         }
-        files_.pop_front();
-        leadInAtFront_ = false;
-        if (files_.empty()) {
-            return true;
-        }
+        leadInPart_.clear();
+        leadInBytes_.clear();
     }
-    const std::string oldest = files_.front()->filename();
-    if (!removeFile_(files_.front())) {
+    files_.front()->close();
+    if (!removeFile_(files_.front()->filename())) {
         return false;
     }
     files_.pop_front();
-    // The parts after the deleted one go on where it ended: the lead-in in its place lets a
-    // reader start there. Without parts after it, the next part starts with the lead-in.
-    return !leadIn_ || files_.empty() || createLeadInPart_(oldest);
-}
-
-bool SegmentedLoopFilesWriteStream::createLeadInPart_(const std::string& name) {
-    const auto part = boost::make_shared<FileStream>();
-    if (!part->open(name, OpenFileModeCreate)) {
-        s_logger.warn_out("failed to open file: %s", name.c_str());
-        return false;
-    }
-    if (!leadIn_(*part) || !part->closeChecked()) {
-        s_logger.warn_out("failed to write the lead-in: %s", name.c_str());
-        removeFile_(part);
-        return false;
-    }
-    s_logger.debug_out("lead-in part: %s", name.c_str());
-    files_.push_front(part);
-    leadInAtFront_ = true;
     return true;
 }
 
-bool SegmentedLoopFilesWriteStream::removeFile_(const boost::shared_ptr<FileStream>& part) {
-    if (part->isOpen()) {
-        part->close();
+// The new lead-in is whole on disk before anything goes: the lead-in part grows by the
+// descriptions added since it was made, or a new one is written beside the parts; then it takes
+// the oldest part's place in one rename. The series reads from its first part at every step,
+// and a lead-in that cannot be written leaves it as it was.
+bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
+    MemoryWriteStream capture(0);
+    const std::string oldest = files_.front()->filename();
+    if (!fs::exists(fs::status(oldest))) {
+        s_logger.warn_out("remove file failue, file does not exist: %s", oldest.c_str());
+        return false;
     }
-    const std::string name = part->filename();
+    if (!leadIn_(capture)) {
+        s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes(capture.buffer(), capture.buffer() + capture.size());
+    const bool grows = !leadInPart_.empty() && bytes.size() >= leadInBytes_.size() &&
+                       std::equal(leadInBytes_.begin(), leadInBytes_.end(), bytes.begin());
+    const std::string made =
+        grows ? leadInPart_ : path_ + "/" + prefix_ + "." + fileName_ + ".lead-in";
+    const bool written =
+        grows ? write_bytes_to_file(made, OpenFileModeAppend, bytes.data() + leadInBytes_.size(),
+                                    bytes.size() - leadInBytes_.size())
+              : write_bytes_to_file(made, OpenFileModeWrite, bytes.data(), bytes.size());
+    boost::system::error_code error;
+    if (written) {
+        fs::rename(made, oldest, error);
+    }
+    if (!written || error) {
+        s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
+        if (grows) {
+            resize_part(made, leadInBytes_.size());
+        } else {
+            fs::remove(made, error);
+        }
+        return false;
+    }
+    s_logger.debug_out("lead-in part: %s", oldest.c_str());
+    // An earlier lead-in part stands in front of the new one now, and is needed no more.
+    if (!grows && !leadInPart_.empty()) {
+        removeFile_(leadInPart_);
+    }
+    files_.pop_front();
+    leadInPart_ = oldest;
+    leadInBytes_ = bytes;
+    return true;
+}
+
+bool SegmentedLoopFilesWriteStream::removeFile_(const std::string& name) {
     if (!fs::exists(fs::status(name))) {
         s_logger.warn_out("remove file failue, file does not exist: %s", name.c_str());
         return false;
@@ -234,6 +303,53 @@ bool SegmentedLoopFilesWriteStream::removeFile_(const boost::shared_ptr<FileStre
     }
     s_logger.warn_out("remove file failue: %s", name.c_str());
     return false;
+}
+
+bool SegmentedLoopFilesWriteStream::confirm_() {
+    if (!files_.back()->flush()) {
+        return false;
+    }
+    confirmed_ += pending_.size();
+    pending_.clear();
+    return true;
+}
+
+bool SegmentedLoopFilesWriteStream::recover_(const char* reason) {
+    const boost::shared_ptr<FileStream> part = files_.back();
+    const std::string name = part->filename();
+    for (bool retried = false;;) {
+        // What the refused buffer held is written again below.
+        part->close();
+        if (!resize_part(name, confirmed_)) {
+            break;
+        }
+        if (diskFull_()) {
+            // The oldest part stays while it is the current one: it is all there is to keep.
+            if (!loopSaveEnabled_ || files_.size() < 2 || !loopSave_()) {
+                break;
+            }
+        } else if (retried) {
+            // Room on the disk, and still refused: giving up parts would not help.
+            break;
+        }
+        retried = true;
+        if (part->open(name, OpenFileModeAppend) &&
+            part->write(pending_.data(), pending_.size()) == static_cast<int>(pending_.size()) &&
+            confirm_()) {
+            return true;
+        }
+    }
+    // The part ends where its bytes were last whole, never inside a write that failed.
+    part->close();
+    resize_part(name, confirmed_);
+    pending_.clear();
+    stop_(reason);
+    return false;
+}
+
+bool SegmentedLoopFilesWriteStream::diskFull_() const {
+    const uint64_t available = diskAvailableSize();
+    return available < pending_.size() || available - pending_.size() < partRoom_();
 }
 
 }  // namespace vexa::system::io

@@ -6,15 +6,22 @@
 // only ever created new: a name that exists belongs to someone else and is never truncated.
 //
 // A byte stream that cannot be read from the middle (a record stream, whose header and
-// descriptions stand in its first part) sets a lead-in: then every part that loop saving deletes
-// is made again with the lead-in alone, and a part that starts the series anew begins with it,
-// so what is left always reads from its first part on.
+// descriptions stand in its first part) sets a lead-in: then the oldest part that loop saving
+// gives up is replaced by a part with the lead-in alone, and a part that starts the series anew
+// begins with it, so what is left always reads from its first part on. The new lead-in is whole
+// on disk before anything is deleted; when it cannot be written, the series stops as it stands.
+//
+// A disk that refuses bytes (a full disk) is met by loop saving too: the current part goes back
+// to its last whole point, the oldest part is given up and the refused bytes are written again;
+// the series stops only when it has nothing of its own left to give up, and then every part ends
+// where its bytes were last whole.
 #pragma once
 
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -50,7 +57,7 @@ public:
     // close fails stops the stream, as a split that cannot make room does.
     virtual void markSplit();
     // Pushes what the current part buffers to its file. False when there is no part to write or
-    // the file refused the bytes; a refusal also stops the stream (the part keeps what it took).
+    // the bytes could not be made to fit (the stream has stopped then).
     virtual bool flush();
     // The series' stamp, "" before its first part.
     virtual std::string fileNamePrefix() const;
@@ -69,9 +76,16 @@ private:
     // Logs why the series ends here and closes the stream.
     void stop_(const char* reason);
     bool loopSave_();
-    bool removeFile_(const boost::shared_ptr<FileStream>& part);
-    // Makes the part `name` anew with the lead-in alone and puts it at the front.
-    bool createLeadInPart_(const std::string& name);
+    // Puts a part with the current lead-in alone in the place of the oldest part.
+    bool replaceOldestByLeadIn_();
+    bool removeFile_(const std::string& name);
+    // Pushes the current part's buffer out and counts its bytes as whole on disk.
+    bool confirm_();
+    // After the current part refused bytes: takes it back to its last whole point and writes the
+    // bytes since again, giving up the oldest parts while the disk is full. Stops the stream with
+    // `reason` when the bytes cannot be made to fit.
+    bool recover_(const char* reason);
+    bool diskFull_() const;
 
     // The parts this stream made and has not deleted, oldest first; the last is the current one.
     std::deque<boost::shared_ptr<FileStream>> files_;
@@ -79,8 +93,14 @@ private:
     std::atomic<bool> isOpen_{false};
     std::string prefix_;
     LeadIn leadIn_;
-    // The front part holds the lead-in alone.
-    bool leadInAtFront_ = false;
+    // The part in front of files_ that holds a lead-in alone ("" when there is none), and its
+    // bytes: a later lead-in that starts with them only adds to that part.
+    std::string leadInPart_;
+    std::vector<uint8_t> leadInBytes_;
+    // The current part's bytes known to be on disk, and those written to it since, kept to be
+    // written again when the disk refuses them.
+    uint64_t confirmed_ = 0;
+    std::string pending_;
 };
 
 }  // namespace vexa::system::io
