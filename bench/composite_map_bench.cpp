@@ -1,14 +1,16 @@
 // Composite map files with one 4000 x 4000 grid layer: writing and reading them, stored and
 // run-length compressed, against memcpy of the same cells and against the run-length codec alone
 // on the same cells (both its raw calls into a ready buffer and its whole-payload functions),
-// interleaved in one run (see run_comparisons for the table). A file that adds a layer of every
-// other kind, each with thousands of entries as a large site has them, is read against memcpy of
-// the file's bytes.
+// interleaved in one run (see run_comparisons for the table). Files that add a layer of every
+// other kind, each with thousands of entries as a large site has them, are read against memcpy of
+// the file's bytes in two shapes: the grid dominating (--entries of each kind) and the other
+// layers a quarter of the file (as many entries as that takes).
 //
-//   composite_map_bench [--side=CELLS] [--reps=N] [--sample-ms=MS]
+//   composite_map_bench [--side=CELLS] [--entries=N] [--reps=N] [--sample-ms=MS] [--only=TEXT]
 //
 // Writes go to a stream over a buffer allocated and touched before timing; reads build a new map
 // (and free it) every call, as a caller loading a file would.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +183,56 @@ CompositeMap everyKindMap(const Bytes& cells, int side, int entries) {
     return map;
 }
 
+// A copy of the map's layers: the objects a read builds (every list, node, string and vertex
+// queue) made from memory without parsing a byte, so the least a read of them can cost.
+boost::shared_ptr<CompositeMap> copyLayers(const CompositeMap& map) {
+    auto copy = boost::make_shared<CompositeMap>();
+    copy->metadata() = map.metadata();
+    for (const boost::shared_ptr<objects::MapLayer>& layer : map.maps()) {
+        boost::shared_ptr<objects::MapLayer> made;
+        if (const auto* grid = dynamic_cast<const GridMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<GridMapLayer>();
+            one->mapData() = grid->mapData();
+            made = one;
+        } else if (const auto* lines = dynamic_cast<const objects::LineMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::LineMapLayer>();
+            one->lines() = lines->lines();
+            made = one;
+        } else if (const auto* poses = dynamic_cast<const objects::PoseMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::PoseMapLayer>();
+            one->poses() = poses->poses();
+            made = one;
+        } else if (const auto* points = dynamic_cast<const objects::PointsMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::PointsMapLayer>();
+            one->points() = points->points();
+            made = one;
+        } else if (const auto* features =
+                       dynamic_cast<const objects::ImageFeaturesMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::ImageFeaturesMapLayer>();
+            one->featureObs() = features->featureObs();
+            made = one;
+        } else if (const auto* rectangles =
+                       dynamic_cast<const objects::RectangleAreaMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::RectangleAreaMapLayer>();
+            one->areas() = rectangles->areas();
+            made = one;
+        } else if (const auto* polygons =
+                       dynamic_cast<const objects::PolygonAreaMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::PolygonAreaMapLayer>();
+            one->areas() = polygons->areas();
+            made = one;
+        } else if (const auto* unknown =
+                       dynamic_cast<const objects::UnknownMapLayer*>(layer.get())) {
+            auto one = boost::make_shared<objects::UnknownMapLayer>();
+            one->rawBody() = unknown->rawBody();
+            made = one;
+        }
+        made->metadata() = layer->metadata();
+        copy->maps().push_back(made);
+    }
+    return copy;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,15 +256,30 @@ int main(int argc, char** argv) {
 
     CompositeMapWriter writer;
     CompositeMapReader reader;
-    BufferSinkStream sink(size * 4 + 4096);
-    writer.saveStream(sink, stored);
-    const Bytes storedFile = sink.written();
-    sink.rewind();
-    writer.saveStream(sink, compressed);
-    const Bytes compressedFile = sink.written();
-    sink.rewind();
-    writer.saveStream(sink, everyKind);
-    const Bytes everyKindFile = sink.written();
+    // Room for the grid written byte by byte and for every other layer.
+    BufferSinkStream sink(size * 4 + static_cast<std::size_t>(std::max(entries, 1000)) * 1024 +
+                          (1u << 20));
+    const auto fileOf = [&](const CompositeMap& map) {
+        sink.rewind();
+        writer.saveStream(sink, map);
+        return sink.written();
+    };
+    const Bytes storedFile = fileOf(stored);
+    const Bytes compressedFile = fileOf(compressed);
+    const Bytes everyKindFile = fileOf(everyKind);
+    // The other layers grow with the entries: as many as make them a third of the grid's file.
+    const int quarterEntries = [&] {
+        const double perEntry = static_cast<double>(fileOf(everyKindMap(cells, side, 1000)).size() -
+                                                    fileOf(everyKindMap(cells, side, 0)).size()) /
+                                1000.0;
+        return static_cast<int>(static_cast<double>(storedFile.size()) / 3.0 / perEntry);
+    }();
+    const CompositeMap quarter = everyKindMap(cells, side, quarterEntries);
+    const Bytes quarterFile = fileOf(quarter);
+    const auto otherShare = [&](const Bytes& file) {
+        return 100.0 * static_cast<double>(file.size() - storedFile.size()) /
+               static_cast<double>(file.size());
+    };
 
     // The files must read back to the cells before their speed means anything.
     for (const Bytes* file : {&storedFile, &compressedFile}) {
@@ -223,13 +290,11 @@ int main(int argc, char** argv) {
                     static_cast<const GridMapLayer&>(*map->maps()[0]).mapData() == cells,
                 "a written map reads back to its cells");
     }
-    {
+    for (const Bytes* file : {&everyKindFile, &quarterFile}) {
         vexa::system::io::MemoryReadStream stream(
-            everyKindFile, vexa::system::io::MemoryReadStream::MemoryReadStreamFlagReference);
+            *file, vexa::system::io::MemoryReadStream::MemoryReadStreamFlagReference);
         const auto map = reader.loadStream(stream);
-        sink.rewind();
-        writer.saveStream(sink, *map);
-        require(sink.written() == everyKindFile, "a map of every kind reads back to its file");
+        require(fileOf(*map) == *file, "a map of every kind reads back to its file");
     }
 
     Bytes peerOut(size * 4 + 16, 1);
@@ -291,10 +356,18 @@ int main(int argc, char** argv) {
         keep(bytes.data());
     };
 
-    Bytes fileCopy(everyKindFile.size(), 1);
-    const auto memcpyEveryKindFile = [&] {
-        std::memcpy(fileCopy.data(), everyKindFile.data(), everyKindFile.size());
-        keep(fileCopy.data());
+    Bytes fileCopy(std::max(everyKindFile.size(), quarterFile.size()), 1);
+    const auto copyOf = [](const CompositeMap& map) {
+        return [&map] {
+            const auto copy = copyLayers(map);
+            keep(copy.get());
+        };
+    };
+    const auto memcpyOf = [&](const Bytes& file) {
+        return [&fileCopy, &file] {
+            std::memcpy(fileCopy.data(), file.data(), file.size());
+            keep(fileCopy.data());
+        };
     };
 
     const std::vector<Comparison> comparisons = {
@@ -306,15 +379,22 @@ int main(int argc, char** argv) {
         {"read, run-length", "RLEDecode alone", size, read(compressedFile), rleDecodeCells},
         {"write, run-length", "rle_encode alone", size, write(compressed), rleBytesEncodeCells},
         {"read, run-length", "rle_decode alone", size, read(compressedFile), rleBytesDecodeCells},
-        {"read, every layer kind", "memcpy of the file", everyKindFile.size(), read(everyKindFile),
-         memcpyEveryKindFile},
+        {"read, every kind, grid most", "memcpy of the file", everyKindFile.size(),
+         read(everyKindFile), memcpyOf(everyKindFile)},
+        {"read, every kind, 1/4 other", "memcpy of the file", quarterFile.size(), read(quarterFile),
+         memcpyOf(quarterFile)},
+        {"read, every kind, grid most", "copy of its layers", everyKindFile.size(),
+         read(everyKindFile), copyOf(everyKind)},
+        {"read, every kind, 1/4 other", "copy of its layers", quarterFile.size(), read(quarterFile),
+         copyOf(quarter)},
     };
     std::printf(
         "grid %d x %d (%zu cells), %d interleaved repetitions, samples of at least %.0f ms; "
         "stored file %zu bytes, run-length file %zu bytes, every-kind file %zu bytes (%d entries "
-        "a kind)\n\n",
+        "a kind, %.1f%% other layers), quarter file %zu bytes (%d entries, %.1f%%)\n\n",
         side, side, size, reps, sampleSeconds * 1000.0, storedFile.size(), compressedFile.size(),
-        everyKindFile.size(), entries);
+        everyKindFile.size(), entries, otherShare(everyKindFile), quarterFile.size(),
+        quarterEntries, otherShare(quarterFile));
     vexa::bench::run_comparisons(std::move(comparisons),
                                  vexa::bench::text_argument(argc, argv, "--only=", ""), reps,
                                  sampleSeconds);
