@@ -3,7 +3,9 @@
 // a virtual wall, over the line protocol (default) or the REST interface (--rest).
 //     vexa_example HOST [PORT]          line protocol, port 1445 unless given
 //     vexa_example --rest HOST [PORT]   REST over HTTPS, port 443 unless given
-// Exits 0 when every step succeeded, 1 when one failed, 2 on a usage error.
+//     vexa_example --help               this usage
+// Exits 0 when every step succeeded (or after the usage asked for), 1 when one failed, 2 on a
+// usage error.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -134,16 +136,20 @@ bool tour(const Platform& platform) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const std::string& argument : arguments) {
+        if (argument == "-h" || argument == "--help") {
+            print_usage(std::cout);
+            return 0;
+        }
+    }
     bool rest = false;
     if (!arguments.empty() && arguments.front() == "--rest") {
         rest = true;
         arguments.erase(arguments.begin());
     }
-    if (arguments.empty() || arguments.size() > 2 || arguments.front().rfind('-', 0) == 0) {
-        print_usage(arguments.size() == 1 &&
-                            (arguments.front() == "-h" || arguments.front() == "--help")
-                        ? std::cout
-                        : std::cerr);
+    if (arguments.empty() || arguments.size() > 2 || arguments.front().empty() ||
+        arguments.front().rfind('-', 0) == 0) {
+        print_usage(std::cerr);
         return 2;
     }
     const std::string host = arguments[0];

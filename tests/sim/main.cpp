@@ -2,11 +2,13 @@
 // without a robot. Listens on 127.0.0.1 only, prints the port of each front it serves as one line
 // of its output (the line protocol's first), and runs until SIGINT or SIGTERM. With --rest-port
 // it serves the REST interface over HTTPS with a certificate made for this run, whose authority
-// it writes to the file --ca-file names; both fronts of one run answer from one robot.
+// it writes to the file --ca-file names; both fronts of one run answer from one robot. With
+// --speed and --angular-speed its moves take their time, so that polls and cancels meet them.
 #include <signal.h>
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,11 +28,15 @@ namespace {
 
 void print_usage(std::ostream& out) {
     out << "usage: velmaris_controller_sim [--port N] [--rest-port N --ca-file PATH]\n"
+           "                               [--speed M/S] [--angular-speed RAD/S]\n"
            "  Serves the line protocol on 127.0.0.1:N (default 1445; 0 picks a free port)\n"
            "  and prints the port. With --rest-port it serves the REST interface over HTTPS\n"
            "  on 127.0.0.1:N too (only it, unless --port is given), writes the authority that\n"
            "  signed its certificate to PATH (for VEXA_HTTPS_CA_FILE) and prints that port\n"
-           "  after the line protocol's. Stop it with Ctrl-C.\n";
+           "  after the line protocol's. Stop it with Ctrl-C.\n"
+           "  With --speed and --angular-speed, moves, turns and rotations take the time\n"
+           "  their length and angle need at these speeds and can be cancelled on the way;\n"
+           "  without them (or with 0) they take no time.\n";
 }
 
 bool parse_port(const std::string& text, unsigned short& port) {
@@ -40,6 +46,16 @@ bool parse_port(const std::string& text, unsigned short& port) {
         return false;
     }
     port = static_cast<unsigned short>(value);
+    return true;
+}
+
+bool parse_speed(const std::string& text, double& speed) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0.0) {
+        return false;
+    }
+    speed = value;
     return true;
 }
 
@@ -84,6 +100,8 @@ int main(int argc, char** argv) {
     std::optional<unsigned short> port;
     std::optional<unsigned short> restPort;
     std::string caFile;
+    double metresPerSecond = 0.0;
+    double radiansPerSecond = 0.0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-h" || argument == "--help") {
@@ -91,6 +109,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::optional<unsigned short>* target = nullptr;
+        double* speed = nullptr;
         std::optional<std::string> value;
         if ((value = option_value("--port", argc, argv, i))) {
             target = &port;
@@ -99,9 +118,20 @@ int main(int argc, char** argv) {
         } else if ((value = option_value("--ca-file", argc, argv, i))) {
             caFile = *value;
             continue;
+        } else if ((value = option_value("--speed", argc, argv, i))) {
+            speed = &metresPerSecond;
+        } else if ((value = option_value("--angular-speed", argc, argv, i))) {
+            speed = &radiansPerSecond;
         } else {
             print_usage(std::cerr);
             return 2;
+        }
+        if (speed) {
+            if (!parse_speed(*value, *speed)) {
+                std::cerr << "velmaris_controller_sim: not a speed: " << *value << "\n";
+                return 2;
+            }
+            continue;
         }
         unsigned short parsed = 0;
         if (!parse_port(*value, parsed)) {
@@ -128,6 +158,7 @@ int main(int argc, char** argv) {
 
     vexa::test::sim::ControllerSim sim;
     vexa::test::sim::furnish_program_robot(sim.state());
+    sim.state().setMotionSpeeds(metresPerSecond, radiansPerSecond);
     vexa::test::sim::RestSim rest(sim.state());
     std::optional<CertificateFolder> folder;
     if (port) {

@@ -151,6 +151,12 @@ void RobotState::setActionPollsUntilDone(unsigned polls) {
     data_->pollsUntilDone = polls;
 }
 
+void RobotState::setMotionSpeeds(double metresPerSecond, double radiansPerSecond) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    data_->metresPerSecond = metresPerSecond;
+    data_->radiansPerSecond = radiansPerSecond;
+}
+
 std::vector<SimAction> RobotState::actions() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<SimAction> actions;
@@ -189,6 +195,7 @@ std::vector<Json::Value> RobotState::scheduledTasks() const {
 Json::Value RobotState::answer(const std::string& command, const Json::Value& args) {
     std::lock_guard<std::mutex> lock(mutex_);
     try {
+        detail::settle_motion(*data_);
         const boost::optional<Json::Value> result = detail::answer_command(*data_, command, args);
         if (!result) {
             return detail::status_json("unsupported_command");

@@ -112,6 +112,10 @@ public:
     // Motion commands start actions; each reports running for this many status polls and
     // finished from the next poll on (default 1). Applies to actions started afterwards.
     void setActionPollsUntilDone(unsigned polls);
+    // Moves, turns and rotations then take the time their length and angle need at these speeds
+    // (0, the default: no time, they end by status polls as above) and report running until then;
+    // a cancel stops them where they are. Applies to motions started afterwards.
+    void setMotionSpeeds(double metresPerSecond, double radiansPerSecond);
     std::vector<SimAction> actions() const;
     boost::optional<SimAction> action(std::uint32_t id) const;
     void setActionStatus(std::uint32_t id, std::int32_t status);

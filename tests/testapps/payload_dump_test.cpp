@@ -79,11 +79,16 @@ TEST(PayloadDumpTest, FullRowsAreAsWideAsTheSplitter) {
     EXPECT_EQ(firstRow.find('\n'), 77u);
 }
 
-TEST(PayloadDumpTest, WrongArgumentCountPrintsUsageOnly) {
-    const std::vector<std::vector<std::string>> argumentLists = {{}, {"QUJD", ""}, {"a", "b"}};
-    for (const std::vector<std::string>& args : argumentLists) {
-        const ProcessResult result = run_payload_dump(args);
-        EXPECT_EQ(result.status, 1);
+TEST(PayloadDumpTest, UsageForAWrongArgumentCountAndForHelp) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } rows[] = {{{}, 1},         {{"QUJD", ""}, 1}, {{"a", "b"}, 1}, {{"--help", "QUJD"}, 1},
+                {{"--help"}, 0}, {{"-h"}, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.empty() ? "no argument" : row.args[0]);
+        const ProcessResult result = run_payload_dump(row.args);
+        EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.out, "Usage: payload_dump <Base64Content>\n");
         EXPECT_EQ(result.err, "");
     }

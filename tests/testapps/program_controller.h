@@ -1,18 +1,25 @@
 // The simulated controller on the platform programs' fixed port, with the robot the simulator
 // program has, for tests that run a program against a controller they script:
+//     const std::string isolation = enter_private_loopback();
 //     ProgramController controller;
-//     if (!controller.started()) GTEST_SKIP() << "port 1445 is in use";
+//     if (!controller.started()) VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
 //     controller.sim().setBehaviour("velocitycontrol", ...);
 //     ... run_process(program, {...127.0.0.1...}) ...
+// and a program stopped by a signal while its motion is under way (stop_program_during).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/system/system_error.hpp>
 
 #include "sim/controller_sim.h"
 #include "sim/program_robot.h"
+#include "support/process.h"
 
 namespace vexa::test {
 
@@ -45,6 +52,52 @@ inline Json::Value no_action_record() {
     record["action_name"] = "";
     record["action_type"] = 0;
     return record;
+}
+
+// A program that a signal ended while its motion was under way.
+struct StoppedRun {
+    std::string output;        // standard output and error, as the program wrote them
+    int status = -1;           // the exit status; -1 when it did not exit normally within the bound
+    std::uint32_t action = 0;  // the motion under way when the signal went out
+    std::chrono::steady_clock::duration stopTook{};  // from the signal to the program's end
+};
+
+// How long a program may take to start its first motion: the exerciser comes to it after suites
+// with pauses of their own.
+constexpr std::chrono::seconds kFirstMotionWait(180);
+
+// Runs `program` with `args` against `controller`, whose moves must take their time
+// (RobotState::setMotionSpeeds), until the robot runs a motion that `command` started; then sends
+// `signal` and follows the program to its end.
+inline StoppedRun stop_program_during(ProgramController& controller, const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& command, int signal) {
+    StoppedRun run;
+    // Without TERM the console's lines carry no colour codes.
+    ChildProcess child(program, args, ChildProcess::Errors::withOutput, {"TERM"});
+    const auto deadline = std::chrono::steady_clock::now() + kFirstMotionWait;
+    while (run.action == 0 && std::chrono::steady_clock::now() < deadline) {
+        // Reading keeps the pipe from filling while the program works towards its motion.
+        if (const std::optional<std::string> line = child.readLine(std::chrono::milliseconds(20))) {
+            run.output += *line + "\n";
+        }
+        for (const sim::SimAction& action : controller.sim().state().actions()) {
+            if (action.command == command && action.status == sim::kActionRunning) {
+                run.action = action.id;
+            }
+        }
+    }
+    if (run.action == 0) {
+        return run;
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    child.signal(signal);
+    while (const std::optional<std::string> line = child.readLine()) {
+        run.output += *line + "\n";
+    }
+    run.status = child.wait();
+    run.stopTook = std::chrono::steady_clock::now() - signalled;
+    return run;
 }
 
 // How often `part` stands in a program's output.

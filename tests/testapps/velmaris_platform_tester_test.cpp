@@ -1,6 +1,8 @@
 // The exerciser's runner with stand-in suites (every suite runs whatever the others give, the
 // verdict line and result, the registry's names, how testCase turns exceptions into lines), and
-// the program where no controller answers.
+// the program itself: its command lines, where no controller answers, and a stop signal.
+#include <signal.h>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include "program_controller.h"
 #include "refused_port.h"
 #include "support/log_capture.h"
+#include "support/private_loopback.h"
 #include "support/process.h"
 #include "system/exception_base.h"
 #include "test_utils.h"
@@ -216,9 +219,10 @@ namespace vexa::test {
 namespace {
 
 TEST(VelmarisPlatformTesterProgramTest, NoControllerEndsTheRunBeforeAnySuite) {
+    const std::string isolation = enter_private_loopback();
     RefusedPort controller(1445);
     if (!controller.held()) {
-        GTEST_SKIP() << "port 1445 is in use";
+        VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
     }
     const ProcessResult result = run_process(VEXA_EXERCISER, {"127.0.0.1"});
     EXPECT_EQ(result.status, 1);
@@ -230,16 +234,101 @@ TEST(VelmarisPlatformTesterProgramTest, NoControllerEndsTheRunBeforeAnySuite) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.out.find("TestCase_"), std::string::npos);
-    EXPECT_EQ(result.err.find("TEST FAIL!"), std::string::npos);
+    // The reason, then the verdict.
+    EXPECT_LT(result.err.find("Exception occurred"),
+              result.err.find("[velmaris_platform_tester] [ERRO] TEST FAIL!"))
+        << result.err;
+    EXPECT_NE(result.err.find("TEST FAIL!"), std::string::npos) << result.err;
+}
+
+// Command lines the exerciser must understand or refuse. Every row runs on a loopback of the
+// test's own with the fixed port refused, so that not even a faulty row can reach a robot; rows
+// that must not connect prove it by their usage, their status and the missing first log line.
+TEST(VelmarisPlatformTesterProgramTest, CommandLinesItUnderstandsAndThoseItRefuses) {
+    const std::string isolation = enter_private_loopback();
+    if (!isolation.empty()) {
+        VEXA_CANNOT_RUN("no loopback of its own, and a faulty row could reach a robot: " +
+                        isolation);
+    }
+    RefusedPort controller(1445);
+    ASSERT_TRUE(controller.held());
+    const std::string usage = "usage: velmaris_platform_tester [HOST]";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // a part of standard output ("" when it must stay empty of usage)
+        const char* err;  // a part of standard error
+    } rows[] = {
+        {{"--help"}, 0, "usage: velmaris_platform_tester [HOST]", ""},
+        {{"-h"}, 0, "usage: velmaris_platform_tester [HOST]", ""},
+        {{"127.0.0.1", "--help"}, 0, "usage: velmaris_platform_tester [HOST]", ""},
+        {{"127.0.0.1", "extra"}, 2, "", "one controller host at most, not 2"},
+        {{"127.0.0.1", "127.0.0.1"}, 2, "", "one controller host at most, not 2"},
+        {{""}, 2, "", "not a controller host: \"\""},
+        {{"--address=127.0.0.1"}, 2, "", "not a controller host: \"--address=127.0.0.1\""},
+        {{"-v"}, 2, "", "not a controller host: \"-v\""},
+        {{"127.0.0.1:1445"}, 2, "", "not a controller host"},
+        {{"10.0.0.256"}, 2, "", "not a controller host"},
+        {{"my robot"}, 2, "", "not a controller host"},
+        // Hosts it takes: no controller answers on the refused port.
+        {{"127.0.0.1"}, 1, "Connecting to 127.0.0.1:1445...", "TEST FAIL!"},
+        {{"localhost"}, 1, "Connecting to localhost:1445...", "TEST FAIL!"},
+    };
+    for (const auto& row : rows) {
+        const ProcessResult result = run_process(VEXA_EXERCISER, row.args);
+        SCOPED_TRACE(testing::Message()
+                     << "args[0] \"" << row.args[0] << "\" of " << row.args.size() << ":\n"
+                     << result.out << result.err);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_NE(result.out.find(row.out), std::string::npos);
+        EXPECT_NE(result.err.find(row.err), std::string::npos);
+        if (row.status != 1) {
+            EXPECT_EQ(result.out.find("Connecting"), std::string::npos);
+            EXPECT_NE((row.status == 2 ? result.err : result.out).find(usage), std::string::npos);
+        }
+    }
+}
+
+// A stop signal while a move is under way: the robot's action is cancelled, the reason and then the
+// verdict are printed, and the exit status says which signal ended the run.
+TEST(VelmarisPlatformTesterProgramTest, AStopSignalCancelsTheMoveUnderWayAndEndsWithTheVerdict) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        SCOPED_TRACE(name);
+        const std::string isolation = enter_private_loopback();
+        ProgramController controller;
+        if (!controller.started()) {
+            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
+        }
+        controller.sim().state().setMotionSpeeds(0.001, 0.001);  // every move takes minutes
+        const StoppedRun run =
+            stop_program_during(controller, VEXA_EXERCISER, {"127.0.0.1"}, "moveto", signal);
+        ASSERT_NE(run.action, 0u) << "no move started:\n" << run.output;
+
+        EXPECT_EQ(run.status, 128 + signal) << run.output;
+        EXPECT_LT(run.stopTook, kChildWait);
+        EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
+        const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
+        ASSERT_FALSE(cancels.empty());
+        EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
+        const std::string reason = std::string("Run stopped: interrupted by ") + name +
+                                   ": the robot's action " + std::to_string(run.action) +
+                                   " was cancelled\n";
+        const std::string verdict = "[velmaris_platform_tester] [ERRO] TEST FAIL!\n";
+        EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
+        EXPECT_GT(run.output.find(verdict), run.output.find(reason)) << run.output;
+        EXPECT_EQ(occurrences(run.output, "TEST FAIL!"), 1u) << run.output;
+    }
 }
 
 // A controller that answers velocity control with no action: the checks that compare ids with it
 // fail with their message, and the run goes on to its verdict rather than ending by a signal. The
 // whole run takes about two minutes, most of it the checks' own pauses.
 TEST(VelmarisPlatformTesterProgramTest, VelocityControlWithoutAnActionFailsItsChecksAndTheRunEnds) {
+    const std::string isolation = enter_private_loopback();
     ProgramController controller;
     if (!controller.started()) {
-        GTEST_SKIP() << "port 1445 is in use";
+        VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
     }
     controller.sim().setBehaviour("velocitycontrol", sim::Behaviour::result(no_action_record()));
     const ProcessResult result = run_process(VEXA_EXERCISER, {"127.0.0.1"});

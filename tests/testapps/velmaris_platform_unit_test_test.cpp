@@ -1,6 +1,9 @@
 // The conformance suite's pure helpers (the --address= scan of main, the comparisons its cases make
 // of what the controller reports, the bounded wait for an action), the program itself where no
-// controller answers, and its run against a controller that refuses velocity control.
+// controller answers, its command lines, a stop signal, and its run against a controller that
+// refuses velocity control.
+#include <signal.h>
+
 #include <chrono>
 #include <cstddef>
 #include <limits>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/move_action.h"
+#include "command_line_test_help.h"
 #include "core/location.h"
 #include "location_test_help.h"
 #include "motion_test_help.h"
@@ -18,6 +22,7 @@
 #include "refused_port.h"
 #include "sim/controller_sim.h"
 #include "support/log_capture.h"
+#include "support/private_loopback.h"
 #include "support/process.h"
 #include "system_resource_test_help.h"
 #include "test_utils.h"
@@ -108,6 +113,37 @@ TEST(VelmarisPlatformUnitTestTest, AddressHelpNamesTheDefaultHost) {
                                    kDefaultPlatformHost}));
 }
 
+TEST(VelmarisPlatformUnitTestTest, ControllerHostsAreAddressesOrHostNames) {
+    const struct {
+        const char* text;
+        bool host;
+    } rows[] = {
+        {"127.0.0.1", true},
+        {"192.168.11.1", true},
+        {"::1", true},
+        {"fe80::1", true},
+        {"localhost", true},
+        {"robot-7.example", true},
+        {"", false},
+        {"-h", false},
+        {"--address=127.0.0.1", false},
+        {"127.0.0.1:1445", false},
+        {"10.0.0.256", false},
+        {"10.0.0", false},
+        {"my robot", false},
+        {"robot.", false},
+        {".robot", false},
+        {"robot-.example", false},
+        {"-robot", false},
+        {"robot_7", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(isControllerHost(row.text), row.host) << "\"" << row.text << "\"";
+    }
+    EXPECT_TRUE(isControllerHost(std::string(63, 'a') + "." + std::string(63, 'b')));
+    EXPECT_FALSE(isControllerHost(std::string(64, 'a')));
+}
+
 features::system_resource::BaseHealthInfo health(const std::vector<int>& ids,
                                                  const std::string& message = "") {
     features::system_resource::BaseHealthInfo info;
@@ -160,9 +196,10 @@ namespace vexa::test {
 namespace {
 
 TEST(VelmarisPlatformUnitTestProgramTest, CaseFailsAtOnceWhenItCannotConnect) {
+    const std::string isolation = enter_private_loopback();
     RefusedPort controller(1445);
     if (!controller.held()) {
-        GTEST_SKIP() << "port 1445 is in use";
+        VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
     }
     const ProcessResult result = run_process(
         VEXA_CONFORMANCE_SUITE,
@@ -177,9 +214,10 @@ TEST(VelmarisPlatformUnitTestProgramTest, CaseFailsAtOnceWhenItCannotConnect) {
 
 TEST(VelmarisPlatformUnitTestProgramTest, HelpShowsTheAddressOptionAndRunsNoCase) {
     // Should a case run after all, it finds no controller at once.
+    const std::string isolation = enter_private_loopback();
     RefusedPort controller(1445);
     if (!controller.held()) {
-        GTEST_SKIP() << "port 1445 is in use";
+        VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
     }
     const ProcessResult result = run_process(VEXA_CONFORMANCE_SUITE, {"-h", "--address=127.0.0.1"});
     EXPECT_EQ(result.status, 0);
@@ -192,6 +230,95 @@ TEST(VelmarisPlatformUnitTestProgramTest, HelpShowsTheAddressOptionAndRunsNoCase
               std::string::npos);
     EXPECT_NE(result.out.find("--gtest_filter"), std::string::npos);  // GoogleTest's own help
     EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
+}
+
+// Command lines the conformance suite must understand or refuse. Every row runs on a loopback of
+// the test's own with the fixed port refused, so that not even a faulty row can reach a robot; rows
+// that must not connect prove it by their usage or listing and their status, and run no case.
+TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRefuses) {
+    const std::string isolation = enter_private_loopback();
+    if (!isolation.empty()) {
+        VEXA_CANNOT_RUN("no loopback of its own, and a faulty row could reach a robot: " +
+                        isolation);
+    }
+    RefusedPort controller(1445);
+    ASSERT_TRUE(controller.held());
+    const std::string usage = "usage: velmaris_platform_unit_test [--address=HOST]";
+    const std::string oneCase = "--gtest_filter=VelmarisTestSystemResource.getSDKVersion_15_1";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // a part of standard output
+        const char* err;  // a part of standard error
+    } rows[] = {
+        {{"--help"}, 0, "--gtest_filter", ""},
+        {{"-h"}, 0, "Address setting", ""},
+        {{"--address=127.0.0.1", "--gtest_list_tests"}, 0, "getSDKVersion_15_1", ""},
+        {{"127.0.0.1"}, 2, "", "unknown argument: \"127.0.0.1\""},
+        {{"--address", "127.0.0.1"}, 2, "", "unknown argument: \"--address\""},
+        {{"--address=127.0.0.1", "extra"}, 2, "", "unknown argument: \"extra\""},
+        {{"--address=127.0.0.1", "--address=10.0.0.1"}, 2, "", "unknown argument"},
+        {{"--address=127.0.0.1", "-v"}, 2, "", "unknown argument: \"-v\""},
+        {{"--address="}, 2, "", "not a controller host: \"\""},
+        {{"--address=-h"}, 2, "", "not a controller host: \"-h\""},
+        {{"--address=127.0.0.1:1445"}, 2, "", "not a controller host"},
+        {{"--address=10.0.0.256", oneCase}, 2, "", "not a controller host"},
+        // A host it takes: no controller answers on the refused port.
+        {{"--address=localhost", oneCase}, 1, "cannot connect to localhost:1445", ""},
+    };
+    for (const auto& row : rows) {
+        const ProcessResult result = run_process(VEXA_CONFORMANCE_SUITE, row.args);
+        SCOPED_TRACE(testing::Message()
+                     << "args[0] \"" << row.args[0] << "\" of " << row.args.size() << ":\n"
+                     << result.out << result.err);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_NE(result.out.find(row.out), std::string::npos);
+        EXPECT_NE(result.err.find(row.err), std::string::npos);
+        if (row.status != 1) {
+            EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
+        }
+        if (row.status == 2) {
+            EXPECT_EQ(result.out, "");
+            EXPECT_NE(result.err.find(usage), std::string::npos);
+        }
+    }
+}
+
+// A stop signal while a case's move is under way: the robot's action is cancelled, the run ends
+// with a failure summary that names the reason and the case, and the exit status says which
+// signal ended it.
+TEST(VelmarisPlatformUnitTestProgramTest, AStopSignalCancelsTheMoveUnderWayAndEndsWithASummary) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        SCOPED_TRACE(name);
+        const std::string isolation = enter_private_loopback();
+        ProgramController controller;
+        if (!controller.started()) {
+            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
+        }
+        controller.sim().state().setMotionSpeeds(0.001, 0.001);  // every move takes minutes
+        const StoppedRun run = stop_program_during(
+            controller, VEXA_CONFORMANCE_SUITE,
+            {"--address=127.0.0.1", "--gtest_filter=VelmarisTestMotionPlanner.moveBy_29_1"},
+            "moveby", signal);
+        ASSERT_NE(run.action, 0u) << "no move started:\n" << run.output;
+
+        EXPECT_EQ(run.status, 128 + signal) << run.output;
+        EXPECT_LT(run.stopTook, kChildWait);
+        EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
+        const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
+        ASSERT_FALSE(cancels.empty());
+        EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
+        const std::string reason = std::string("interrupted by ") + name + ": the robot's action " +
+                                   std::to_string(run.action) + " was cancelled";
+        EXPECT_NE(run.output.find("[==========] 1 tests ran; the run was " + reason + ".\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("[  FAILED  ] 1 tests, listed below:\n"
+                                  "[  FAILED  ] VelmarisTestMotionPlanner.moveBy_29_1"),
+                  std::string::npos)
+            << run.output;
+    }
 }
 
 // The five cases that compare action ids with those of velocity control fail with their message
@@ -208,9 +335,10 @@ TEST(VelmarisPlatformUnitTestProgramTest, VelocityControlWithoutSuchAnActionFail
     } rows[] = {{"no action", no_action_record()}, {"a move action", otherKind}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        const std::string isolation = enter_private_loopback();
         ProgramController controller;
         if (!controller.started()) {
-            GTEST_SKIP() << "port 1445 is in use";
+            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
         }
         controller.sim().setBehaviour("velocitycontrol", sim::Behaviour::result(row.record));
         const ProcessResult result = run_process(

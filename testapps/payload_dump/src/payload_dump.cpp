@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -42,10 +43,16 @@ void print_row(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A program started through exec with an empty argument list has no name to show.
+    const char* const name = argc > 0 ? argv[0] : "payload_dump";
     if (argc != 2) {
-        // A program started through exec with an empty argument list has no name to show.
-        std::printf("Usage: %s <Base64Content>\n", argc > 0 ? argv[0] : "payload_dump");
+        std::printf("Usage: %s <Base64Content>\n", name);
         return 1;
+    }
+    // Neither is Base64 text: asked for help, the tool shows its usage rather than a dump.
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::printf("Usage: %s <Base64Content>\n", name);
+        return 0;
     }
 
     std::vector<std::uint8_t> bytes;

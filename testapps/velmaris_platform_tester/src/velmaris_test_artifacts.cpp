@@ -35,7 +35,7 @@ VelmarisTestArtifacts::~VelmarisTestArtifacts() {
 }
 
 bool VelmarisTestArtifacts::run() {
-    platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
+    platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
     return runChecks(this,
                      {&VelmarisTestArtifacts::testgetWalls, &VelmarisTestArtifacts::testaddWall,
                       &VelmarisTestArtifacts::testaddWalls, &VelmarisTestArtifacts::testclearById,

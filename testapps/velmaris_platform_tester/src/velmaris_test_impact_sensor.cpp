@@ -42,7 +42,7 @@ VelmarisTestImpactSensor::~VelmarisTestImpactSensor() {
 }
 
 bool VelmarisTestImpactSensor::run() {
-    platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
+    platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
     return true;
 }
 

@@ -56,7 +56,7 @@ VelmarisTestLocationProvider::~VelmarisTestLocationProvider() {
 }
 
 bool VelmarisTestLocationProvider::run() {
-    platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
+    platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
     return runChecks(this, {
                                &VelmarisTestLocationProvider::testRecoverLocByManual,
                                &VelmarisTestLocationProvider::testgetAvailableMaps,

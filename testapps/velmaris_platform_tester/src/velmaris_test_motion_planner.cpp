@@ -53,7 +53,7 @@ VelmarisTestMotionPlanner::~VelmarisTestMotionPlanner() {
 }
 
 bool VelmarisTestMotionPlanner::run() {
-    platform = VelmarisCorePlatform::connect(platformHost, VelmarisPlatformPort, 10000);
+    platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
     return runChecks(
         this, {&VelmarisTestMotionPlanner::testmoveTo, &VelmarisTestMotionPlanner::testmoveBy,
                &VelmarisTestMotionPlanner::testrotateTo, &VelmarisTestMotionPlanner::testrotate,

@@ -93,8 +93,7 @@ private:
 VELMARIS_REGISTER_TEST(VelmarisTestSystemResource);
 
 bool VelmarisTestSystemResource::run() {
-    platform = vexa::robot_platforms::VelmarisCorePlatform::connect(platformHost,
-                                                                    VelmarisPlatformPort, 10000);
+    platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
     return runChecks(this, {
                                &VelmarisTestSystemResource::testgetBatteryPercentage,
                                &VelmarisTestSystemResource::testgetBatteryIsCharging,
@@ -201,8 +200,7 @@ bool VelmarisTestSystemResource::restartModule_(int mode, std::chrono::milliseco
         // The controller dropped the connection to restart: reconnect once it is back.
         std::this_thread::sleep_for(wait);
         try {
-            platform = vexa::robot_platforms::VelmarisCorePlatform::connect(
-                platformHost, VelmarisPlatformPort, 10000);
+            platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
         } catch (const vexa::system::detail::ExceptionBase& connectError) {
             if (hard) {
                 logger.error_out("%s%sAssertion info:%s,%s", tab.c_str(), tab.c_str(),

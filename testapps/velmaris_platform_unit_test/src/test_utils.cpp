@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 
+#include "stop_signal_test_help.h"
 #include "system/exception_base.h"
 #include "system/util/console_log_appender.h"
 #include "system/util/log_manager.h"
@@ -25,8 +26,7 @@ constexpr std::size_t kAddressOptionLength = sizeof(kAddressOption) - 1;
 
 void connectPlatform(vexa::robot_platforms::VelmarisCorePlatform& platform) {
     try {
-        platform = vexa::robot_platforms::VelmarisCorePlatform::connect(
-            platformHost, VelmarisPlatformPort, kConnectTimeoutMs);
+        platform = connectWatched(platformHost, VelmarisPlatformPort, kConnectTimeoutMs);
     } catch (const vexa::system::detail::ExceptionBase& error) {
         FAIL() << "cannot connect to " << platformHost << ":" << VelmarisPlatformPort << ": "
                << error.what();

@@ -18,9 +18,10 @@ extern const int VelmarisPlatformPort;
 // The host the suite reaches without --address=.
 extern const char* const kDefaultPlatformHost;
 
-// Connects `platform` to platformHost:VelmarisPlatformPort (10000 ms). A failed connection is a
-// fatal failure of the running case, with the exception's text: called from SetUp, it keeps the
-// case body from running on a platform without a connection.
+// Connects `platform` to platformHost:VelmarisPlatformPort (10000 ms), watched so that a stop
+// signal closes it (stop_signal_test_help.h). A failed connection is a fatal failure of the
+// running case, with the exception's text: called from SetUp, it keeps the case body from running
+// on a platform without a connection.
 void connectPlatform(vexa::robot_platforms::VelmarisCorePlatform& platform);
 
 // Takes the first --address=HOST argument out of argv (writing HOST into platformHost) and shows

@@ -340,7 +340,62 @@ void arrive(RobotData& robot, const SimAction& action) {
     }
 }
 
+// The way a motion goes from `from` and the turn it makes on it, as arrive() would take it there.
+struct MotionExtent {
+    double metres = 0.0;
+    double radians = 0.0;
+};
+
+MotionExtent motion_extent(const SimPose& from, const std::string& command,
+                           const Json::Value& args) {
+    MotionExtent extent;
+    if (command == "moveto") {
+        SimPose at = from;
+        for (const SimPose& point : location_list_from_json(args["points"])) {
+            extent.metres += std::hypot(point.x - at.x, point.y - at.y);
+            at = point;
+        }
+        if (args.isMember("yaw")) {
+            extent.radians = std::abs(normalized_yaw(args["yaw"].asDouble() - from.yaw));
+        }
+    } else if (command == "moveby" && args["direction"].isIntegral()) {
+        RobotData stepped;
+        stepped.pose = from;
+        step(stepped, args["direction"].asInt());
+        extent.metres = std::hypot(stepped.pose.x - from.x, stepped.pose.y - from.y);
+        extent.radians = std::abs(normalized_yaw(stepped.pose.yaw - from.yaw));
+    } else if (command == "rotateto") {
+        extent.radians = std::abs(normalized_yaw(args["angle"].asDouble() - from.yaw));
+    } else if (command == "rotate") {
+        extent.radians = std::abs(args["angle"].asDouble());
+    }
+    return extent;
+}
+
+// How long a motion takes at the robot's speeds; zero when it takes no time.
+std::chrono::steady_clock::duration motion_time(const RobotData& robot, const std::string& command,
+                                                const Json::Value& args) {
+    if (robot.metresPerSecond <= 0.0 && robot.radiansPerSecond <= 0.0) {
+        return std::chrono::steady_clock::duration::zero();
+    }
+    MotionExtent extent = motion_extent(robot.pose, command, args);
+    if (command == "backhome") {
+        const SimPose home = robot.homePose ? *robot.homePose : SimPose();
+        extent.metres = std::hypot(home.x - robot.pose.x, home.y - robot.pose.y);
+    }
+    double seconds = 0.0;
+    if (robot.metresPerSecond > 0.0) {
+        seconds += extent.metres / robot.metresPerSecond;
+    }
+    if (robot.radiansPerSecond > 0.0) {
+        seconds += extent.radians / robot.radiansPerSecond;
+    }
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+}
+
 void end_action(RobotData& robot, SimAction& action, std::int32_t status) {
+    robot.actionArrivals.erase(action.id);
     action.status = status;
     if (status == kActionFinished) {
         std::vector<SimPose> visited = {robot.pose};
@@ -390,7 +445,12 @@ Json::Value start_action(RobotData& robot, const MotionRow& row, const Json::Val
     action.name = row.name;
     action.type = row.type;
     action.args = args;
-    robot.actionStarts[action.id] = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    robot.actionStarts[action.id] = now;
+    const auto takes = motion_time(robot, action.command, args);
+    if (takes > std::chrono::steady_clock::duration::zero()) {
+        robot.actionArrivals[action.id] = now + takes;
+    }
     robot.currentAction = action.id;
     const SimAction& stored = robot.actions[action.id] = action;
     return action_record(robot, &stored);
@@ -407,7 +467,8 @@ SimAction& action_of(RobotData& robot, const Json::Value& args) {
 Json::Value action_status(RobotData& robot, const Json::Value& args) {
     SimAction& action = action_of(robot, args);
     ++action.statusPolls;
-    if (action.status == kActionRunning && action.statusPolls > robot.pollsUntilDone) {
+    const bool onItsWay = robot.actionArrivals.count(action.id) != 0;
+    if (action.status == kActionRunning && !onItsWay && action.statusPolls > robot.pollsUntilDone) {
         end_action(robot, action, kActionFinished);
     }
     Json::Value status(Json::objectValue);  // no "codestr": a status object would be a failure
@@ -1254,6 +1315,15 @@ const std::vector<CommandRow>& command_rows() {
 #undef ROW
 
 }  // namespace
+
+void settle_motion(RobotData& robot) {
+    const auto arrival = robot.actionArrivals.find(robot.currentAction);
+    if (arrival != robot.actionArrivals.end() &&
+        robot.actions[robot.currentAction].status == kActionRunning &&
+        arrival->second <= std::chrono::steady_clock::now()) {
+        end_action(robot, robot.actions[robot.currentAction], kActionFinished);
+    }
+}
 
 boost::optional<Json::Value> answer_command(RobotData& robot, const std::string& command,
                                             const Json::Value& args) {

@@ -65,6 +65,11 @@ struct RobotData {
     std::uint32_t nextActionId = 1;
     std::uint32_t currentAction = 0;  // 0 when no action runs or waits
     unsigned pollsUntilDone = 1;
+    // How fast moves, turns and rotations go; 0 ends them by status polls (pollsUntilDone).
+    double metresPerSecond = 0.0;
+    double radiansPerSecond = 0.0;
+    // When each motion that takes its time at these speeds arrives.
+    std::map<std::uint32_t, std::chrono::steady_clock::time_point> actionArrivals;
 
     std::uint32_t nextHeartbeatToken = 1;
 
@@ -76,6 +81,10 @@ struct RobotData {
 
 // The "result" of the normal answer to one command; none for a command the robot does not know.
 // Throws std::exception for arguments it cannot read.
+// Ends the current motion when its time has come. Runs before every answer, so that whatever a
+// client reads sees the motion running until it arrives.
+void settle_motion(RobotData& robot);
+
 boost::optional<Json::Value> answer_command(RobotData& robot, const std::string& command,
                                             const Json::Value& args);
 

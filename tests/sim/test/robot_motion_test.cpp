@@ -1,7 +1,10 @@
-// How the simulated robot moves: where each motion leaves it, what a move through no points
-// answers, and paths that go around virtual walls.
+// How the simulated robot moves: where each motion leaves it, how long it takes at the robot's
+// speeds and how a cancel stops it on the way, what a move through no points answers, and paths
+// that go around virtual walls.
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,9 @@
 
 namespace vexa::test::sim {
 namespace {
+
+// Beyond a timed motion's own time: generous, for a loaded machine.
+constexpr std::chrono::seconds kMotionWait(10);
 
 using vexa::test::parse_json;
 
@@ -78,6 +84,85 @@ TEST(RobotMotionTest, AMoveThroughNoPointsStartsNothingAndAppendedJoinsTheCurren
         "moveto", parse_json(R"({"points":[[1,0]],"options":{"flags":["appending"]}})"));
     EXPECT_NE(move["id"], velocity["id"]);
     EXPECT_EQ(robot.action(velocity["id"].asUInt())->status, kActionStopped);
+}
+
+Json::Value action_id(std::uint32_t id) {
+    Json::Value args(Json::objectValue);
+    args["id"] = id;
+    return args;
+}
+
+// At the robot's speeds a motion takes the time its length and angle need: it reports running
+// until then and arrives after it, at the place it would reach at once without speeds.
+TEST(RobotMotionTest, AtItsSpeedsAMotionRunsForItsLengthAndAngle) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* command;
+        const char* args;
+        double metresPerSecond;
+        double radiansPerSecond;
+        milliseconds takes;
+        SimPose arrival;
+    } rows[] = {
+        {"moveby", R"({"direction":0,"options":{}})", 1.0, 0.0, milliseconds(200), {0.2, 0.0}},
+        {"moveby", R"({"direction":3,"options":{}})", 0.0, 2.5, milliseconds(200), {0, 0, 0, 0.5}},
+        {"rotate", R"({"angle":-0.6,"options":{}})", 1.0, 2.0, milliseconds(300), {0, 0, 0, -0.6}},
+        {"rotateto", R"({"angle":0.9,"options":{}})", 1.0, 3.0, milliseconds(300), {0, 0, 0, 0.9}},
+        // 0.3 m, then 0.4 m, then a turn of 0.2 rad.
+        {"moveto",
+         R"({"points":[[0.3,0],[0.3,0.4]],"yaw":0.2,"options":{}})",
+         3.5,
+         1.0,
+         milliseconds(400),
+         {0.3, 0.4, 0, 0.2}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args);
+        RobotState robot;
+        robot.setMotionSpeeds(row.metresPerSecond, row.radiansPerSecond);
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint32_t id = robot.answer(row.command, parse_json(row.args))["id"].asUInt();
+        std::int32_t status = robot.answer("actionstatus", action_id(id))["code"].asInt();
+        if (std::chrono::steady_clock::now() - start < row.takes) {
+            EXPECT_EQ(status, kActionRunning);
+            EXPECT_EQ(robot.answer("getcurrentaction", Json::Value())["id"].asUInt(), id);
+        }
+        const auto limit = start + row.takes + kMotionWait;
+        while (status == kActionRunning && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(milliseconds(5));  // the robot's clock, not a handshake
+            status = robot.answer("actionstatus", action_id(id))["code"].asInt();
+        }
+        EXPECT_EQ(status, kActionFinished);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, row.takes);
+        EXPECT_NEAR(robot.pose().x, row.arrival.x, 1e-9);
+        EXPECT_NEAR(robot.pose().y, row.arrival.y, 1e-9);
+        EXPECT_NEAR(robot.pose().yaw, row.arrival.yaw, 1e-9);
+        EXPECT_EQ(robot.answer("getcurrentaction", Json::Value())["id"].asUInt(), 0u);
+    }
+}
+
+// A motion under way stays running however often it is polled; a cancel stops it where it is,
+// and the next motion takes its time again.
+TEST(RobotMotionTest, ACancelStopsAMotionOnItsWay) {
+    RobotState robot;
+    robot.setPose(SimPose{1.0, 2.0});
+    robot.setMotionSpeeds(0.001, 0.001);  // 200 s for one step
+    const std::uint32_t id =
+        robot.answer("moveby", parse_json(R"({"direction":0,"options":{}})"))["id"].asUInt();
+    for (int poll = 0; poll < 3; ++poll) {
+        EXPECT_EQ(robot.answer("actionstatus", action_id(id))["code"].asInt(), kActionRunning);
+    }
+    EXPECT_EQ(robot.answer("actionstage", action_id(id)).asString(), "ActionRunning");
+
+    robot.answer("cancelaction", action_id(id));
+
+    EXPECT_EQ(robot.answer("actionstatus", action_id(id))["code"].asInt(), kActionStopped);
+    EXPECT_EQ(robot.answer("getactionreason", action_id(id)).asString(), "cancelled");
+    EXPECT_EQ(robot.answer("getcurrentaction", Json::Value())["id"].asUInt(), 0u);
+    EXPECT_EQ(robot.pose(), (SimPose{1.0, 2.0}));
+    const std::uint32_t next =
+        robot.answer("rotate", parse_json(R"({"angle":1.0,"options":{}})"))["id"].asUInt();
+    EXPECT_EQ(robot.answer("actionstatus", action_id(next))["code"].asInt(), kActionRunning);
 }
 
 SimLine wall(float startX, float startY, float endX, float endY) {
