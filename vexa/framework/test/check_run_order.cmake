@@ -1,5 +1,5 @@
 # Lists the cases of PROGRAM and checks that they come in the order of the file EXPECTED (one
-# "Suite.Case" a line), each once; with COMPLETE on, that every expected case is there.
+# "Suite.Case" a line), each once, and that every expected case is there.
 execute_process(COMMAND ${PROGRAM} --gtest_list_tests OUTPUT_VARIABLE listing
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -29,7 +29,7 @@ foreach(name IN LISTS listed)
 endforeach()
 list(LENGTH listed listedCount)
 list(LENGTH expected expectedCount)
-if(COMPLETE AND NOT listedCount EQUAL expectedCount)
+if(NOT listedCount EQUAL expectedCount)
   message(FATAL_ERROR "${listedCount} cases registered, ${expectedCount} expected")
 endif()
 message(STATUS "${listedCount} cases in the expected order")

@@ -52,7 +52,7 @@ std::chrono::milliseconds elapsed_since(std::chrono::steady_clock::time_point st
                                                                  start);
 }
 
-// A value that counts its living copies, to see when the last synchronizer holding one is gone.
+// A value that counts its living copies, to see when the last awaited result holding one is gone.
 struct Tracked {
     static std::atomic<int> alive;
     Tracked() { ++alive; }
@@ -126,7 +126,7 @@ TEST(AwaitForConcurrencyTest, LateCompletionIsStoredWhereNobodyWaitsAndReleasedW
     Callback<Tracked>::type kept;
     const auto keep = [&](Callback<Tracked>::type done) { kept = done; };
     EXPECT_THROW((awaitFor<Tracked, TestPolicy>(10, keep)), TimedOut);
-    EXPECT_EQ(Tracked::alive, before + 1) << "the completion keeps the synchronizer";
+    EXPECT_EQ(Tracked::alive, before + 1) << "the completion keeps the awaited result";
 
     std::thread late([&] { kept(kSuccess, Tracked()); });
     late.join();
@@ -344,6 +344,85 @@ TEST(CallerDeadlineTest, ACallerThatWaitsNoTimeHasNoneLeft) {
             TimedOut);
         EXPECT_EQ(left, 0) << timeoutMs;
     }
+}
+
+// A wait in periods asks whether to stop before each period, even when the answer is already
+// there; no periods time out at once, whatever came; the answer, its failure or the last period
+// end it. The transport is told the end of the last period.
+TEST(AwaitInPeriodsTest, StopsAnswersAndTimeOuts) {
+    enum Outcome { Value, Stopped, TimesOut, Fails };
+    const struct {
+        const char* name;
+        unsigned int periods;
+        int stopAtAsk;  // 0: never
+        boost::optional<boost::system::error_code> answer;
+        Outcome outcome;
+        int asks;
+    } cases[] = {
+        {"answered", 3, 0, kSuccess, Value, 1},
+        {"stop before an answer already there", 3, 1, kSuccess, Stopped, 1},
+        {"no periods", 0, 0, kSuccess, TimesOut, 0},
+        {"silent", 3, 0, boost::none, TimesOut, 3},
+        {"stop in the last period", 3, 3, boost::none, Stopped, 3},
+        {"refused", 3, 0, kRefused, Fails, 1},
+    };
+    for (const auto& c : cases) {
+        int asks = 0;
+        int left = -1;
+        const auto stop = [&] { return ++asks == c.stopAtAsk; };
+        const auto operation = [&](IntCompletion done) {
+            left = CallerDeadline::remainingMs(99);
+            if (c.answer) {
+                done(*c.answer, 7);
+            }
+        };
+        Outcome outcome = Value;
+        try {
+            const boost::optional<int> value =
+                awaitInPeriods<int, TestPolicy>(c.periods, 1, stop, operation);
+            outcome = value ? Value : Stopped;
+            if (value) {
+                EXPECT_EQ(*value, 7) << c.name;
+            }
+        } catch (const TimedOut&) {
+            outcome = TimesOut;
+        } catch (const Failed& failed) {
+            outcome = Fails;
+            EXPECT_EQ(failed.code, kRefused) << c.name;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(asks, c.asks) << c.name;
+        EXPECT_GE(left, 0) << c.name;
+        EXPECT_LE(left, static_cast<int>(c.periods)) << c.name;
+    }
+}
+
+// An answer from another thread ends the period it comes in; a stop asked from another thread
+// ends the wait at the next period, and the late answer is released with its completion.
+TEST(AwaitInPeriodsConcurrencyTest, AnswerOrStopFromAnotherThread) {
+    std::promise<IntCompletion> handedOver;
+    std::thread transport(
+        [future = handedOver.get_future()]() mutable { future.get()(kSuccess, 5); });
+    const auto never = [] { return false; };
+    const boost::optional<int> value = awaitInPeriods<int, TestPolicy>(
+        1000000, 5, never, [&](IntCompletion done) { handedOver.set_value(done); });
+    transport.join();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, 5);
+
+    const int before = Tracked::alive;
+    std::atomic<bool> stop{false};
+    Callback<Tracked>::type kept;
+    std::thread stopper([&] { stop = true; });
+    const boost::optional<Tracked> stopped = awaitInPeriods<Tracked, TestPolicy>(
+        1000000, 5, [&] { return stop.load(); },
+        [&](Callback<Tracked>::type done) { kept = done; });
+    stopper.join();
+    EXPECT_FALSE(stopped);
+    kept(kSuccess, Tracked());
+    EXPECT_EQ(Tracked::alive, before + 1) << "the completion keeps the awaited result";
+    kept.clear();
+    EXPECT_EQ(Tracked::alive, before);
 }
 
 }  // namespace

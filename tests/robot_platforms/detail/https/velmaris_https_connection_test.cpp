@@ -41,6 +41,10 @@ using detail::VelmarisHttpsRequest;
 using detail::VelmarisHttpsResponse;
 using vexa::test::sim::Behaviour;
 
+// The flags of a synchronous request, as the cube configuration upload sets them.
+constexpr bool kFollowsRedirects = false;
+constexpr bool kLowSpeedLimit = false;
+
 boost::shared_ptr<VelmarisHttpsRequest> https_request(const std::string& method,
                                                       const std::string& resource) {
     return boost::make_shared<VelmarisHttpsRequest>(method, resource);
@@ -247,7 +251,7 @@ TEST_F(VelmarisHttpsConnectionSimTest, SyncRequestUploadsOverPlainHttpOnTheCalle
     const std::string body = "{\"base\":{}}\n";
     request->setBody(std::vector<unsigned char>(body.begin(), body.end()));
     const boost::shared_ptr<VelmarisHttpsResponse> response =
-        upload->syncRequest(request, 30000, false, false);
+        upload->syncRequest(request, 30000, kFollowsRedirects, kLowSpeedLimit);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->getStatus().substr(0, 12), "HTTP/1.1 200");
     ASSERT_EQ(rest_.cubeUploads().size(), 1u);
@@ -260,7 +264,7 @@ TEST_F(VelmarisHttpsConnectionSimTest, SyncRequestUploadsOverPlainHttpOnTheCalle
                                       "Content-Length: 0\r\n\r\n")
                            .times(1));
     const boost::shared_ptr<VelmarisHttpsResponse> moved =
-        upload->syncRequest(request, 30000, false, false);
+        upload->syncRequest(request, 30000, kFollowsRedirects, kLowSpeedLimit);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->getStatus(), "HTTP/1.1 301 Moved");
     EXPECT_EQ(moved->getHeaders().at("Location").getAsString(), "/elsewhere");
@@ -270,7 +274,7 @@ TEST_F(VelmarisHttpsConnectionSimTest, SyncRequestUploadsOverPlainHttpOnTheCalle
     const unsigned short closedPort = rest_.cubePort();
     rest_.stop();
     upload->asyncConnect("http://127.0.0.1", closedPort);
-    EXPECT_FALSE(upload->syncRequest(request, 30000, false, false));
+    EXPECT_FALSE(upload->syncRequest(request, 30000, kFollowsRedirects, kLowSpeedLimit));
 }
 
 // What a transfer's pace makes of it: silence and a stall end it within about a second,
@@ -379,8 +383,9 @@ TEST_F(VelmarisHttpsConnectionSimTest, LogsEachHandOverAndATransferHandleThatCan
     const auto upload = boost::make_shared<VelmarisHttpsConnection>();
     upload->asyncConnect("http://127.0.0.1", rest_.cubePort());
     g_failEasyHandles = true;
-    const boost::shared_ptr<VelmarisHttpsResponse> response = upload->syncRequest(
-        https_request("PUT", "/service/system/cube/config"), 30000, false, false);
+    const boost::shared_ptr<VelmarisHttpsResponse> response =
+        upload->syncRequest(https_request("PUT", "/service/system/cube/config"), 30000,
+                            kFollowsRedirects, kLowSpeedLimit);
     g_failEasyHandles = false;
     EXPECT_FALSE(response);
     std::vector<std::string> warnings;

@@ -7,6 +7,8 @@
 //
 //     Pose pose = awaitFor<Pose, ErrorPolicy>(
 //         30000, boost::bind(&Client::asyncGetPose, client, _1));
+//
+// awaitInPeriods does the same for a caller that may be asked to stop while it waits.
 #pragma once
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <type_traits>
 
 #include <boost/function.hpp>
+#include <boost/optional/optional.hpp>
 
 #include "system/detail/futex_word.h"
 #include "system/util/caller_deadline.h"
@@ -168,6 +171,14 @@ struct AwaitCompletion<Void> {
     AwaitedShare<Void> share;
 };
 
+// The steady-clock moment `ms` milliseconds from now, or about a century from now for a longer
+// wait (the clock's range ends within three).
+inline std::chrono::steady_clock::time_point deadline_after(std::uint64_t ms) {
+    constexpr std::uint64_t kLongestMs = std::uint64_t(100) * 366 * 24 * 3600 * 1000;
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(static_cast<std::int64_t>(ms < kLongestMs ? ms : kLongestMs));
+}
+
 }  // namespace detail
 
 // Throws what the operation throws (boost::bad_function_call for an empty one) and what H
@@ -194,6 +205,38 @@ typename detail::await_types_<T>::return_type awaitFor(
     } else {
         return result->value();
     }
+}
+
+// awaitFor for a waiter that may be told to stop while it waits: the wait is cut into `periods`
+// periods of `periodMs` each, and `stopRequested()` is asked before each. Returns the delivered
+// value, or nothing when stopRequested() said to stop; the request then stays with its transport,
+// and its late answer lands where nobody reads it. When the periods run out without a result (at
+// once for none, whatever came meanwhile), H::timeout().
+template <class T, class H, class StopRequested>
+boost::optional<T> awaitInPeriods(unsigned int periods, unsigned int periodMs,
+                                  StopRequested stopRequested,
+                                  typename detail::await_types_<T>::operation operation) {
+    static_assert(!std::is_same<T, Void>::value, "a call without a result has nothing to return");
+    const detail::AwaitedShare<T> result(detail::AwaitedResult<T>::create());
+    {
+        const CallerDeadline deadline(
+            detail::deadline_after(static_cast<std::uint64_t>(periods) * periodMs));
+        operation(detail::AwaitCompletion<T>{result});
+    }
+
+    for (unsigned int period = 0; period < periods; ++period) {
+        if (stopRequested()) {
+            return boost::none;
+        }
+        if (result->waitUntil(std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(periodMs))) {
+            H::handle(result->errorCode());
+            return result->value();
+        }
+    }
+    H::timeout();
+    H::handle(result->errorCode());
+    return result->value();
 }
 
 }  // namespace vexa::system::util

@@ -28,6 +28,12 @@ typedef std::chrono::steady_clock HttpsClock;
 // Easy handles kept for later transfers, and connections kept open for them.
 constexpr std::size_t kMaxIdleHandles = 16;
 
+// What State::describe is told of a transfer: whether a peer that stalls below a low rate is given
+// up on early, and whether the transfer runs on the worker (else on the caller's thread).
+constexpr bool kLowSpeedLimit = true;
+constexpr bool kOnTheWorker = true;
+constexpr bool kOnTheCallersThread = false;
+
 // Guards the one library initialisation.
 std::mutex g_httpsInitLock;
 bool g_httpsInitialised = false;
@@ -522,7 +528,8 @@ bool HttpsEngine::send(unsigned int id, const std::string& method, const std::st
     transfer.headerLines = headerLines;
     transfer.body = body;
     transfer.followLocation = followLocation;
-    std::unique_ptr<HttpsTransferState> state = state_->describe(transfer, true, true);
+    std::unique_ptr<HttpsTransferState> state =
+        state_->describe(transfer, kLowSpeedLimit, kOnTheWorker);
     state->id = id;
     const HttpsClock::time_point now = HttpsClock::now();
     state->hasDeadline = true;
@@ -550,7 +557,8 @@ bool HttpsEngine::send(unsigned int id, const std::string& method, const std::st
 
 int HttpsEngine::perform(const HttpsTransfer& transfer, unsigned long timeLimitMs,
                          bool lowSpeedLimit, HttpsReply& reply) const {
-    std::unique_ptr<HttpsTransferState> state = state_->describe(transfer, lowSpeedLimit, false);
+    std::unique_ptr<HttpsTransferState> state =
+        state_->describe(transfer, lowSpeedLimit, kOnTheCallersThread);
     if (timeLimitMs != 0) {
         state->hasDeadline = true;
         state->deadline = HttpsClock::now() + std::chrono::milliseconds(timeLimitMs);

@@ -5,7 +5,8 @@
 //     Path path = call(&VelmarisAsyncClient::asyncGetRemainingPath, actionId_);
 //     callWithin(1000, &VelmarisAsyncClient::asyncSetVelocity, actionId_, vx, vy, omega);
 //
-// awaitCall does the same on a client of any class, for operations only one transport offers.
+// awaitCall does the same on a client of any class, for operations only one transport offers;
+// awaitCallInPeriods for a caller that may be asked to stop while it waits.
 // The client is only named here; the source file that calls includes the client's header.
 #pragma once
 
@@ -44,6 +45,18 @@ auto awaitCall(int timeoutMs, const boost::shared_ptr<Client>& client, Operation
     using Result = typename operation_result<Operation>::type;
     return system::util::awaitFor<Result, VelmarisErrorHandler>(
         timeoutMs, boost::bind(operation, client, args..., boost::placeholders::_1));
+}
+
+// awaitCall with the wait cut into `periods` periods of `periodMs`, `stopRequested()` asked before
+// each: the result, or nothing when it asked to stop (system::util::awaitInPeriods).
+template <class Client, class StopRequested, class Operation, class... Args>
+auto awaitCallInPeriods(unsigned int periods, unsigned int periodMs, StopRequested stopRequested,
+                        const boost::shared_ptr<Client>& client, Operation operation,
+                        const Args&... args) {
+    using Result = typename operation_result<Operation>::type;
+    return system::util::awaitInPeriods<Result, VelmarisErrorHandler>(
+        periods, periodMs, stopRequested,
+        boost::bind(operation, client, args..., boost::placeholders::_1));
 }
 
 class VelmarisClientCalls {

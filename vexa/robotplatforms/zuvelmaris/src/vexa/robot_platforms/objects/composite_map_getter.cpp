@@ -5,10 +5,11 @@
 #include <exception>
 #include <functional>
 
-#include <boost/chrono/duration.hpp>
+#include <type_traits>
+#include <utility>
+
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional.hpp>
-#include <boost/thread/lock_types.hpp>
 
 #include "core/line.h"
 #include "core/location.h"
@@ -19,10 +20,9 @@
 #include "features/location_provider/map_caster.h"
 #include "features/location_provider/points_map.h"
 #include "features/location_provider/rectangle_area_map.h"
-#include "system/util/async_synchronizer.h"
 #include "system/util/uuid.h"
 #include "vexa/robot_platforms/detail/velmaris_async_client.h"
-#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/detail/velmaris_client_calls.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
 #include "vexa/robot_platforms/objects/grid_map_layer.h"
 #include "vexa/robot_platforms/objects/image_features_map_layer.h"
@@ -49,7 +49,6 @@ using features::location_provider::PointsMap;
 using features::location_provider::RectangleAreaMap;
 using features::location_provider::detail::map_caster;
 using robot_platforms::detail::VelmarisAsyncClient;
-using robot_platforms::detail::VelmarisErrorHandler;
 
 namespace {
 
@@ -241,63 +240,49 @@ bool CompositeMapGetter::checkAndSetItemInGetting_(const std::string& item) {
     return true;
 }
 
-// Each period is one timed wait on the synchronizer, and every return from it uses the period up
-// (notified, timed out or spurious). Cancel is polled before each period; a request given up
-// stays with the client, whose late answer lands in the synchronizer nobody reads.
-template <class T>
-CompositeMapGetter::AsyncResultWaitResult CompositeMapGetter::waitAsyncResult_(
-    const boost::shared_ptr<Synchronizer<T>>& sync, T& value) {
+// One awaited call in the callback's periods, cancel asked before each; a request given up stays
+// with the client, whose late answer lands where nobody reads it. A refusal of the item is Failed;
+// every other failure, and running out of periods, throws.
+template <class T, class Operation, class... Args>
+CompositeMapGetter::AsyncResultWaitResult CompositeMapGetter::request_(T& value,
+                                                                       Operation operation,
+                                                                       const Args&... args) {
+    static_assert(
+        std::is_same<typename robot_platforms::detail::operation_result<Operation>::type, T>::value,
+        "the operation delivers another type");
     unsigned int periods = 0;
     unsigned int periodMs = 0;
     progressCb_->getWaitTimeForCompositeMapGetter(periods, periodMs);
-    for (unsigned int period = 0; period < periods; ++period) {
-        if (progressCb_->isCompositeMapGetterCancelRequested()) {
+    const ProgressCallbackBase& progress = *progressCb_;
+    try {
+        boost::optional<T> answer = robot_platforms::detail::awaitCallInPeriods(
+            periods, periodMs,
+            [&progress] { return progress.isCompositeMapGetterCancelRequested(); },
+            argument_.client, operation, args...);
+        if (!answer) {
             return Cancelled;
         }
-        boost::unique_lock<boost::mutex> lock(sync->mutex);
-        if (!sync->done) {
-            sync->condition.wait_for(lock, boost::chrono::milliseconds(periodMs));
-        }
-        if (!sync->done) {
-            continue;
-        }
-        try {
-            VelmarisErrorHandler::handle(sync->errorCode);
-        } catch (const UnsupportedCommandException&) {
-            return Failed;
-        } catch (const HttpForbiddenException&) {
-            return Failed;
-        } catch (const HttpNotFoundException&) {
-            return Failed;
-        }
-        value = sync->value;
+        value = std::move(*answer);
         return Ok;
+    } catch (const UnsupportedCommandException&) {
+        return Failed;
+    } catch (const HttpForbiddenException&) {
+        return Failed;
+    } catch (const HttpNotFoundException&) {
+        return Failed;
     }
-    VelmarisErrorHandler::timeout();
-}
-
-template <class T, class Start>
-CompositeMapGetter::AsyncResultWaitResult CompositeMapGetter::request_(T& value, Start start) {
-    const boost::shared_ptr<Synchronizer<T>> sync = boost::make_shared<Synchronizer<T>>();
-    start(*argument_.client, sync->getCallback());
-    return waitAsyncResult_(sync, value);
 }
 
 CompositeMapGetter::RectangleF CompositeMapGetter::getKnownArea(MapType type, MapKind kind) {
     RectangleF area;
-    const AsyncResultWaitResult result =
-        request_(area, [&](VelmarisAsyncClient& client, auto done) {
-            client.asyncGetKnownArea(type, kind, done);
-        });
-    return result == Ok ? area : RectangleF();
+    return request_(area, &VelmarisAsyncClient::asyncGetKnownArea, type, kind) == Ok ? area
+                                                                                     : RectangleF();
 }
 
 bool CompositeMapGetter::getMapKinds(std::vector<MapKind>& kinds) {
     kinds.clear();
     std::vector<MapKind> reported;
-    if (request_(reported, [](VelmarisAsyncClient& client, auto done) {
-            client.asyncGetMapKinds(done);
-        }) != Ok) {
+    if (request_(reported, &VelmarisAsyncClient::asyncGetMapKinds) != Ok) {
         return false;
     }
     kinds = std::move(reported);
@@ -307,9 +292,7 @@ bool CompositeMapGetter::getMapKinds(std::vector<MapKind>& kinds) {
 Map CompositeMapGetter::fetchMap_(MapType type, MapKind kind, const RectangleF* area) {
     const RectangleF bounds = area ? *area : getKnownArea(MapTypeBitmap8Bit, MapKindExplorerMap);
     Map map;
-    if (request_(map, [&](VelmarisAsyncClient& client, auto done) {
-            client.asyncGetMap(type, bounds, kind, done);
-        }) != Ok) {
+    if (request_(map, &VelmarisAsyncClient::asyncGetMap, type, bounds, kind) != Ok) {
         return Map();
     }
     return map;
@@ -392,9 +375,7 @@ boost::shared_ptr<LineMapLayer> CompositeMapGetter::getLineMapLayer(
     features::artifact_provider::ArtifactUsage usage, const std::string& usageText, bool keep) {
     const boost::shared_ptr<LineMapLayer> layer = new_composite_map_layer<LineMapLayer>(usageText);
     std::vector<core::Line> lines;
-    if (request_(lines, [&](VelmarisAsyncClient& client, auto done) {
-            client.asyncGetLines(usage, done);
-        }) != Ok) {
+    if (request_(lines, &VelmarisAsyncClient::asyncGetLines, usage) != Ok) {
         return keep ? layer : nullptr;
     }
     for (const core::Line& line : lines) {
@@ -413,8 +394,7 @@ boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
     const boost::shared_ptr<PoseMapLayer> layer =
         new_composite_map_layer<PoseMapLayer>("home_dock_pose");
     std::vector<core::PoseEntry> docks;
-    const AsyncResultWaitResult result = request_(
-        docks, [](VelmarisAsyncClient& client, auto done) { client.asyncGetHomeDocks(done); });
+    const AsyncResultWaitResult result = request_(docks, &VelmarisAsyncClient::asyncGetHomeDocks);
     if (result == Ok && docks.size() == 1) {
         // A single dock is the home dock, whatever it is called; only its pose is kept.
         layer->poses()[kHomeDockName] = home_dock_entry(docks.front().pose());
@@ -432,9 +412,7 @@ boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
     }
 
     boost::optional<core::Pose> homePose;
-    if (request_(homePose, [](VelmarisAsyncClient& client,
-                              auto done) { client.asyncGetHomePose(done); }) != Ok ||
-        !homePose) {
+    if (request_(homePose, &VelmarisAsyncClient::asyncGetHomePose) != Ok || !homePose) {
         return nullptr;
     }
     layer->poses()[kHomeDockName] = home_dock_entry(*homePose);
@@ -444,8 +422,7 @@ boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getHomeDockPoseMapLayer() {
 boost::shared_ptr<PoseMapLayer> CompositeMapGetter::getPOIMapLayer() {
     const boost::shared_ptr<PoseMapLayer> layer =
         new_composite_map_layer<PoseMapLayer>("point_of_interest");
-    if (request_(layer->poses(),
-                 [](VelmarisAsyncClient& client, auto done) { client.asyncGetPOIs(done); }) != Ok) {
+    if (request_(layer->poses(), &VelmarisAsyncClient::asyncGetPOIs) != Ok) {
         return nullptr;
     }
     return layer;

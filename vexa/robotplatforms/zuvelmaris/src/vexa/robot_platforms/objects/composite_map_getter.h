@@ -20,14 +20,8 @@
 #include "features/artifact_provider/artifact_usage.h"
 #include "vexa/robot_platforms/detail/velmaris_records_fwd.h"
 
-namespace vexa::system::util {
-template <class T, class H>
-class AsyncSynchronizer;
-}
-
 namespace vexa::robot_platforms::detail {
 class VelmarisAsyncClient;
-class VelmarisErrorHandler;
 }  // namespace vexa::robot_platforms::detail
 
 namespace vexa::robot_platforms::objects {
@@ -100,22 +94,15 @@ private:
     using MapType = features::location_provider::MapType;
     using MapKind = features::location_provider::MapKind;
     using RectangleF = features::location_provider::RectangleF;
-    template <class T>
-    using Synchronizer =
-        system::util::AsyncSynchronizer<T, robot_platforms::detail::VelmarisErrorHandler>;
 
     struct Step;
 
     // False, without announcing the item, when a cancel is requested.
     bool checkAndSetItemInGetting_(const std::string& item);
-    // One bounded wait for one answer; see the source for its steps.
-    template <class T>
-    AsyncResultWaitResult waitAsyncResult_(const boost::shared_ptr<Synchronizer<T>>& sync,
-                                           T& value);
-    // Calls `start(client, completion)` with a fresh completion and waits for the answer into
-    // `value`.
-    template <class T, class Start>
-    AsyncResultWaitResult request_(T& value, Start start);
+    // Calls the client operation with the arguments and waits for its answer into `value`, in
+    // the callback's periods; see the source for the outcomes.
+    template <class T, class Operation, class... Args>
+    AsyncResultWaitResult request_(T& value, Operation operation, const Args&... args);
 
     // The controller's feature map kinds (the points map alone when it refuses to name them), as
     // one step each for the kinds that have a feature map; maps bounded by `area`.

@@ -27,6 +27,10 @@ const char* const kCubeConfigResource = "/service/system/cube/config";
 constexpr unsigned long kCubeConfigTimeoutMs = 30000;
 // Only the status counts; what the service says beyond this much is not worth reading.
 constexpr std::size_t kCubeConfigReplyBytesKept = 4096;
+// Redirects are not followed: the upload goes to this host or nowhere.
+constexpr bool kCubeConfigFollowsRedirects = false;
+// The time-out alone bounds the exchange; a slow service is not given up on sooner.
+constexpr bool kCubeConfigLowSpeedLimit = false;
 const unsigned char kCubeConfigByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 // The file's document, after an optional UTF-8 byte-order mark; false when it is not one JSON
@@ -72,9 +76,9 @@ bool VelmarisSystemResourceImpl::setCubeConfig(const std::string& path) {
     const auto request = boost::make_shared<VelmarisHttpsRequest>("PUT", kCubeConfigResource);
     request->setHeaders(HttpHeaders());
     request->setBody(cube_config_body(document));
-    // Redirects are not followed: the upload goes to this host or nowhere.
-    const boost::shared_ptr<VelmarisHttpsResponse> response = connection->syncRequest(
-        request, kCubeConfigTimeoutMs, false, false, kCubeConfigReplyBytesKept);
+    const boost::shared_ptr<VelmarisHttpsResponse> response =
+        connection->syncRequest(request, kCubeConfigTimeoutMs, kCubeConfigFollowsRedirects,
+                                kCubeConfigLowSpeedLimit, kCubeConfigReplyBytesKept);
     if (!response) {
         return false;
     }
