@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -131,6 +132,26 @@ std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, v
     return n;
 }
 
+// Sizes the body's buffer once, by the length the reply declares, before its first byte: a large
+// reply then costs its size, where growing the buffer would cost up to twice that and a copy of
+// it at every step. A declared length above the engine's bound fails the transfer at once. The
+// length is the peer's word only: it reserves address space, and memory only as bytes arrive.
+bool https_size_body(HttpsTransferState& transfer) {
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) !=
+            CURLE_OK ||
+        declared <= 0) {
+        return true;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(declared), transfer.keptBodyBytes));
+    if (wanted > transfer.maxBodyBytes) {
+        return false;
+    }
+    transfer.reply.body.reserve(wanted);
+    return true;
+}
+
 // Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
 // worth keeping ends it there.
 std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, void* target) {
@@ -140,6 +161,9 @@ std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, v
     // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
     std::vector<unsigned char>& body = transfer.reply.body;
+    if (body.empty() && !https_size_body(transfer)) {
+        return 0;
+    }
     const std::size_t room = transfer.keptBodyBytes - std::min(transfer.keptBodyBytes, body.size());
     if (n > room) {
         body.insert(body.end(), bytes, bytes + room);
