@@ -28,6 +28,9 @@ typedef std::chrono::steady_clock HttpsClock;
 
 // Easy handles kept for later transfers, and connections kept open for them.
 constexpr std::size_t kMaxIdleHandles = 16;
+// Receive buffers: the largest TLS record's plaintext, and that of a blocking transfer.
+constexpr long kTlsRecordBytes = 16 * 1024;
+constexpr long kBlockingReceiveBufferBytes = 512 * 1024;
 
 // Guards the one library initialisation.
 std::mutex g_httpsInitLock;
@@ -442,7 +445,13 @@ bool HttpsEngine::State::open(HttpsTransferState& state) {
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
         curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 600L);
     }
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 524288L);
+    // libcurl allocates the receive buffer at the start of every transfer and frees it at its
+    // end, even on a kept handle. At 512 KiB that is past the allocator's small-block pools:
+    // with eight callers it ends up handed back to the kernel and faulted in again for every
+    // request. An asynchronous transfer reads TLS records of at most 16 KiB anyway, so it gets a
+    // buffer of that size; a blocking one keeps the large buffer.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
+                     state.asynchronous ? kTlsRecordBytes : kBlockingReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4500L);
     if (state.lowSpeedLimit) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 100L);
