@@ -445,13 +445,17 @@ bool HttpsEngine::State::open(HttpsTransferState& state) {
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
         curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 600L);
     }
-    // libcurl allocates the receive buffer at the start of every transfer and frees it at its
-    // end, even on a kept handle. At 512 KiB that is past the allocator's small-block pools:
-    // with eight callers it ends up handed back to the kernel and faulted in again for every
-    // request. An asynchronous transfer reads TLS records of at most 16 KiB anyway, so it gets a
-    // buffer of that size; a blocking one keeps the large buffer.
+    // libcurl allocates the receive buffer, and over TLS a send buffer for the request, at the
+    // start of every transfer and frees them at its end, even on a kept handle. At 512 and 64 KiB
+    // they lie past the allocator's small-block pools: with eight callers they end up handed back
+    // to the kernel and faulted in again for every request. An asynchronous transfer moves TLS
+    // records of at most 16 KiB anyway, so both buffers are of that size; a blocking transfer
+    // keeps the large receive buffer.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
                      state.asynchronous ? kTlsRecordBytes : kBlockingReceiveBufferBytes);
+    if (state.asynchronous) {
+        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kTlsRecordBytes);
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4500L);
     if (state.lowSpeedLimit) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 100L);
