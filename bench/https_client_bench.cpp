@@ -401,7 +401,16 @@ int parallel_child(unsigned short port, const std::string& caFile, double block,
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api/core/" + kPosePath;
     VelmarisHttpsClient client(caFile);
     client.fakeConnect("https://127.0.0.1", port);
-    const auto clientCall = [&] { await_pose(client); };
+    // A failed call is counted and reported, not fatal: a loaded machine may let one pass the
+    // engine's idle limit.
+    std::atomic<long> failures{0};
+    const auto clientCall = [&] {
+        try {
+            await_pose(client);
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    };
     const auto makeCaller = [&] { return std::function<void()>(clientCall); };
     const auto makeFloor = [&] {
         const auto handle = std::make_shared<FloorHandle>(url, caFile);
@@ -432,8 +441,8 @@ int parallel_child(unsigned short port, const std::string& caFile, double block,
     std::sort(ratios.begin(), ratios.end());
     std::sort(clientCpu.begin(), clientCpu.end());
     std::sort(floorCpu.begin(), floorCpu.end());
-    std::printf("%.3f %.1f %.1f\n", quantile(ratios, 0.5), quantile(clientCpu, 0.5),
-                quantile(floorCpu, 0.5));
+    std::printf("%.3f %.1f %.1f %ld\n", quantile(ratios, 0.5), quantile(clientCpu, 0.5),
+                quantile(floorCpu, 0.5), failures.load());
     client.close();
     return 0;
 }
@@ -447,9 +456,12 @@ void compare_parallel_runs(unsigned short port, const std::string& caFile, doubl
                                          " --ca-file=" + caFile + " " + std::to_string(block) +
                                          " 10"));
         double ratio = 0.0, cpuC = 0.0, cpuF = 0.0;
-        out >> ratio >> cpuC >> cpuF;
-        std::printf("  run %2d: throughput ratio %.2f, client CPU %5.1f us/call, floor %5.1f\n",
-                    i + 1, ratio, cpuC, cpuF);
+        long failed = 0;
+        out >> ratio >> cpuC >> cpuF >> failed;
+        std::printf(
+            "  run %2d: throughput ratio %.2f, client CPU %5.1f us/call, floor %5.1f, %ld calls "
+            "failed\n",
+            i + 1, ratio, cpuC, cpuF, failed);
         ratios.push_back(ratio);
         clientCpu.push_back(cpuC);
         floorCpu.push_back(cpuF);
