@@ -14,6 +14,7 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <openssl/ssl.h>
 #include <pthread.h>
 
 #include "system/detail/thread_name.h"
@@ -55,6 +56,13 @@ void https_tls_lock(int mode, int type, const char* /*file*/, int /*line*/) {
     }
 }
 #endif
+
+// OpenSSL, as libcurl sets it up, frees a connection's record buffers whenever the connection
+// falls idle and allocates them again for the next request; a kept connection keeps them.
+CURLcode https_keep_tls_buffers(CURL*, void* context, void*) {
+    SSL_CTX_clear_mode(static_cast<SSL_CTX*>(context), SSL_MODE_RELEASE_BUFFERS);
+    return CURLE_OK;
+}
 
 void https_share_lock(CURL*, curl_lock_data, curl_lock_access, void*) {
     g_httpsShareLock.lock();
@@ -455,6 +463,7 @@ bool HttpsEngine::State::open(HttpsTransferState& state) {
                      state.asynchronous ? kTlsRecordBytes : kBlockingReceiveBufferBytes);
     if (state.asynchronous) {
         curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kTlsRecordBytes);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, https_keep_tls_buffers);
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4500L);
     if (state.lowSpeedLimit) {
