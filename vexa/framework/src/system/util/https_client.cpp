@@ -29,7 +29,8 @@ typedef std::chrono::steady_clock HttpsClock;
 
 // Easy handles kept for later transfers, and connections kept open for them.
 constexpr std::size_t kMaxIdleHandles = 16;
-// Receive buffers: the largest TLS record's plaintext, and that of a blocking transfer.
+// Transfer buffers: the largest TLS record's plaintext, and the receive buffer of a blocking
+// transfer.
 constexpr long kTlsRecordBytes = 16 * 1024;
 constexpr long kBlockingReceiveBufferBytes = 512 * 1024;
 
