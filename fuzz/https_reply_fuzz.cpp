@@ -41,8 +41,9 @@ bool is_decoding_code(const boost::system::error_code& code) {
     }
 }
 
+// By value: a handler may take the body of the response it is given.
 template <class T>
-void decode_once(const VelmarisHttpsResponse& response) {
+void decode_once(VelmarisHttpsResponse response) {
     int calls = 0;
     response_handler_<T>::handle(
         [&calls](const boost::system::error_code& code, const T&) {

@@ -259,7 +259,7 @@ private:
         piece_ = "HTTP/1.1 " + std::to_string(streamed_.status) + " " +
                  std::string(http::obsolete_reason(status)) +
                  "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                 std::to_string(streamed_.bodyBytes) + "\r\n\r\n";
+                 std::to_string(streamed_.declaredBytes.value_or(streamed_.bodyBytes)) + "\r\n\r\n";
         writePiece();
     }
 
@@ -277,7 +277,9 @@ private:
     void nextPiece() {
         const std::uint64_t end = std::min(streamed_.bodyBytes, streamed_.stallAfter);
         if (streamedSent_ >= end) {
-            if (streamedSent_ < streamed_.bodyBytes) {
+            if (streamedSent_ < streamed_.bodyBytes && streamed_.closeAtStall) {
+                closeNow();
+            } else if (streamedSent_ < streamed_.bodyBytes) {
                 sim_.hold(this->shared_from_this());  // stalled: neither written nor read
             } else {
                 read();

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,18 +50,22 @@ struct RestRequest {
 };
 
 // A reply the simulator writes itself: the status line, the two headers "Content-Type:
-// application/octet-stream" and "Content-Length: <bodyBytes>", then the body, `head` first and
-// `fill` bytes after it, in writes of `pieceBytes` with `gap` before every write of the body but
-// the first. After `stallAfter` body bytes nothing more is written and the connection is held
-// open without reading, as a controller that hangs mid-reply.
+// application/octet-stream" and "Content-Length: <declaredBytes, else bodyBytes>", then the
+// body, `head` first and `fill` bytes after it, in writes of `pieceBytes` with `gap` before every
+// write of the body but the first. After `stallAfter` body bytes nothing more is written and the
+// connection is held open without reading, as a controller that hangs mid-reply, or with
+// `closeAtStall` closed, as one that dies mid-reply.
 struct RestStreamedReply {
     unsigned status = 200;
     std::string head;
     std::uint64_t bodyBytes = 0;
+    // A length other than the body's, as a peer that lies about it declares.
+    std::optional<std::uint64_t> declaredBytes;
     char fill = '\0';
     std::size_t pieceBytes = std::size_t(256) * 1024;
     std::chrono::milliseconds gap{0};
     std::uint64_t stallAfter = std::numeric_limits<std::uint64_t>::max();
+    bool closeAtStall = false;
 };
 
 // The map package of a bitmap layer `kind` of `width` x `height` cells, every cell `cell`, as

@@ -2,13 +2,13 @@
 // map package that takes seconds to arrive arrives whole, and the cube configuration upload,
 // which needs only the status, keeps a few KiB of a reply of any size. Time and memory are
 // printed; memory is bounded in the plain build.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
 #include "features/location_provider/map.h"
@@ -16,10 +16,10 @@
 #include "support/robot_platforms/fake_async_client.h"
 #include "support/robot_platforms/https_sim_client.h"
 #include "support/temp_dir.h"
-#include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/features/velmaris_system_resource_impl.h"
 #include "vexa/robot_platforms/detail/https/velmaris_https_connection.h"
-#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/https_handle/detail/response_handler.h"
+#include "vexa/robot_platforms/velmaris/error_code.h"
 
 namespace vexa::robot_platforms::test {
 namespace {
@@ -34,47 +34,140 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// What one map download gave: the completion's code and map, the time until the completion and
+// the peak memory the download added.
+struct MapDownload {
+    boost::system::error_code code;
+    Map map;
+    double seconds = 0.0;
+    std::size_t addedBytes = 0;
+};
+
 class VelmarisHttpsLargeReplyTest : public HttpsSimTest {
 protected:
-    // Downloads a map of `megabytes` million cells through an awaited call of the REST client
-    // and checks it whole; the time it took, and the peak memory it added, are printed.
-    void downloadMap(std::uint32_t megabytes) {
-        const std::uint32_t width = 1000;
-        const std::uint32_t height = megabytes * 1000;
-        rest_.setStreamedReply("GET /api/core/locationprovider/map",
-                               vexa::test::sim::streamed_bitmap_package(0, width, height, '\x7f'));
+    // Downloads the map the controller answers with `reply` through the REST client.
+    MapDownload download(const RestStreamedReply& reply) {
+        rest_.setStreamedReply("GET /api/core/locationprovider/map", reply);
+        MapDownload result;
         const std::size_t before = vexa::test::resident_memory_bytes();
         vexa::test::reset_peak_memory();
         const Clock::time_point start = Clock::now();
-        const Map map = system::util::awaitFor<Map, detail::VelmarisErrorHandler>(
-            30000,
-            boost::bind(&detail::VelmarisHttpsClient::asyncGetMap, client_,
-                        features::location_provider::MapTypeBitmap8Bit,
-                        detail::VelmarisHttpsClient::RectangleF(),
-                        features::location_provider::MapKindExplorerMap, boost::placeholders::_1));
-        const double elapsed = seconds_since(start);
-        const std::size_t added = vexa::test::peak_memory_bytes() - before;
-        std::printf("map package of %u MB: %.2f s, peak memory +%.0f MB\n", megabytes, elapsed,
-                    static_cast<double>(added) / kMegabyte);
-        ASSERT_TRUE(map);
-        EXPECT_EQ(map.getMapDimension().x(), static_cast<int>(width));
-        EXPECT_EQ(map.getMapDimension().y(), static_cast<int>(height));
-        ASSERT_EQ(map.getMapData().size(), std::size_t(width) * height);
-        EXPECT_EQ(map.getMapData().front(), 0x7f);
-        EXPECT_EQ(map.getMapData().back(), 0x7f);
+        const HttpsOutcome<Map> outcome = call<Map>([this](auto done) {
+            client_->asyncGetMap(features::location_provider::MapTypeBitmap8Bit,
+                                 detail::VelmarisHttpsClient::RectangleF(),
+                                 features::location_provider::MapKindExplorerMap, done);
+        });
+        result.seconds = seconds_since(start);
+        result.addedBytes = vexa::test::peak_memory_bytes() - before;
+        result.code = outcome.code;
+        result.map = outcome.value;
+        return result;
+    }
+
+    // Downloads a map of `width` x `height` cells, each 0x7f, and checks it whole; the time it
+    // took and the peak memory it added are printed, and the memory bounded in the plain build:
+    // the map's size once (the body it is decoded from) and a few MB of buffers.
+    void downloadWhole(std::uint32_t width, std::uint32_t height, std::size_t pieceBytes) {
+        RestStreamedReply reply =
+            vexa::test::sim::streamed_bitmap_package(0, width, height, '\x7f');
+        reply.pieceBytes = pieceBytes;
+        const MapDownload got = download(reply);
+        const std::size_t cells = std::size_t(width) * height;
+        std::printf("map package of %zu cells: %.2f s, peak memory +%.1f MB\n", cells, got.seconds,
+                    static_cast<double>(got.addedBytes) / kMegabyte);
+        ASSERT_EQ(got.code.value(), 0) << got.code.message();
+        ASSERT_TRUE(got.map);
+        EXPECT_EQ(got.map.getMapDimension().x(), static_cast<int>(width));
+        EXPECT_EQ(got.map.getMapDimension().y(), static_cast<int>(height));
+        const std::vector<std::uint8_t>& data = got.map.getMapData();
+        ASSERT_EQ(data.size(), cells);
+        EXPECT_TRUE(
+            std::all_of(data.begin(), data.end(), [](std::uint8_t c) { return c == 0x7f; }));
         if (!vexa::test::kSanitizedBuild) {
-            // The body, its copy for decoding, the map, and the growth of the body's buffer.
-            EXPECT_LT(added, std::size_t(megabytes) * kMegabyte * 5);
+            EXPECT_LT(got.addedBytes, cells + cells / 2 + 16 * kMegabyte);
         }
     }
 };
 
 // Far above what half a second carries (48 MB; the old limit let about 30 MB through), yet
 // arriving within the awaited call. The 200 MB package is measured by the benchmark
-// (build/bench/https_client_bench 0.5 1 m): seconds in the plain build, too long for the suite on
+// (build/bench/https_client_bench 0.5 3 m): seconds in the plain build, too long for the suite on
 // a loaded machine or under a sanitizer.
 TEST_F(VelmarisHttpsLargeReplyTest, AMapPackageFarAboveHalfASecondsWorthArrivesWhole) {
-    downloadMap(48);
+    downloadWhole(1000, 48 * 1000, std::size_t(256) * 1024);
+}
+
+TEST_F(VelmarisHttpsLargeReplyTest, MapPackagesOfEverySizeArriveWhole) {
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+        std::size_t pieceBytes;
+    } rows[] = {
+        {0, 0, 1024},           // the header alone
+        {1, 1, 1024},           // one cell
+        {1000, 1000, 4093},     // in pieces that split the header and every buffer
+        {1000, 1000, 1 << 20},  // in pieces larger than a receive buffer
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        downloadWhole(row.width, row.height, row.pieceBytes);
+    }
+}
+
+// A reply that breaks off, lies about its length or exceeds the bound fails with its code, fast,
+// at the cost of the bytes that arrived at most; the client goes on.
+TEST_F(VelmarisHttpsLargeReplyTest, BrokenMapDownloadsFailCleanlyAndCheaply) {
+    const int kConnectionFail = velmaris::connection_fail;
+    const int kParseInvalid = velmaris::parse_invalid;
+    const RestStreamedReply whole = vexa::test::sim::streamed_bitmap_package(0, 1000, 4000, 'x');
+    const auto variant = [&whole](auto change) {
+        RestStreamedReply reply = whole;
+        change(reply);
+        return reply;
+    };
+    const struct {
+        const char* name;
+        RestStreamedReply reply;
+        int code;
+    } rows[] = {
+        {"cut short", variant([](RestStreamedReply& r) {
+             r.stallAfter = r.bodyBytes / 2;
+             r.closeAtStall = true;
+         }),
+         kConnectionFail},
+        {"declares more than it sends",
+         variant([](RestStreamedReply& r) { r.declaredBytes = r.bodyBytes * 2; }), kConnectionFail},
+        // The rest would follow on the connection as the next reply: the peer hangs up instead.
+        {"declares fewer bytes than the package holds", variant([](RestStreamedReply& r) {
+             r.declaredBytes = r.bodyBytes / 2;
+             r.stallAfter = r.bodyBytes / 2;
+             r.closeAtStall = true;
+         }),
+         kParseInvalid},
+        {"declares a terabyte", variant([](RestStreamedReply& r) {
+             r.declaredBytes = std::uint64_t(1) << 40;
+             r.stallAfter = r.bodyBytes / 2;
+         }),
+         kConnectionFail},
+        {"over the body limit", variant([](RestStreamedReply& r) {
+             r.bodyBytes = https_handle::detail::kMaxReplyBodyBytes + 1;
+         }),
+         kConnectionFail},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MapDownload got = download(row.reply);
+        std::printf("%s: code %d after %.2f s, peak memory +%.1f MB\n", row.name, got.code.value(),
+                    got.seconds, static_cast<double>(got.addedBytes) / kMegabyte);
+        EXPECT_EQ(got.code.value(), row.code);
+        EXPECT_FALSE(got.map);
+        if (!vexa::test::kSanitizedBuild) {
+            // At most the 4 MB package that was on its way, never what the peer declared.
+            EXPECT_LT(got.addedBytes, 16 * kMegabyte);
+            EXPECT_LT(got.seconds, 5.0);
+        }
+        downloadWhole(10, 10, 1024);
+    }
 }
 
 TEST_F(VelmarisHttpsLargeReplyTest, TheCubeUploadKeepsAFewKilobytesOfAGigabyteReply) {

@@ -198,5 +198,61 @@ TEST(MapPackageBinaryTest, ReadingNeverWritesIntoTheMapTheCallerShared) {
     EXPECT_EQ(callers.getMapData(), (Bytes{0, 10, 20, 30, 40, 255}));
 }
 
+// The download path reads the reply body in place: whatever the bytes, it must read what the
+// stream reader reads, and a bitmap's grid must be the body's cells, not the bytes before them.
+TEST(MapPackageBinaryTest, ReadingFromBytesReadsWhatTheStreamReaderReads) {
+    const Bytes bitmap =
+        written(MapPackage(small_bitmap(), lp::MapTypeBitmap8Bit, lp::MapKindSweepMap, true), true);
+    lp::BitmapMap empty = lp::BitmapMap::createMap();
+    empty.setMapData(0, 0, 0, 0, 0.05f, {}, 0);
+    Bytes trailing = bitmap;
+    trailing.push_back(77);
+    // The cell count raised past the cells that follow it.
+    Bytes overcounted = bitmap;
+    overcounted[10 + 20] = 7;
+    std::vector<Bytes> bodies = {
+        bitmap,
+        trailing,
+        overcounted,
+        written(MapPackage(empty, lp::MapTypeBitmap8Bit, lp::MapKindExplorerMap, false), true),
+        written(
+            MapPackage(lp::PointsMap::createMap(7), lp::MapTypePoints, lp::MapKindMarkerMap, false),
+            true),
+        written(MapPackage(lp::RectangleAreaMap::createMap(7), lp::MapTypeRectangleAreas,
+                           lp::MapKindMarkerMap, false),
+                true),
+        header(true, false, 0, 60).bytes(),
+    };
+    for (std::size_t length = 0; length < bitmap.size(); ++length) {
+        bodies.emplace_back(bitmap.begin(), bitmap.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    for (const Bytes& body : bodies) {
+        SCOPED_TRACE(::testing::PrintToString(body));
+        MapPackage streamed;
+        const bool streamedOk = read_into(streamed, body);
+        MapPackage inPlace;
+        Bytes bytes = body;
+        ASSERT_EQ(inPlace.readFromBytes(bytes), streamedOk);
+        if (!streamedOk) {
+            continue;
+        }
+        EXPECT_EQ(inPlace.hasMap, streamed.hasMap);
+        EXPECT_EQ(inPlace.partially, streamed.partially);
+        EXPECT_EQ(inPlace.type, streamed.type);
+        EXPECT_EQ(inPlace.kind, streamed.kind);
+        ASSERT_TRUE(inPlace.map);
+        EXPECT_EQ(inPlace.map.getMapType(), streamed.map.getMapType());
+        if (inPlace.type != lp::MapTypeBitmap8Bit) {
+            continue;
+        }
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(inPlace.map.getMapPosition(), streamed.map.getMapPosition());
+        EXPECT_EQ(inPlace.map.getMapDimension(), streamed.map.getMapDimension());
+        EXPECT_EQ(inPlace.map.getMapResolution(), streamed.map.getMapResolution());
+        EXPECT_EQ(inPlace.map.getMapArea().width(), streamed.map.getMapArea().width());
+        EXPECT_EQ(inPlace.map.getMapData(), streamed.map.getMapData());
+    }
+}
+
 }  // namespace
 }  // namespace vexa::robot_platforms::detail::objects

@@ -65,8 +65,9 @@ struct RestOutcome {
     int calls = 0;
 };
 
+// By value: a handler may take the body of the response it is given.
 template <class T>
-RestOutcome<T> handle_reply(const VelmarisHttpsResponse& response,
+RestOutcome<T> handle_reply(VelmarisHttpsResponse response,
                             const boost::system::error_code& transport = {}) {
     RestOutcome<T> outcome;
     response_handler_<T>::handle(

@@ -1,9 +1,12 @@
 #include "features/location_provider/map.h"
 
+#include <cstring>
+
 #include <boost/make_shared.hpp>
 
 #include "features/location_provider/bitmap_map.h"
 #include "system/io/binary_stream_operators.h"
+#include "system/io/memory_read_stream.h"
 
 namespace vexa::features::location_provider {
 namespace detail {
@@ -45,6 +48,40 @@ bool Map::readFromStream(system::io::IStream& stream) {
     } catch (...) {
         return false;
     }
+}
+
+bool Map::readFromBytes(std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    float x = 0;
+    float y = 0;
+    int width = 0;
+    int height = 0;
+    float resolution = 0;
+    std::uint32_t count = 0;
+    const std::size_t cellsAt = offset + 5 * 4 + sizeof(count);
+    if (offset > bytes.size() || bytes.size() < cellsAt) {
+        return false;
+    }
+    system::io::MemoryReadStream head(bytes.data() + offset, cellsAt - offset,
+                                      system::io::MemoryReadStream::MemoryReadStreamFlagReference);
+    head >> x >> y >> width >> height >> resolution >> count;
+    if (bytes.size() - cellsAt < count) {
+        return false;
+    }
+    if (!getImpl()) {
+        bindImpl_(boost::make_shared<detail::BitmapMapImpl>());
+    }
+    const boost::shared_ptr<detail::MapImpl>& impl = getImpl();
+    std::memmove(bytes.data(), bytes.data() + cellsAt, count);
+    bytes.resize(count);
+    std::vector<std::uint8_t>& data = impl->getMapData();
+    data.swap(bytes);
+    std::vector<std::uint8_t>().swap(bytes);
+    impl->getMapPosition() = Eigen::Vector2f(x, y);
+    impl->getMapDimension() = Eigen::Vector2i(width, height);
+    impl->getMapResolution() = Eigen::Vector2f(resolution, resolution);
+    impl->getMapArea() = RectangleF(x, y, static_cast<float>(width) * resolution,
+                                    static_cast<float>(height) * resolution);
+    return true;
 }
 
 bool Map::writeToStream(system::io::IStream& stream) const {

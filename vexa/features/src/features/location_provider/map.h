@@ -3,6 +3,7 @@
 // geometry accessors and the bitmap stream form. Typed handles live beside it (bitmap_map.h, ...).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -84,6 +85,11 @@ public:
     // An empty handle receives a new bitmap implementation; the timestamp is not part of the
     // form and stays. False, leaving what was already stored, when the stream runs short.
     bool readFromStream(system::io::IStream& stream) override;
+    // As readFromStream from the form that starts at `offset` of `bytes`, but the cells are not
+    // copied: they move to the front of `bytes`, which becomes the grid and is left empty, so a
+    // large map costs its size once. False, leaving `bytes` and the map as they were, when the
+    // form runs past the end of `bytes`.
+    bool readFromBytes(std::vector<std::uint8_t>& bytes, std::size_t offset);
     // False for an empty handle or a failed write; what was written stays in the stream.
     bool writeToStream(system::io::IStream& stream) const override;
 

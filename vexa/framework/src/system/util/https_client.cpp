@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -13,6 +14,7 @@
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
+#include <openssl/ssl.h>
 #include <pthread.h>
 
 #include "system/detail/thread_name.h"
@@ -27,6 +29,10 @@ typedef std::chrono::steady_clock HttpsClock;
 
 // Easy handles kept for later transfers, and connections kept open for them.
 constexpr std::size_t kMaxIdleHandles = 16;
+// Transfer buffers: the largest TLS record's plaintext, and the receive buffer of a blocking
+// transfer.
+constexpr long kTlsRecordBytes = 16 * 1024;
+constexpr long kBlockingReceiveBufferBytes = 512 * 1024;
 
 // What State::describe is told of a transfer: whether a peer that stalls below a low rate is given
 // up on early, and whether the transfer runs on the worker (else on the caller's thread).
@@ -57,6 +63,13 @@ void https_tls_lock(int mode, int type, const char* /*file*/, int /*line*/) {
     }
 }
 #endif
+
+// OpenSSL, as libcurl sets it up, frees a connection's record buffers whenever the connection
+// falls idle and allocates them again for the next request; a kept connection keeps them.
+CURLcode https_keep_tls_buffers(CURL*, void* context, void*) {
+    SSL_CTX_clear_mode(static_cast<SSL_CTX*>(context), SSL_MODE_RELEASE_BUFFERS);
+    return CURLE_OK;
+}
 
 void https_share_lock(CURL*, curl_lock_data, curl_lock_access, void*) {
     g_httpsShareLock.lock();
@@ -137,6 +150,26 @@ std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, v
     return n;
 }
 
+// Sizes the body's buffer once, by the length the reply declares, before its first byte: a large
+// reply then costs its size, where growing the buffer would cost up to twice that and a copy of
+// it at every step. A declared length above the engine's bound fails the transfer at once. The
+// length is the peer's word only: it reserves address space, and memory only as bytes arrive.
+bool https_size_body(HttpsTransferState& transfer) {
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) !=
+            CURLE_OK ||
+        declared <= 0) {
+        return true;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(declared), transfer.keptBodyBytes));
+    if (wanted > transfer.maxBodyBytes) {
+        return false;
+    }
+    transfer.reply.body.reserve(wanted);
+    return true;
+}
+
 // Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
 // worth keeping ends it there.
 std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, void* target) {
@@ -146,6 +179,9 @@ std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, v
     // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
     std::vector<unsigned char>& body = transfer.reply.body;
+    if (body.empty() && !https_size_body(transfer)) {
+        return 0;
+    }
     const std::size_t room = transfer.keptBodyBytes - std::min(transfer.keptBodyBytes, body.size());
     if (n > room) {
         body.insert(body.end(), bytes, bytes + room);
@@ -424,7 +460,18 @@ bool HttpsEngine::State::open(HttpsTransferState& state) {
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
         curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 600L);
     }
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 524288L);
+    // libcurl allocates the receive buffer, and over TLS a send buffer for the request, at the
+    // start of every transfer and frees them at its end, even on a kept handle. At 512 and 64 KiB
+    // they lie past the allocator's small-block pools: with eight callers they end up handed back
+    // to the kernel and faulted in again for every request. An asynchronous transfer moves TLS
+    // records of at most 16 KiB anyway, so both buffers are of that size; a blocking transfer
+    // keeps the large receive buffer.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
+                     state.asynchronous ? kTlsRecordBytes : kBlockingReceiveBufferBytes);
+    if (state.asynchronous) {
+        curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kTlsRecordBytes);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, https_keep_tls_buffers);
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 4500L);
     if (state.lowSpeedLimit) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 100L);

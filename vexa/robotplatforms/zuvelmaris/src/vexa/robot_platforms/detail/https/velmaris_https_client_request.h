@@ -21,8 +21,9 @@
 
 namespace vexa::robot_platforms::detail {
 
+// The response is the callback's to take from (a map download's body becomes the map).
 typedef boost::function<void(const boost::system::error_code&, const VelmarisHttpsRequest&,
-                             const VelmarisHttpsResponse&)>
+                             VelmarisHttpsResponse&)>
     HttpsReplyCallback;
 
 // "/api/core/" + path, Accept "application/json", and the compact JSON text of the body with one

@@ -218,9 +218,9 @@ void VelmarisHttpsConnection::abortAll(const boost::system::error_code& ec) {
         std::lock_guard<std::mutex> lock(requestLock_);
         taken.swap(requests_);
     }
-    const VelmarisHttpsResponse empty;
     for (const PendingTable::value_type& entry : taken) {
         if (entry.second.callback) {
+            VelmarisHttpsResponse empty;
             call_guarded(connectionLogger,
                          [&] { entry.second.callback(ec, *entry.second.request, empty); });
         }

@@ -44,8 +44,9 @@ bool is_url_host(const std::string& host);
 
 class VelmarisHttpsConnection : public system::util::HttpsClient<VelmarisHttpsConnectionHandler> {
 public:
+    // The response is the callback's: it may take the body rather than copy it.
     typedef boost::function<void(const boost::system::error_code&, const VelmarisHttpsRequest&,
-                                 const VelmarisHttpsResponse&)>
+                                 VelmarisHttpsResponse&)>
         ReplyCallback;
 
     // What the overload without a time limit records.

@@ -22,6 +22,12 @@ public:
     void setBody(const std::vector<unsigned char>& body) { body_ = body; }
     // The body the connection collected, without a copy: a map download may be large.
     void setBody(std::vector<unsigned char>&& body) { body_.swap(body); }
+    // Hands the body over, leaving this response's empty: a large one is decoded where it lies.
+    std::vector<unsigned char> takeBody() {
+        std::vector<unsigned char> body;
+        body.swap(body_);
+        return body;
+    }
 
 private:
     std::string status_;

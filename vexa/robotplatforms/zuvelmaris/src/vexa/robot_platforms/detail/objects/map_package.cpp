@@ -8,6 +8,7 @@
 #include "features/location_provider/points_map.h"
 #include "features/location_provider/rectangle_area_map.h"
 #include "system/io/binary_stream_operators.h"
+#include "system/io/memory_read_stream.h"
 
 namespace vexa::robot_platforms::detail::objects {
 namespace {
@@ -63,33 +64,58 @@ MapPackage::MapPackage(const Map& map, const MapType& type, const MapKind& kind,
 
 bool MapPackage::readFromStream(system::io::IStream& stream) {
     try {
-        std::int32_t rawType = 0;
-        std::int32_t rawKind = 0;
-        stream >> hasMap >> partially >> rawType;
-        if (!is_map_type(rawType)) {
-            return false;
-        }
-        type = static_cast<MapType>(rawType);
-        stream >> rawKind;
-        if (!is_served_map_kind(rawKind)) {
-            return false;
-        }
-        kind = static_cast<MapKind>(rawKind);
-
-        switch (type) {
-            case lp::MapTypeBitmap8Bit:
-                // A fresh handle: the map held so far may be shared with the caller that built
-                // the package, and must not be overwritten by what arrives.
-                map = Map();
-                return map.readFromStream(stream);
-            case lp::MapTypePoints:
-                return read_typed_map<lp::PointsMap>(map, stream);
-            case lp::MapTypeImageFeatures:
-                return read_typed_map<lp::ImageFeaturesMap>(map, stream);
-            case lp::MapTypeRectangleAreas:
-                return read_typed_map<lp::RectangleAreaMap>(map, stream);
-        }
+        return readHead_(stream) && readBody_(stream);
     } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool MapPackage::readFromBytes(std::vector<std::uint8_t>& bytes) {
+    try {
+        system::io::MemoryReadStream stream(
+            bytes, system::io::MemoryReadStream::MemoryReadStreamFlagReference);
+        if (!readHead_(stream)) {
+            return false;
+        }
+        if (type != lp::MapTypeBitmap8Bit) {
+            return readBody_(stream);
+        }
+        map = Map();  // as in readFromStream
+        return map.readFromBytes(bytes, static_cast<std::size_t>(stream.tell()));
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool MapPackage::readHead_(system::io::IStream& stream) {
+    std::int32_t rawType = 0;
+    std::int32_t rawKind = 0;
+    stream >> hasMap >> partially >> rawType;
+    if (!is_map_type(rawType)) {
+        return false;
+    }
+    type = static_cast<MapType>(rawType);
+    stream >> rawKind;
+    if (!is_served_map_kind(rawKind)) {
+        return false;
+    }
+    kind = static_cast<MapKind>(rawKind);
+    return true;
+}
+
+bool MapPackage::readBody_(system::io::IStream& stream) {
+    switch (type) {
+        case lp::MapTypeBitmap8Bit:
+            // A fresh handle: the map held so far may be shared with the caller that built the
+            // package, and must not be overwritten by what arrives.
+            map = Map();
+            return map.readFromStream(stream);
+        case lp::MapTypePoints:
+            return read_typed_map<lp::PointsMap>(map, stream);
+        case lp::MapTypeImageFeatures:
+            return read_typed_map<lp::ImageFeaturesMap>(map, stream);
+        case lp::MapTypeRectangleAreas:
+            return read_typed_map<lp::RectangleAreaMap>(map, stream);
     }
     return false;
 }

@@ -3,6 +3,9 @@
 // over the REST interface; the JSON form (map_package_json.h) carries the other map requests.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "features/location_provider/map.h"
 #include "system/io/iserializable.h"
 
@@ -31,6 +34,9 @@ public:
     // read by `type` whatever hasMap says; a type outside 0 to 3 or a kind outside the layers the
     // controller serves (0, 10, 20, 50, 70, 71, 80) fails the read.
     bool readFromStream(system::io::IStream& stream) override;
+    // As readFromStream from `bytes`; a bitmap's cells are taken over where they lie (see
+    // Map::readFromBytes), leaving `bytes` empty, so that a large map costs its size once.
+    bool readFromBytes(std::vector<std::uint8_t>& bytes);
     // The ten header bytes always, then the body of `type` from a map of that type. False when
     // there is no such map to write (a query package), for any other type and when the map's own
     // writer fails. A stream that refuses the header throws: that is an I/O error, not a package
@@ -43,6 +49,12 @@ public:
     RectangleF area;
     bool hasMap;
     bool partially;
+
+private:
+    // hasMap, partially, type and kind; false for a type or kind outside those allowed.
+    bool readHead_(system::io::IStream& stream);
+    // The map body in the form of `type`, into a fresh map.
+    bool readBody_(system::io::IStream& stream);
 };
 
 }  // namespace vexa::robot_platforms::detail::objects

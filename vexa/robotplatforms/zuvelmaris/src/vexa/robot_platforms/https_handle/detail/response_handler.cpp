@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "features/location_provider/map.h"
-#include "system/serialization/buffer_stream_adaptor.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_frame.h"
@@ -79,7 +78,7 @@ void response_handler_<features::location_provider::Map>::handle(
     robot_platforms::detail::Callback<features::location_provider::Map>::type completion,
     const boost::system::error_code& ec,
     const robot_platforms::detail::VelmarisHttpsRequest& /*request*/,
-    const robot_platforms::detail::VelmarisHttpsResponse& response) {
+    robot_platforms::detail::VelmarisHttpsResponse& response) {
     const ReplyOutcome outcome = reply_outcome(ec, response, true);
     if (!outcome.decodeBody) {
         completion(outcome.code, features::location_provider::Map());
@@ -88,9 +87,8 @@ void response_handler_<features::location_provider::Map>::handle(
     robot_platforms::detail::objects::MapPackage package;
     bool read = false;
     if (response.getBody().size() <= kMaxReplyBodyBytes) {
-        std::vector<unsigned char> body(response.getBody());
-        system::serialization::BufferStreamAdaptor stream(&body);
-        read = package.readFromStream(stream);
+        std::vector<unsigned char> body = response.takeBody();
+        read = package.readFromBytes(body);
     }
     if (!read) {
         completion(velmaris::make_error_code(velmaris::parse_invalid),

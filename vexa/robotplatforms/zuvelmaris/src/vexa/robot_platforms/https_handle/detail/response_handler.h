@@ -121,13 +121,14 @@ struct response_handler_<system::util::Void> {
 };
 
 // The map download's body is a map package in its binary form, not JSON; 404 gives code 404.
+// The body is taken from the response and becomes the map's grid where it lies.
 template <>
 struct response_handler_<features::location_provider::Map> {
     static void handle(
         robot_platforms::detail::Callback<features::location_provider::Map>::type completion,
         const boost::system::error_code& ec,
         const robot_platforms::detail::VelmarisHttpsRequest& request,
-        const robot_platforms::detail::VelmarisHttpsResponse& response);
+        robot_platforms::detail::VelmarisHttpsResponse& response);
 };
 
 }  // namespace vexa::robot_platforms::https_handle::detail
