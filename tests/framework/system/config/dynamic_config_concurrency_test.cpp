@@ -58,10 +58,12 @@ void churnDuringDispatches(const std::function<void()>& step) {
     EXPECT_GE(dispatches.load(), 20);
 }
 
-// The least a component is: registered once built, with the hook left as it is.
+// The least a component is: registered once built and unregistered first as it goes, with the
+// hook left as it is.
 class Component : public DynamicConfig<DispatchTestConfig> {
 public:
     Component() : DynamicConfig("value") { registerForUpdates(); }
+    ~Component() override { unregister(); }
 };
 
 // Components come and go while another thread dispatches: a component's destruction

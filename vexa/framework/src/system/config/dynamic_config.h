@@ -84,9 +84,8 @@ const Json::Value* follow_config_path(const Json::Value& config,
 // class calls registerForUpdates() as its last statement, once everything the hook or dispatch
 // uses is built; until then no update reaches the receiver. Likewise a dispatch may call the hook
 // while the receiver is being destroyed, and the base can unregister only in its own destructor,
-// after the derived members are gone: a derived class whose hook or dispatch uses its own members
-// calls unregister() first in its destructor (again the most-derived class, when there are
-// several levels).
+// after the derived members are gone and the virtual table has changed under the dispatch: the
+// most-derived class calls unregister() first in its destructor.
 //
 //     class Receiver : public DynamicConfig<Options> {
 //     public:
