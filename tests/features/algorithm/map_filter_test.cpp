@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "algorithm/detail/window_filters.h"
+#include "algorithm/grid_cell_helper.h"
 #include "algorithm/image_process.h"
 #include "features/location_provider/bitmap_map.h"
 #include "features/location_provider/points_map.h"
@@ -300,6 +302,159 @@ TEST(MapFilterTest, AWindowThatDoesNotFitKeepsInputValuesButStillPurges) {
             EXPECT_EQ(map.getMapTimestamp(), 0u);
         }
     }
+}
+
+// The capsule step as first written, cell by cell, every line's capsule tested against every
+// cell in line order (cells x lines): the result drawing each line once must give cell for cell.
+namespace cell_by_cell {
+
+Bytes filter(const std::vector<core::Line>& lines, const Bytes& data, int width, int height,
+             float res, float x0, float y0, MapFilterParams params) {
+    using Capsule = GridCellHelper::OrientedCircleEndsBoundingArea;
+    const std::vector<Capsule> expand =
+        MapFilter::transformVirtualLinesToOptimalRegion(lines, params.expandRadius);
+    std::vector<Capsule> purge;
+    if (params.forcePurgeRadius > 0) {
+        purge = MapFilter::transformVirtualLinesToOptimalRegion(lines, params.forcePurgeRadius);
+    }
+    Cells filtered(data.begin(), data.end());
+    if (detail::filter_window_fits(params.windowSize, height, width)) {
+        if (params.mode == 1) {
+            detail::erode_then_dilate(filtered, width, height, params.windowSize);
+        } else if (params.mode == 0) {
+            detail::plain_median(filtered, width, height, params.windowSize);
+        }
+    }
+    if (params.mode != 0 && params.mode != 1) {
+        ImageProcess::optimizedMedianFilter(height, width, params.windowSize, filtered);
+    }
+    Bytes output(data);
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const Eigen::Vector2f centre((static_cast<float>(i % width) + 0.5f) * res + x0,
+                                     (static_cast<float>(i / width) + 0.5f) * res + y0);
+        const auto capsule =
+            std::find_if(expand.begin(), expand.end(),
+                         [&](const Capsule& candidate) { return candidate.contains(centre); });
+        if (capsule == expand.end()) {
+            continue;
+        }
+        const std::size_t line = static_cast<std::size_t>(capsule - expand.begin());
+        const bool purged = line < purge.size() && purge[line].contains(centre);
+        output[i] = static_cast<std::uint8_t>(purged ? 127 : filtered[i]);
+    }
+    return output;
+}
+
+}  // namespace cell_by_cell
+
+// Random maps and lines, with the cases that matter made common: lines partly or wholly outside
+// the map, of zero length, along its borders, through cell centres or exactly a radius away from
+// them (ties of the closed containment test), any direction; radii of zero or below, purging on
+// and off; grids far from the origin; and values no bound can be drawn from (infinite or NaN
+// coordinates, a resolution of zero or below), where every cell is tested.
+TEST(MapFilterTest, DrawingEachLineOnceGivesTheCellByCellResult) {
+    std::mt19937 random(20260615);
+    const auto uniform = [&random](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    const auto pick = [&random](const std::vector<float>& values) {
+        return values[random() % values.size()];
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    int lineCount = 0;
+    int changedCells = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int width = 1 + static_cast<int>(random() % (round % 5 == 0 ? 120 : 30));
+        const int height = 1 + static_cast<int>(random() % (round % 5 == 1 ? 120 : 30));
+        float res = pick({0.05f, 0.1f, 0.37f, 1.0f, 2.5f});
+        const float origins[] = {0.0f, uniform(-30, 30), uniform(-5000, 5000), -10.0f};
+        const float x0 = origins[random() % 4];
+        const float y0 = origins[random() % 4];
+        if (round % 97 == 0) {
+            res = pick({0.0f, -0.5f, nan, inf});
+        }
+        Bytes data(static_cast<std::size_t>(width) * height);
+        for (std::uint8_t& cell : data) {
+            cell = static_cast<std::uint8_t>(pick({-100, -50, -4, 0, 2, 30, 100, 127}));
+        }
+        const float w = static_cast<float>(width) * res;
+        const float h = static_cast<float>(height) * res;
+        // A coordinate: inside, beyond the map, on a border, on a cell centre or a cell edge.
+        const auto coordinate = [&](float origin, float extent, int cells) {
+            switch (random() % 6) {
+                case 0:
+                    return origin + uniform(-0.5f, 1.5f) * extent;
+                case 1:
+                    return origin + pick({0.0f, extent});
+                case 2:
+                    return origin + (static_cast<float>(random() % cells) + 0.5f) * res;
+                case 3:
+                    return origin + static_cast<float>(random() % (cells + 1)) * res;
+                case 4:
+                    return origin + pick({-3.0f, 2.0f}) * extent;
+                default:
+                    return origin + uniform(0, 1) * extent;
+            }
+        };
+        std::vector<core::Line> lines;
+        const int count = 1 + static_cast<int>(random() % (round % 7 == 0 ? 40 : 6));
+        for (int k = 0; k < count; ++k) {
+            const core::Point start(coordinate(x0, w, width), coordinate(y0, h, height));
+            core::Point end(coordinate(x0, w, width), coordinate(y0, h, height));
+            switch (random() % 8) {
+                case 0:
+                    end = start;  // zero length
+                    break;
+                case 1:
+                    end = core::Point(end.x(), start.y());  // along a row
+                    break;
+                case 2:
+                    end = core::Point(start.x(), end.y());  // along a column
+                    break;
+                default:
+                    break;
+            }
+            lines.emplace_back(start, end, k);
+        }
+        if (round % 89 == 0) {
+            lines.emplace_back(core::Point(pick({inf, -inf, nan}), y0), core::Point(x0, y0), 99);
+            lines.emplace_back(core::Point(x0, y0), core::Point(x0 + w, pick({inf, nan})), 98);
+        }
+        const MapFilterParams params{
+            1,
+            round % 11 == 0 ? pick({0.0f, -0.5f, -1.0f, inf, nan})
+                            : pick({0.5f, 1.0f, 1.5f}) * res * pick({1.0f, 2.0f, 3.0f}),
+            round % 3 == 0 ? -1.0f : pick({0.0f, 0.5f, 1.0f}) * res * pick({1.0f, 2.0f}),
+            static_cast<std::int32_t>(random() % 3)};
+        lineCount += static_cast<int>(lines.size());
+
+        BitmapMap bitmap = BitmapMap::createMap();
+        bitmap.setMapData(x0, y0, width, height, res, data, 99);
+        Map map = bitmap;
+        ASSERT_TRUE(MapFilter::filterMapNoise(lines, map, params));
+        const Bytes expected =
+            cell_by_cell::filter(lines, data, width, height, res, x0, y0, params);
+        std::string drawn;
+        for (const core::Line& line : lines) {
+            drawn += " (" + std::to_string(line.startP().x()) + ", " +
+                     std::to_string(line.startP().y()) + ")-(" + std::to_string(line.endP().x()) +
+                     ", " + std::to_string(line.endP().y()) + ")";
+        }
+        const Bytes& got = map.getMapData();
+        const auto differs = std::mismatch(got.begin(), got.end(), expected.begin());
+        ASSERT_EQ(got, expected) << "first at cell " << (differs.first - got.begin()) << "; round "
+                                 << round << ": " << width << " x " << height << " cells of " << res
+                                 << " at (" << x0 << ", " << y0 << "), " << lines.size()
+                                 << " lines, radius " << params.expandRadius << ", purge "
+                                 << params.forcePurgeRadius << ", mode " << params.mode << ", lines"
+                                 << drawn;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            changedCells += expected[i] != data[i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lineCount, 10000);
+    EXPECT_GT(changedCells, 10000) << "the lines must reach cells";
 }
 
 TEST(MapFilterTest, MapsItCannotFilterStayUntouched) {

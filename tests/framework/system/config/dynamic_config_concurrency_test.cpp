@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,10 +58,79 @@ void churnDuringDispatches(const std::function<void()>& step) {
     EXPECT_GE(dispatches.load(), 20);
 }
 
+// The least a component is: registered once built and unregistered first as it goes, with the
+// hook left as it is.
+class Component : public DynamicConfig<DispatchTestConfig> {
+public:
+    Component() : DynamicConfig("value") { registerForUpdates(); }
+    ~Component() override { unregister(); }
+};
+
 // Components come and go while another thread dispatches: a component's destruction
 // unregisters it and waits for a dispatch that is running it, so none reaches freed memory.
 TEST(DynamicConfigConcurrencyTest, ComponentsDestroyedDuringDispatchesAreNotReached) {
-    churnDuringDispatches([] { DynamicConfig<DispatchTestConfig> component("value"); });
+    churnDuringDispatches([] { Component component; });
+}
+
+// A member that takes about 2 ms to build, as one that loads or allocates much would.
+struct SlowToBuild {
+    SlowToBuild() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        received.reserve(16);
+    }
+    std::vector<int> received;
+};
+
+// Counts the calls of its hook that come before its constructor has finished, and those after.
+class SlowToBuildReceiver : public DynamicConfig<DispatchTestConfig> {
+public:
+    explicit SlowToBuildReceiver(std::atomic<int>& earlyCalls)
+        : DynamicConfig("value"), earlyCalls_(earlyCalls) {
+        built_.store(true);
+        registerForUpdates();
+    }
+    ~SlowToBuildReceiver() override { unregister(); }
+
+    bool onDynamicConfigUpdated(const DispatchTestConfig& options) override {
+        if (!built_.load()) {
+            earlyCalls_.fetch_add(1);
+            return true;
+        }
+        slow_.received.push_back(options.age);
+        calls_.fetch_add(1);
+        return true;
+    }
+
+    // Waits until the hook has been called once the receiver was built; false after a minute.
+    bool awaitFirstCall() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (calls_.load() == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+private:
+    std::atomic<int>& earlyCalls_;
+    std::atomic<bool> built_{false};
+    std::atomic<int> calls_{0};
+    SlowToBuild slow_;
+};
+
+// Receivers are built while another thread dispatches without pause: none is reached before its
+// constructor has finished (under the thread sanitizer, neither its virtual table nor a member is
+// touched while it is built), and each is reached once it is.
+TEST(DynamicConfigConcurrencyTest, NoDispatchReachesAReceiverBeforeItIsBuilt) {
+    std::atomic<int> earlyCalls(0);
+    std::vector<std::unique_ptr<SlowToBuildReceiver>> receivers;
+    churnDuringDispatches([&] {
+        receivers.push_back(std::make_unique<SlowToBuildReceiver>(earlyCalls));
+        EXPECT_TRUE(receivers.back()->awaitFirstCall());
+    });
+    EXPECT_EQ(0, earlyCalls.load());
 }
 
 // Runs when the receiver holding it is past its destructor's body and its members are going:
@@ -89,7 +159,9 @@ public:
     RecordingReceiver(std::atomic<int>& lateCalls, std::function<void()> dispatch)
         : DynamicConfig("value"),
           lateCalls_(lateCalls),
-          trigger_(membersGoing_, std::move(dispatch)) {}
+          trigger_(membersGoing_, std::move(dispatch)) {
+        registerForUpdates();
+    }
     ~RecordingReceiver() override { unregister(); }
 
     bool onDynamicConfigUpdated(const DispatchTestConfig& options) override {

@@ -20,7 +20,9 @@ using vexa::test::LogCapture;
 // Records what its hook received.
 class DispatchTestReceiver : public DynamicConfig<DispatchTestConfig> {
 public:
-    explicit DispatchTestReceiver(const std::string& path) : DynamicConfig(path) {}
+    explicit DispatchTestReceiver(const std::string& path) : DynamicConfig(path) {
+        registerForUpdates();
+    }
     ~DispatchTestReceiver() override { unregister(); }
 
     bool onDynamicConfigUpdated(const DispatchTestConfig& options) override {

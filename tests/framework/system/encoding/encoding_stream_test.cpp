@@ -219,6 +219,8 @@ TEST(EncodingStreamTest, ARefusalThatCannotBeRetriedFailsTheStream) {
         }
         stream.endWrite();
         EXPECT_EQ(row.callsToRefusal, decoder.calls);
+        EXPECT_EQ(row.before.empty(), stream.endOfStream())
+            << "a failed stream ends once the bytes coded before the refusal are read";
         const int read = stream.read(out.data(), out.size());
         EXPECT_EQ(Bytes(out.begin(), out.begin() + std::max(read, 0)), row.before);
         if (!row.before.empty()) {
@@ -226,7 +228,9 @@ TEST(EncodingStreamTest, ARefusalThatCannotBeRetriedFailsTheStream) {
         } else {
             EXPECT_EQ(-1, read);
         }
-        EXPECT_FALSE(stream.endOfStream()) << "a failed stream does not end as if complete";
+        // A consumer that reads until the end stops; what it reads tells the failure.
+        EXPECT_TRUE(stream.endOfStream());
+        EXPECT_EQ(-1, stream.read(out.data(), out.size()));
         EXPECT_FALSE(stream.canWrite());
         EXPECT_EQ(-1, stream.write(tokens.data(), 1));
         EXPECT_EQ(row.callsToRefusal, decoder.calls) << "the decoder is not called again";

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/io/memory_write_stream.h"
@@ -193,6 +198,39 @@ TEST_F(FileStreamTest, AFullDiskFailsTheWriteTheFlushOrTheClose) {
     EXPECT_TRUE(good.closeChecked());
     EXPECT_TRUE(good.closeChecked()) << "a closed stream has nothing left to lose";
     EXPECT_EQ(contentOf(path("good")), "ab");
+}
+
+// A refused write names the system's reason in its warning, as "error %08x".
+TEST_F(FileStreamTest, ARefusedWriteLogsTheSystemsError) {
+    const std::string large(1 << 20, 'y');
+    const struct {
+        const char* name;
+        std::string file;
+        uint64_t sizeLimit;  // 0: none
+        int error;
+    } cases[] = {
+        {"a full disk", "/dev/full", 0, ENOSPC},
+        {"a file size limit", path("limited"), 4096, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vexa::test::LogCapture capture({"vexa.system.io.FileStream"});
+        FileStream stream;
+        ASSERT_TRUE(stream.open(c.file, OpenFileModeWrite));
+        {
+            std::unique_ptr<vexa::test::FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit = std::make_unique<vexa::test::FileSizeLimit>(c.sizeLimit);
+            }
+            EXPECT_EQ(stream.write(large.data(), large.size()), 0);
+        }
+        stream.close();
+        char code[16];
+        std::snprintf(code, sizeof(code), "%08x", static_cast<unsigned>(c.error));
+        const std::vector<std::string> messages = capture.messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0], "failed to write to file " + c.file + ", error " + code);
+    }
 }
 
 TEST_F(FileStreamTest, WidePathOpensTheSameFile) {

@@ -12,9 +12,13 @@ MoveActionImpl::~MoveActionImpl() {}
 
 }  // namespace detail
 
-MoveAction::MoveAction() {}
+MoveAction::MoveAction() {
+    nameHandleClass_(this);
+}
 
-MoveAction::MoveAction(const boost::shared_ptr<ImplType>& impl) : Action(impl) {}
+MoveAction::MoveAction(const boost::shared_ptr<ImplType>& impl) : Action(impl) {
+    nameHandleClass_(this);
+}
 
 MoveAction::MoveAction(const MoveAction& other) = default;
 

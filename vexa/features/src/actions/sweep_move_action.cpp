@@ -14,9 +14,13 @@ SweepMoveActionImpl::~SweepMoveActionImpl() {}
 
 }  // namespace detail
 
-SweepMoveAction::SweepMoveAction() {}
+SweepMoveAction::SweepMoveAction() {
+    nameHandleClass_(this);
+}
 
-SweepMoveAction::SweepMoveAction(const boost::shared_ptr<ImplType>& impl) : MoveAction(impl) {}
+SweepMoveAction::SweepMoveAction(const boost::shared_ptr<ImplType>& impl) : MoveAction(impl) {
+    nameHandleClass_(this);
+}
 
 SweepMoveAction::SweepMoveAction(const SweepMoveAction& other) = default;
 

@@ -10,10 +10,14 @@ VelocityControlMoveActionImpl::~VelocityControlMoveActionImpl() {}
 
 }  // namespace detail
 
-VelocityControlMoveAction::VelocityControlMoveAction() {}
+VelocityControlMoveAction::VelocityControlMoveAction() {
+    nameHandleClass_(this);
+}
 
 VelocityControlMoveAction::VelocityControlMoveAction(const boost::shared_ptr<ImplType>& impl)
-    : MoveAction(impl) {}
+    : MoveAction(impl) {
+    nameHandleClass_(this);
+}
 
 VelocityControlMoveAction::VelocityControlMoveAction(const VelocityControlMoveAction& other) =
     default;

@@ -28,6 +28,16 @@ public:
     const boost::shared_ptr<Impl>& getImpl() const { return impl_; }
 
 protected:
+    // Records the class a handle was made as, for the error of a call on it without an
+    // implementation: the constructors of every handle class deriving from T (other than copying
+    // ones) call nameHandleClass_(this), so that the most-derived class is named, also when the
+    // call goes to a forwarder of a base (an empty VelocityControlMoveAction asked for its action
+    // id). Copies keep the name of the handle they copy.
+    template <class Handle>
+    void nameHandleClass_(const Handle*) {
+        handleClass_ = &typeid(Handle);
+    }
+
     // The implementation as the class a forwarder needs, so that each forwarder is one line:
     // `return requireImpl_<detail::LocationProviderImpl>()->getPose();`. The returned pointer
     // keeps the implementation alive for the call even if the handle is reassigned meanwhile.
@@ -37,13 +47,14 @@ protected:
     boost::shared_ptr<TargetImpl> requireImpl_() const {
         boost::shared_ptr<TargetImpl> impl = boost::dynamic_pointer_cast<TargetImpl>(impl_);
         if (!impl) {
-            detail::throw_missing_handle_impl(typeid(T), typeid(TargetImpl));
+            detail::throw_missing_handle_impl(*handleClass_, typeid(TargetImpl));
         }
         return impl;
     }
 
 private:
     boost::shared_ptr<Impl> impl_;
+    const std::type_info* handleClass_ = &typeid(T);
 };
 
 namespace detail {

@@ -29,9 +29,13 @@ std::vector<std::string> ArtifactProviderImpl::dependencies() {
 
 }  // namespace detail
 
-ArtifactProvider::ArtifactProvider() {}
+ArtifactProvider::ArtifactProvider() {
+    nameHandleClass_(this);
+}
 
-ArtifactProvider::ArtifactProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+ArtifactProvider::ArtifactProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 ArtifactProvider::ArtifactProvider(const ArtifactProvider& other) = default;
 

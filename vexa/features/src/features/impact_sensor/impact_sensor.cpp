@@ -21,9 +21,13 @@ std::string ImpactSensorImpl::description() {
 
 }  // namespace detail
 
-ImpactSensor::ImpactSensor() {}
+ImpactSensor::ImpactSensor() {
+    nameHandleClass_(this);
+}
 
-ImpactSensor::ImpactSensor(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+ImpactSensor::ImpactSensor(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 ImpactSensor::ImpactSensor(const ImpactSensor& other) = default;
 

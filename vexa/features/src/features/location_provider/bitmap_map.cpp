@@ -77,9 +77,13 @@ bool BitmapMapImpl::cellIndex_(unsigned int row, unsigned int column, std::size_
 
 }  // namespace detail
 
-BitmapMap::BitmapMap() {}
+BitmapMap::BitmapMap() {
+    nameHandleClass_(this);
+}
 
-BitmapMap::BitmapMap(const boost::shared_ptr<detail::BitmapMapImpl>& impl) : Map(impl) {}
+BitmapMap::BitmapMap(const boost::shared_ptr<detail::BitmapMapImpl>& impl) : Map(impl) {
+    nameHandleClass_(this);
+}
 
 BitmapMap BitmapMap::createMap() {
     return BitmapMap(boost::make_shared<detail::BitmapMapImpl>());

@@ -21,10 +21,14 @@ void ImageFeaturesMapImpl::clear() {
 
 }  // namespace detail
 
-ImageFeaturesMap::ImageFeaturesMap() {}
+ImageFeaturesMap::ImageFeaturesMap() {
+    nameHandleClass_(this);
+}
 
 ImageFeaturesMap::ImageFeaturesMap(const boost::shared_ptr<detail::ImageFeaturesMapImpl>& impl)
-    : Map(impl) {}
+    : Map(impl) {
+    nameHandleClass_(this);
+}
 
 ImageFeaturesMap ImageFeaturesMap::createMap(std::uint64_t) {
     return ImageFeaturesMap(boost::make_shared<detail::ImageFeaturesMapImpl>(0));

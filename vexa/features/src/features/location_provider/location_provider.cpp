@@ -32,9 +32,13 @@ std::vector<std::string> LocationProviderImpl::dependencies() {
 
 }  // namespace detail
 
-LocationProvider::LocationProvider() {}
+LocationProvider::LocationProvider() {
+    nameHandleClass_(this);
+}
 
-LocationProvider::LocationProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+LocationProvider::LocationProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 LocationProvider::LocationProvider(const LocationProvider& other) = default;
 

@@ -139,9 +139,13 @@ void PointsMapImpl::updateBitmap_() {
 
 }  // namespace detail
 
-PointsMap::PointsMap() {}
+PointsMap::PointsMap() {
+    nameHandleClass_(this);
+}
 
-PointsMap::PointsMap(const boost::shared_ptr<detail::PointsMapImpl>& impl) : Map(impl) {}
+PointsMap::PointsMap(const boost::shared_ptr<detail::PointsMapImpl>& impl) : Map(impl) {
+    nameHandleClass_(this);
+}
 
 PointsMap PointsMap::createMap(std::uint64_t timestamp) {
     return PointsMap(boost::make_shared<detail::PointsMapImpl>(timestamp));

@@ -17,10 +17,14 @@ void RectangleAreaMapImpl::clear() {
 
 }  // namespace detail
 
-RectangleAreaMap::RectangleAreaMap() {}
+RectangleAreaMap::RectangleAreaMap() {
+    nameHandleClass_(this);
+}
 
 RectangleAreaMap::RectangleAreaMap(const boost::shared_ptr<detail::RectangleAreaMapImpl>& impl)
-    : Map(impl) {}
+    : Map(impl) {
+    nameHandleClass_(this);
+}
 
 RectangleAreaMap RectangleAreaMap::createMap(std::uint64_t timestamp) {
     return RectangleAreaMap(boost::make_shared<detail::RectangleAreaMapImpl>(timestamp));

@@ -48,9 +48,13 @@ std::vector<std::string> MotionPlannerImpl::dependencies() {
 
 }  // namespace detail
 
-MotionPlanner::MotionPlanner() {}
+MotionPlanner::MotionPlanner() {
+    nameHandleClass_(this);
+}
 
-MotionPlanner::MotionPlanner(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+MotionPlanner::MotionPlanner(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 MotionPlanner::MotionPlanner(const MotionPlanner& other) = default;
 

@@ -22,9 +22,13 @@ std::vector<std::string> StatisticsProviderImpl::dependencies() {
 
 }  // namespace detail
 
-StatisticsProvider::StatisticsProvider() {}
+StatisticsProvider::StatisticsProvider() {
+    nameHandleClass_(this);
+}
 
-StatisticsProvider::StatisticsProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+StatisticsProvider::StatisticsProvider(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 StatisticsProvider::StatisticsProvider(const StatisticsProvider& other) = default;
 

@@ -24,9 +24,13 @@ std::vector<std::string> SweepMotionPlannerImpl::dependencies() {
 
 }  // namespace detail
 
-SweepMotionPlanner::SweepMotionPlanner() {}
+SweepMotionPlanner::SweepMotionPlanner() {
+    nameHandleClass_(this);
+}
 
-SweepMotionPlanner::SweepMotionPlanner(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+SweepMotionPlanner::SweepMotionPlanner(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 SweepMotionPlanner::SweepMotionPlanner(const SweepMotionPlanner& other) = default;
 

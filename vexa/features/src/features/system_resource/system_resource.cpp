@@ -34,9 +34,13 @@ std::vector<std::string> SystemResourceImpl::dependencies() {
 
 }  // namespace detail
 
-SystemResource::SystemResource() {}
+SystemResource::SystemResource() {
+    nameHandleClass_(this);
+}
 
-SystemResource::SystemResource(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {}
+SystemResource::SystemResource(const boost::shared_ptr<ImplType>& impl) : Feature(impl) {
+    nameHandleClass_(this);
+}
 
 SystemResource::SystemResource(const SystemResource& other) = default;
 

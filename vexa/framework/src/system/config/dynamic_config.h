@@ -1,8 +1,9 @@
 // Configuration updates at run time. DynamicDispatch is the process-wide dispatcher: components
 // register handlers and every update handed to dispatch reaches each of them, in registration
-// order, on the caller's thread. DynamicConfig<T> is the component side: it registers itself,
-// picks its sub-document from each update by its path ("a:b" walks members a then b), parses it
-// into its options and reports them to onDynamicConfigUpdated.
+// order, on the caller's thread. DynamicConfig<T> is the component side, used through a derived
+// class that registers it once it is built (registerForUpdates below); it picks its sub-document
+// from each update by its path ("a:b" walks members a then b), parses it into its options and
+// reports them to onDynamicConfigUpdated.
 #pragma once
 
 #include <memory>
@@ -77,17 +78,29 @@ const Json::Value* follow_config_path(const Json::Value& config,
 
 }  // namespace detail
 
-// A dispatch on another thread may call the hook while the receiver is being destroyed. The
-// base can unregister only in its own destructor, after the derived members are gone, so a
-// derived class whose hook or dispatch uses its own members calls unregister() first in its
-// destructor (the most-derived class, when there are several levels).
+// Updates reach a receiver from the moment it registers, on whatever thread dispatches. The base
+// cannot register in its own constructor: a dispatch would then call the hook through a virtual
+// table and into members that are still being built. So the constructor of the most-derived
+// class calls registerForUpdates() as its last statement, once everything the hook or dispatch
+// uses is built; until then no update reaches the receiver. Likewise a dispatch may call the hook
+// while the receiver is being destroyed, and the base can unregister only in its own destructor,
+// after the derived members are gone and the virtual table has changed under the dispatch: the
+// most-derived class calls unregister() first in its destructor.
+//
+//     class Receiver : public DynamicConfig<Options> {
+//     public:
+//         explicit Receiver(std::string path) : DynamicConfig(std::move(path)) {
+//             ...  // build what the hook uses
+//             registerForUpdates();
+//         }
+//         ~Receiver() override { unregister(); }
+//         bool onDynamicConfigUpdated(const Options& options) override;
+//     };
 template <typename T>
 class DynamicConfig {
 public:
-    explicit DynamicConfig(std::string path) : path_(detail::split_config_path(path)) {
-        registration_ = DynamicDispatch::defaultDispatch()->registerScopedHandler(
-            [this](const Json::Value& config) { dispatch(config); });
-    }
+    // Registers nothing yet: see registerForUpdates().
+    explicit DynamicConfig(std::string path) : path_(detail::split_config_path(path)) {}
 
     // Unregisters, if the derived class has not, so no update reaches a destroyed object.
     virtual ~DynamicConfig() { unregister(); }
@@ -125,6 +138,16 @@ public:
     T options;
 
 protected:
+    // Registers this receiver with the default dispatcher: from now on every update reaches it.
+    // The last call of the most-derived constructor. Does nothing while registered.
+    void registerForUpdates() {
+        if (registration_) {
+            return;
+        }
+        registration_ = DynamicDispatch::defaultDispatch()->registerScopedHandler(
+            [this](const Json::Value& config) { dispatch(config); });
+    }
+
     // Removes this receiver from the dispatcher, waiting for a dispatch of it under way on
     // another thread; no update reaches it afterwards. Not from inside the hook. A second call
     // does nothing.

@@ -24,7 +24,8 @@ bool EncodingStream::canWrite() {
 
 bool EncodingStream::endOfStream() {
     Lock lock(mutex_);
-    return !writable_ && coded_.used == 0 && !failed_;
+    // A failed stream is not writable either: it ends once the bytes coded before it are read.
+    return !writable_ && coded_.used == 0;
 }
 
 int EncodingStream::read(void* data, size_t len) {

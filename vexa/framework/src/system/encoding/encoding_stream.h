@@ -4,8 +4,8 @@
 // the waiting input into the free output room, so data moves as fast as the consumer reads.
 // A producer and a consumer thread may share one stream; reset() must not overlap other calls.
 // A coder's refusal that cannot be retried fails the stream (see encode()): the bytes coded before
-// it can still be read, then read() answers -1, and the stream never reaches its end; reset()
-// starts over.
+// it can still be read, then read() answers -1 and the stream reports its end, so that a consumer
+// reading until endOfStream() stops; reset() starts over.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,8 @@ public:
     bool canWrite() override;
     bool canSeek() override { return false; }
     void close() override {}
-    // Writing has ended and every coded byte was read. Input the coder never took (a malformed
-    // tail) does not hold the end back; a failed stream never ends.
+    // Writing has ended, or the stream failed, and every coded byte was read. Input the coder
+    // never took (a malformed tail) does not hold the end back.
     bool endOfStream() override;
     // Coded bytes taken out, 0 when none are ready yet, -1 once a failed stream has none left.
     int read(void* data, size_t len) override;

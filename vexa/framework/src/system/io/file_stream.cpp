@@ -162,11 +162,16 @@ int FileStream::write(const void* buffer, size_t length) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
     while (done < length) {
+        // Cleared first, so that the error logged is this write's: 0 when the system refused
+        // nothing now and the stream failed earlier.
+        errno = 0;
         const size_t chunk = fwrite(bytes + done, 1, length - done, file_);
+        const int error = errno;
         // The buffer may take the bytes after an earlier flush of it failed: the error flag,
         // not the count, tells whether the file is still whole.
         if (chunk == 0 || ferror(file_) != 0) {
-            s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(), 0u);
+            s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(),
+                              static_cast<unsigned>(error));
             return 0;
         }
         done += chunk;

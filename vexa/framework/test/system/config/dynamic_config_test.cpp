@@ -64,6 +64,7 @@ public:
     explicit Receiver(std::string path) : DynamicConfig<Config>(std::move(path)) {
         options.age = -1;
         options.name.clear();
+        registerForUpdates();
     }
     ~Receiver() override { unregister(); }
 
