@@ -6,8 +6,8 @@
 #include "system/serialization/buffer_stream_adaptor.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
-#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_frame.h"
 #include "vexa/robot_platforms/detail/velmaris_error_table.h"
+#include "vexa/robot_platforms/detail/velmaris_reply_outline.h"
 
 namespace vexa::robot_platforms::https_handle::detail {
 namespace {
