@@ -16,6 +16,7 @@ int send_service_put(const ServicePut& put) {
         return -1;
     }
     const auto connection = boost::make_shared<VelmarisHttpsConnection>();
+    // The controller's services beside the REST interface speak plain HTTP.
     connection->asyncConnect("http://" + host, put.port);
     const auto request = boost::make_shared<VelmarisHttpsRequest>("PUT", put.resource);
     request->setHeaders(HttpHeaders());
