@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_frame.h"
+#include "vexa/robot_platforms/detail/velmaris_reply_outline.h"
 
 namespace {
 

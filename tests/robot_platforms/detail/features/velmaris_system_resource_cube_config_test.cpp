@@ -20,6 +20,9 @@
 #include "sim/rest_sim.h"
 #include "support/robot_platforms/fake_async_client.h"
 #include "support/temp_dir.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_service_put.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_agent_platform_impl.h"
+#include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -39,7 +42,8 @@ protected:
     boost::shared_ptr<VelmarisSystemResourceImpl> feature(const std::string& host = "127.0.0.1") {
         const auto client = boost::make_shared<FakeAsyncClient>();
         client->setHost(host);
-        const auto resource = boost::make_shared<VelmarisSystemResourceImpl>(client);
+        const auto resource =
+            boost::make_shared<VelmarisSystemResourceImpl>(client, &send_service_put);
         resource->setCubeConfigPort(rest_.cubePort());
         return resource;
     }
@@ -173,6 +177,41 @@ TEST_F(CubeConfigUploadTest, DoesNotFollowARedirect) {
     EXPECT_FALSE(feature()->setCubeConfig(file(kValidConfig)));
     ASSERT_EQ(rest_.cubeUploads().size(), 1u);
     EXPECT_EQ(rest_.cubeUploads()[0].target, "/service/system/cube/config");
+}
+
+// The feature names no transport: each platform hands it the sender of the PUT, and a feature
+// made without one sends nothing.
+TEST_F(CubeConfigUploadTest, EachPlatformHandsItsFeatureTheSender) {
+    const std::string path = file(kValidConfig);
+    const auto client = boost::make_shared<FakeAsyncClient>();
+    client->setHost("127.0.0.1");
+    const auto core = boost::make_shared<VelmarisCorePlatformImpl>(client);
+    const auto agent = boost::make_shared<VelmarisAgentPlatformImpl>(
+        boost::shared_ptr<VelmarisAsyncClient>(client));
+    const struct {
+        const char* name;
+        boost::shared_ptr<VelmarisSystemResourceImpl> resource;
+        bool sends;
+    } rows[] = {
+        {"core platform",
+         boost::dynamic_pointer_cast<VelmarisSystemResourceImpl>(
+             core->getSystemResource().getImpl()),
+         true},
+        {"agent platform",
+         boost::dynamic_pointer_cast<VelmarisSystemResourceImpl>(
+             agent->getSystemResource().getImpl()),
+         true},
+        {"no sender", boost::make_shared<VelmarisSystemResourceImpl>(client), false},
+    };
+    std::size_t uploads = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.resource);
+        row.resource->setCubeConfigPort(rest_.cubePort());
+        EXPECT_EQ(row.resource->setCubeConfig(path), row.sends);
+        uploads += row.sends ? 1 : 0;
+        EXPECT_EQ(rest_.cubeUploads().size(), uploads);
+    }
 }
 
 TEST_F(CubeConfigUploadTest, AFailedExchangeIsFalseNotAnException) {

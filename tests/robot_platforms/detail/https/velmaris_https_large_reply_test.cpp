@@ -18,6 +18,8 @@
 #include "support/temp_dir.h"
 #include "vexa/robot_platforms/detail/features/velmaris_system_resource_impl.h"
 #include "vexa/robot_platforms/detail/https/velmaris_https_connection.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_service_put.h"
+#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/https_handle/detail/response_handler.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
@@ -200,7 +202,8 @@ TEST_F(VelmarisHttpsLargeReplyTest, TheCubeUploadKeepsAFewKilobytesOfAGigabyteRe
     vexa::test::write_file(path, "{\"base_user_cfg\": 1, \"velmaris_customized_cfg\": 2}");
     const auto client = boost::make_shared<vexa::test::FakeAsyncClient>();
     client->setHost("127.0.0.1");
-    const auto resource = boost::make_shared<detail::VelmarisSystemResourceImpl>(client);
+    const auto resource =
+        boost::make_shared<detail::VelmarisSystemResourceImpl>(client, &detail::send_service_put);
     resource->setCubeConfigPort(rest_.cubePort());
     vexa::test::reset_peak_memory();
     before = vexa::test::resident_memory_bytes();

@@ -6,12 +6,14 @@
 #include "actions/velocity_control_move_action.h"
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/composite_map_upload.h"
+#include "vexa/robot_platforms/detail/actions/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
 #include "vexa/robot_platforms/detail/platform/velmaris_agent_platform_impl.h"
 #include "vexa/robot_platforms/detail/platform/velmaris_platform_checks.h"
+#include "vexa/robot_platforms/velmaris_exceptions.h"
 
 static vexa::system::util::LogScope s_logger("vexa.robot_platforms.VelmarisAgentPlatform");
 
@@ -619,5 +621,18 @@ detail::objects::ScheduledTask VelmarisAgentPlatform::updateScheduledTask(
 std::vector<detail::objects::ScheduledTask> VelmarisAgentPlatform::getScheduledTasks() const {
     return connected_()->getScheduledTasks();
 }
+
+namespace detail {
+
+actions::MoveAction VelmarisActionFactory::constructAction(VelmarisAgentPlatform platform,
+                                                           const objects::MoveActionInfo& info) {
+    const boost::shared_ptr<VelmarisHttpsClient> client = platform.getHttpsClient();
+    if (!client) {
+        throw ConnectionFailException("no HTTPS client");
+    }
+    return constructAction(client, info);
+}
+
+}  // namespace detail
 
 }  // namespace vexa::robot_platforms

@@ -8,10 +8,12 @@
 #include "message/schedule/neighbor_robot_info.h"
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/composite_map_upload.h"
+#include "vexa/robot_platforms/detail/actions/velmaris_action_factory.h"
 #include "vexa/robot_platforms/detail/objects/update_info.h"
 #include "vexa/robot_platforms/detail/objects/update_progress.h"
 #include "vexa/robot_platforms/detail/platform/velmaris_core_platform_impl.h"
 #include "vexa/robot_platforms/detail/platform/velmaris_platform_checks.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 static vexa::system::util::LogScope s_logger("vexa.robot_platforms.VelmarisCorePlatform");
@@ -786,5 +788,18 @@ bool VelmarisCorePlatform::setCompositeMap(
     const std::map<std::string, std::string>& conditions) const {
     return robot_platforms::setCompositeMap(this, map, pose, conditions);
 }
+
+namespace detail {
+
+actions::MoveAction VelmarisActionFactory::constructAction(VelmarisCorePlatform platform,
+                                                           const objects::MoveActionInfo& info) {
+    const boost::shared_ptr<VelmarisTcpClient> client = platform.getTcpClient();
+    if (!client) {
+        throw ConnectionFailException("no line-protocol client");
+    }
+    return constructAction(client, info);
+}
+
+}  // namespace detail
 
 }  // namespace vexa::robot_platforms

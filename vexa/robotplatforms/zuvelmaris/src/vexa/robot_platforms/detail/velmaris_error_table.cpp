@@ -106,3 +106,13 @@ int http_status_error_code(int status) {
 }
 
 }  // namespace vexa::robot_platforms::detail
+
+namespace vexa::robot_platforms::velmaris {
+
+// The public category's texts are the rows' (declared with the category in velmaris/error_code.h).
+std::string velmaris_error_category::message(int value) const {
+    const detail::VelmarisErrorRow* row = detail::find_error_row(value);
+    return row != nullptr && row->categoryText != nullptr ? row->categoryText : "Unknown";
+}
+
+}  // namespace vexa::robot_platforms::velmaris

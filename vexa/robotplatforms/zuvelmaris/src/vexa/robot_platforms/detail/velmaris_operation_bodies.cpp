@@ -16,6 +16,7 @@ Json::Value move_to(const std::vector<core::Location>& points,
                     const features::motion_planner::MoveOptions& options) {
     Json::Value args = members("points", points, "options", options);
     if (options.yaw) {
+        // The controller's interface carries the yaw twice: inside "options" and beside them.
         args["yaw"] = *options.yaw;
     }
     return args;
@@ -30,6 +31,7 @@ Json::Value map_and_pose(const objects::MapPackage& package, const core::Pose& p
 
 Json::Value remote_path_search(const core::Location& begin, const core::Location& end,
                                const features::motion_planner::RemotePathFinderResource& resource) {
+    // The request names the robot's pose beside the map's; the resource's one pose fills both.
     return members("begin", begin, "end", end, "eyeshot_map", resource.eyeshot_map,
                    "eyeshot_map_pose", resource.eyeshot_map_pose, "robot_pose",
                    resource.eyeshot_map_pose, "map_is_update", resource.map_is_update);

@@ -1,7 +1,5 @@
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
-#include "vexa/robot_platforms/detail/velmaris_error_table.h"
-
 namespace vexa::robot_platforms::velmaris {
 namespace {
 
@@ -13,10 +11,8 @@ const char* velmaris_error_category::name() const noexcept {
     return "velmaris";
 }
 
-std::string velmaris_error_category::message(int value) const {
-    const detail::VelmarisErrorRow* row = detail::find_error_row(value);
-    return row != nullptr && row->categoryText != nullptr ? row->categoryText : "Unknown";
-}
+// message() stands beside the table of codes whose texts it reads, in
+// detail/velmaris_error_table.cpp, so the category does not depend on the table.
 
 const boost::system::error_category& error_category() {
     return velmaris_error_category_;

@@ -9,11 +9,6 @@
 #include "vexa/robot_platforms/detail/actions/velmaris_move_action_impl.h"
 #include "vexa/robot_platforms/detail/actions/velmaris_sweep_action_impl.h"
 #include "vexa/robot_platforms/detail/actions/velmaris_velocity_control_move_action_impl.h"
-#include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
-#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
-#include "vexa/robot_platforms/velmaris_agent_platform.h"
-#include "vexa/robot_platforms/velmaris_core_platform.h"
-#include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -96,24 +91,6 @@ actions::MoveAction VelmarisActionFactory::constructAction(
     }
     const ActionType& selected = kActionTypes[type];
     return actions::MoveAction(make_action(selected.kind, client, info.id, selected.name));
-}
-
-actions::MoveAction VelmarisActionFactory::constructAction(VelmarisCorePlatform platform,
-                                                           const objects::MoveActionInfo& info) {
-    const boost::shared_ptr<VelmarisTcpClient> client = platform.getTcpClient();
-    if (!client) {
-        throw ConnectionFailException("no line-protocol client");
-    }
-    return constructAction(client, info);
-}
-
-actions::MoveAction VelmarisActionFactory::constructAction(VelmarisAgentPlatform platform,
-                                                           const objects::MoveActionInfo& info) {
-    const boost::shared_ptr<VelmarisHttpsClient> client = platform.getHttpsClient();
-    if (!client) {
-        throw ConnectionFailException("no HTTPS client");
-    }
-    return constructAction(client, info);
 }
 
 objects::MoveActionInfo VelmarisActionFactory::constructMoveActionInfo(actions::MoveAction action) {

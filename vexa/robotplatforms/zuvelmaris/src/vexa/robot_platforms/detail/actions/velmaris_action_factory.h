@@ -28,11 +28,12 @@ public:
     static actions::MoveAction constructAction(boost::shared_ptr<VelmarisAsyncClient> client,
                                                const objects::MoveActionInfo& info);
     // The same over the platform's line-protocol client; ConnectionFailException for a platform
-    // without one.
+    // without one. Defined with the platform, so that the factory knows neither platform nor
+    // transport.
     static actions::MoveAction constructAction(VelmarisCorePlatform platform,
                                                const objects::MoveActionInfo& info);
     // The same over the platform's REST client; ConnectionFailException for a platform without
-    // one.
+    // one. Defined with the platform, as the one above.
     static actions::MoveAction constructAction(VelmarisAgentPlatform platform,
                                                const objects::MoveActionInfo& info);
 

@@ -7,8 +7,8 @@
 namespace vexa::robot_platforms::detail {
 
 VelmarisAgentSystemResourceImpl::VelmarisAgentSystemResourceImpl(
-    boost::shared_ptr<VelmarisAsyncClient> client)
-    : VelmarisSystemResourceImpl(std::move(client)) {}
+    boost::shared_ptr<VelmarisAsyncClient> client, ServicePutSender sendServicePut)
+    : VelmarisSystemResourceImpl(std::move(client), std::move(sendServicePut)) {}
 
 VelmarisAgentSystemResourceImpl::~VelmarisAgentSystemResourceImpl() {}
 

@@ -13,8 +13,10 @@ namespace vexa::robot_platforms::detail {
 
 class VelmarisAgentSystemResourceImpl : public VelmarisSystemResourceImpl {
 public:
-    // Starts the clock-offset thread, as the core feature does; sends nothing.
-    explicit VelmarisAgentSystemResourceImpl(boost::shared_ptr<VelmarisAsyncClient> client);
+    // Starts the clock-offset thread, as the core feature does; sends nothing. sendServicePut as
+    // for the core feature.
+    explicit VelmarisAgentSystemResourceImpl(boost::shared_ptr<VelmarisAsyncClient> client,
+                                             ServicePutSender sendServicePut = ServicePutSender());
     // Stops and joins the clock-offset thread (the core feature's destructor).
     ~VelmarisAgentSystemResourceImpl() override;
 

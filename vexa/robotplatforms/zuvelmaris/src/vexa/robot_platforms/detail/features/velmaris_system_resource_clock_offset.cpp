@@ -36,8 +36,8 @@ std::int64_t clockOffsetNs(std::int64_t localBefore, std::uint64_t controllerFir
 }
 
 VelmarisSystemResourceImpl::VelmarisSystemResourceImpl(
-    boost::shared_ptr<VelmarisAsyncClient> client)
-    : VelmarisFeatureImpl(std::move(client)) {
+    boost::shared_ptr<VelmarisAsyncClient> client, ServicePutSender sendServicePut)
+    : VelmarisFeatureImpl(std::move(client)), sendServicePut_(std::move(sendServicePut)) {
     // Started only here, once every member the thread uses exists.
     syncRunning_ = true;
     syncThread_ = boost::thread(&VelmarisSystemResourceImpl::workHandler, this);

@@ -23,6 +23,7 @@
 #include "message/depth_camera/depth_camera_frame.h"
 #include "message/message.h"
 #include "vexa/robot_platforms/detail/features/velmaris_feature_impl.h"
+#include "vexa/robot_platforms/detail/velmaris_service_put.h"
 
 namespace vexa::robot_platforms::detail {
 
@@ -46,8 +47,10 @@ public:
     typedef message::depth_camera::DepthCameraTransformParameters DepthCameraTransformParameters;
     typedef features::location_provider::BitmapMap BitmapMap;
 
-    // Starts the clock-offset thread.
-    explicit VelmarisSystemResourceImpl(boost::shared_ptr<VelmarisAsyncClient> client);
+    // Starts the clock-offset thread. sendServicePut carries the cube configuration upload; a
+    // feature made without one uploads nothing (setCubeConfig answers false).
+    explicit VelmarisSystemResourceImpl(boost::shared_ptr<VelmarisAsyncClient> client,
+                                        ServicePutSender sendServicePut = ServicePutSender());
     // Stops and joins the clock-offset thread before any member goes.
     ~VelmarisSystemResourceImpl() override;
 
@@ -145,6 +148,7 @@ private:
     boost::optional<core::Pose> lidarInstallationPose_;
     bool useNewDepthCamLandmarkMethod_ = false;
 
+    ServicePutSender sendServicePut_;
     int cubeConfigPort_ = 80;
 
     boost::thread syncThread_;

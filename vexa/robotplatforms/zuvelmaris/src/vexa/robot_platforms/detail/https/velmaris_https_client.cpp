@@ -22,6 +22,7 @@ namespace vexa::robot_platforms::detail {
 namespace {
 
 const char kRestResourcePrefix[] = "/api/core/";
+// The binary map upload is served under a root of its own, outside the REST interface's.
 const char kMapPackageResourcePrefix[] = "/velmaris/";
 const char kRestAccept[] = "application/json";
 const char kMapPackageAccept[] = "application/vnd.kestova.cloud.version+json";

@@ -41,6 +41,7 @@ void VelmarisHttpsClient::asyncDiagnosisRequest(const std::string& command, cons
 void VelmarisHttpsClient::asyncCustomerLogRequest(const std::string& command,
                                                   const Json::Value& args,
                                                   Completion<Json::Value> done) {
+    // A GET with a body: the customer-log service reads its command from the body.
     asyncRequest("GET", "logs/customer_log", members("command", command, "args", args), done);
 }
 

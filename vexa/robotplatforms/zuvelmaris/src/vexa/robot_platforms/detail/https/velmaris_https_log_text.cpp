@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_log_text.h"
+#include "vexa/robot_platforms/detail/velmaris_log_text.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {

@@ -9,6 +9,7 @@
 #include "vexa/robot_platforms/detail/features/velmaris_motion_planner_impl.h"
 #include "vexa/robot_platforms/detail/features/velmaris_statistics_provider_impl.h"
 #include "vexa/robot_platforms/detail/https/velmaris_https_client.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_service_put.h"
 #include "vexa/robot_platforms/detail/objects/scheduled_task.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
@@ -33,7 +34,8 @@ VelmarisAgentPlatformImpl::VelmarisAgentPlatformImpl(
       artifactProvider_(boost::make_shared<VelmarisArtifactProviderImpl>(client)),
       locationProvider_(boost::make_shared<VelmarisLocationProviderImpl>(client)),
       motionPlanner_(boost::make_shared<VelmarisMotionPlannerImpl>(client)),
-      systemResource_(boost::make_shared<VelmarisAgentSystemResourceImpl>(client)),
+      systemResource_(
+          boost::make_shared<VelmarisAgentSystemResourceImpl>(client, &send_service_put)),
       impactSensor_(boost::make_shared<VelmarisImpactSensorImpl>(client)),
       statisticsProvider_(boost::make_shared<VelmarisStatisticsProviderImpl>(client)) {}
 

@@ -12,6 +12,7 @@
 #include "vexa/robot_platforms/detail/features/velmaris_statistics_provider_impl.h"
 #include "vexa/robot_platforms/detail/features/velmaris_sweep_motion_planner_impl.h"
 #include "vexa/robot_platforms/detail/features/velmaris_system_resource_impl.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_service_put.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/objects/composite_map.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
@@ -43,7 +44,7 @@ VelmarisCorePlatformImpl::VelmarisCorePlatformImpl(
       locationProvider_(boost::make_shared<VelmarisLocationProviderImpl>(client)),
       motionPlanner_(boost::make_shared<VelmarisMotionPlannerImpl>(client)),
       sweepMotionPlanner_(boost::make_shared<VelmarisSweepMotionPlannerImpl>(client)),
-      systemResource_(boost::make_shared<VelmarisSystemResourceImpl>(client)),
+      systemResource_(boost::make_shared<VelmarisSystemResourceImpl>(client, &send_service_put)),
       impactSensor_(boost::make_shared<VelmarisImpactSensorImpl>(client)),
       statisticsProvider_(boost::make_shared<VelmarisStatisticsProviderImpl>(client)) {}
 

@@ -109,6 +109,7 @@ void VelmarisTcpClient::asyncConnect(
 }
 
 void VelmarisTcpClient::close() {
+    // Stopped twice, as this client has always closed: the second stop finds the socket closed.
     connection_->stop();
     connection_->stop();
 }
@@ -624,6 +625,7 @@ void VelmarisTcpClient::asyncGetTagPose(Completion<boost::optional<VisualTagPose
 }
 void VelmarisTcpClient::asyncSearchAttainableTarget(const Location& start, const Location& end,
                                                     float distance, Completion<Location> done) {
+    // "serach" is the controller's spelling, in the command and in the key.
     asyncRequest("serachattainabletarget",
                  members("start", start, "end", end, "serachdistance", distance), done);
 }

@@ -12,6 +12,7 @@
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_frame.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_log_text.h"
+#include "vexa/robot_platforms/detail/velmaris_reply_outline.h"
 
 static vexa::system::util::LogScope s_logger(
     vexa::robot_platforms::detail::kVelmarisTcpConnectionLogSource);

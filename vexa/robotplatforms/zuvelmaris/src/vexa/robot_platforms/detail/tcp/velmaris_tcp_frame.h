@@ -1,6 +1,6 @@
 // The bytes of the line protocol: a request frame is the compact JSON object, a line feed and the
 // separator CR LF CR LF; a reply's "result" may be a status object that selects the exchange's
-// error code. Replies are cut into frames and outlined here, before any JSON is parsed.
+// error code. Replies are cut into frames here, before any JSON is parsed.
 #pragma once
 
 #include <cstddef>
@@ -49,17 +49,6 @@ struct FrameSplit {
 // unconsumed bytes returned (0 for new bytes): positions before it are known to start no
 // separator. Fills `split`, reusing its storage.
 void split_frames(const char* data, std::size_t size, std::size_t scanned, FrameSplit& split);
-
-// What a reply frame holds, read without parsing it: at least as many as the JSON values a reader
-// would build from it (each comma and each opening bracket outside strings and comments starts
-// one, and the text itself is one), and the reply's top-level "request_id" when it is written as
-// plain digits that fit 32 bits. Like the reader, it stops at the end of the first document.
-struct ReplyOutline {
-    std::size_t values = 0;
-    bool hasRequestId = false;
-    std::uint32_t requestId = 0;
-};
-ReplyOutline outline_reply(const char* data, std::size_t size);
 
 // The error code of a reply's "result": an object with both "code" and "codestr" whose "code" is 0
 // maps its "codestr" ("done" 0, "unauthorized" 4, ..., any other text -1, in the platform

@@ -1,14 +1,8 @@
-// What the line-protocol connection may write to its log about a frame: JSON text with the values
-// of secret-looking keys masked, cut at 1 KiB so that a large map or a flood of garbage does not
-// end up in the log whole.
+// What the line-protocol connection may write to its log about a frame: the masked, cut texts of
+// the shared log text rules, built only when a debug record of the connection would be kept.
 #pragma once
 
-#include <cstddef>
-#include <string>
-
-namespace Json {
-class Value;
-}
+#include "vexa/robot_platforms/detail/velmaris_log_text.h"
 
 namespace vexa::robot_platforms::detail {
 
@@ -18,17 +12,5 @@ extern const char kVelmarisTcpConnectionLogSource[];
 // True when a debug record of the connection would be kept, so the text of every frame is built
 // only when someone reads it.
 bool is_frame_debug_wanted();
-
-constexpr std::size_t kMaxLoggedFrameBytes = 1024;
-
-// Compact JSON text; the value under any key whose name contains "password", "passwd",
-// "passphrase", "psk", "secret" or "token" (in any case) is written as "***".
-std::string loggable_json_text(const Json::Value& value);
-
-// The raw bytes of a frame that is not valid JSON, masked by the same key rule as far as the text
-// can be read, with bytes outside printable ASCII written as \xNN; cut after maxBytes (the cut
-// marked by "...").
-std::string loggable_frame_text(const char* data, std::size_t size,
-                                std::size_t maxBytes = kMaxLoggedFrameBytes);
 
 }  // namespace vexa::robot_platforms::detail

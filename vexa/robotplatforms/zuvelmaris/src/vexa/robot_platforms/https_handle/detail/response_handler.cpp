@@ -5,8 +5,8 @@
 #include "features/location_provider/map.h"
 #include "system/util/json_text.h"
 #include "vexa/robot_platforms/detail/objects/map_package.h"
-#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_frame.h"
 #include "vexa/robot_platforms/detail/velmaris_error_table.h"
+#include "vexa/robot_platforms/detail/velmaris_reply_outline.h"
 
 namespace vexa::robot_platforms::https_handle::detail {
 namespace {
