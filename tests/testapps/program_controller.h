@@ -5,7 +5,9 @@
 //     if (!controller.started()) VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
 //     controller.sim().setBehaviour("velocitycontrol", ...);
 //     ... run_process(program, {...127.0.0.1...}) ...
-// and a program stopped by a signal while its motion is under way (stop_program_during).
+// a program stopped by a signal while its motion is under way (stop_program_during, and
+// expect_stop_cancels_motion for what both programs must do then), and a table of command lines
+// (expect_command_lines).
 #pragma once
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <boost/system/system_error.hpp>
 
 #include "sim/controller_sim.h"
@@ -98,6 +101,57 @@ inline StoppedRun stop_program_during(ProgramController& controller, const std::
     run.status = child.wait();
     run.stopTook = std::chrono::steady_clock::now() - signalled;
     return run;
+}
+
+// Runs `program` with `args` against `controller` until `command`'s motion is under way, stops it
+// with `signal`, and checks what every robot program must then do: end in time with the status
+// that names the signal, having cancelled that very motion on the controller. The run is returned
+// for the program's own verdict lines; its action is 0 when no motion started (a failure here).
+inline StoppedRun expect_stop_cancels_motion(ProgramController& controller,
+                                             const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             const std::string& command, int signal) {
+    controller.sim().state().setMotionSpeeds(0.001, 0.001);  // every move takes minutes
+    StoppedRun run = stop_program_during(controller, program, args, command, signal);
+    if (run.action == 0) {
+        ADD_FAILURE() << "no move started:\n" << run.output;
+        return run;
+    }
+    EXPECT_EQ(run.status, 128 + signal) << run.output;
+    EXPECT_LT(run.stopTook, kChildWait);
+    EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
+    const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
+    if (cancels.empty()) {
+        ADD_FAILURE() << "no cancel reached the controller:\n" << run.output;
+    } else {
+        EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
+    }
+    return run;
+}
+
+// A command line and what its program must do with it.
+struct CommandLineRow {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a part of standard output ("" when any output will do)
+    const char* err;  // a part of standard error
+};
+
+// Runs each row's command line to its end and checks its status and output; `alsoCheck(row,
+// result)` adds what the program itself must hold to.
+template <typename Check>
+void expect_command_lines(const std::string& program, const std::vector<CommandLineRow>& rows,
+                          Check alsoCheck) {
+    for (const CommandLineRow& row : rows) {
+        const ProcessResult result = run_process(program, row.args);
+        SCOPED_TRACE(testing::Message()
+                     << "args[0] \"" << row.args[0] << "\" of " << row.args.size() << ":\n"
+                     << result.out << result.err);
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_NE(result.out.find(row.out), std::string::npos);
+        EXPECT_NE(result.err.find(row.err), std::string::npos);
+        alsoCheck(row, result);
+    }
 }
 
 // How often `part` stands in a program's output.

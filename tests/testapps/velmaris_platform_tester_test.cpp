@@ -253,12 +253,7 @@ TEST(VelmarisPlatformTesterProgramTest, CommandLinesItUnderstandsAndThoseItRefus
     RefusedPort controller(1445);
     ASSERT_TRUE(controller.held());
     const std::string usage = "usage: velmaris_platform_tester [HOST]";
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        const char* out;  // a part of standard output ("" when it must stay empty of usage)
-        const char* err;  // a part of standard error
-    } rows[] = {
+    const std::vector<CommandLineRow> rows = {
         {{"--help"}, 0, "usage: velmaris_platform_tester [HOST]", ""},
         {{"-h"}, 0, "usage: velmaris_platform_tester [HOST]", ""},
         {{"127.0.0.1", "--help"}, 0, "usage: velmaris_platform_tester [HOST]", ""},
@@ -274,19 +269,14 @@ TEST(VelmarisPlatformTesterProgramTest, CommandLinesItUnderstandsAndThoseItRefus
         {{"127.0.0.1"}, 1, "Connecting to 127.0.0.1:1445...", "TEST FAIL!"},
         {{"localhost"}, 1, "Connecting to localhost:1445...", "TEST FAIL!"},
     };
-    for (const auto& row : rows) {
-        const ProcessResult result = run_process(VEXA_EXERCISER, row.args);
-        SCOPED_TRACE(testing::Message()
-                     << "args[0] \"" << row.args[0] << "\" of " << row.args.size() << ":\n"
-                     << result.out << result.err);
-        EXPECT_EQ(result.status, row.status);
-        EXPECT_NE(result.out.find(row.out), std::string::npos);
-        EXPECT_NE(result.err.find(row.err), std::string::npos);
-        if (row.status != 1) {
-            EXPECT_EQ(result.out.find("Connecting"), std::string::npos);
-            EXPECT_NE((row.status == 2 ? result.err : result.out).find(usage), std::string::npos);
-        }
-    }
+    expect_command_lines(VEXA_EXERCISER, rows,
+                         [&](const CommandLineRow& row, const ProcessResult& result) {
+                             if (row.status != 1) {
+                                 EXPECT_EQ(result.out.find("Connecting"), std::string::npos);
+                                 EXPECT_NE((row.status == 2 ? result.err : result.out).find(usage),
+                                           std::string::npos);
+                             }
+                         });
 }
 
 // A stop signal while a move is under way: the robot's action is cancelled, the reason and then the
@@ -300,17 +290,11 @@ TEST(VelmarisPlatformTesterProgramTest, AStopSignalCancelsTheMoveUnderWayAndEnds
         if (!controller.started()) {
             VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
         }
-        controller.sim().state().setMotionSpeeds(0.001, 0.001);  // every move takes minutes
         const StoppedRun run =
-            stop_program_during(controller, VEXA_EXERCISER, {"127.0.0.1"}, "moveto", signal);
-        ASSERT_NE(run.action, 0u) << "no move started:\n" << run.output;
-
-        EXPECT_EQ(run.status, 128 + signal) << run.output;
-        EXPECT_LT(run.stopTook, kChildWait);
-        EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
-        const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
-        ASSERT_FALSE(cancels.empty());
-        EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
+            expect_stop_cancels_motion(controller, VEXA_EXERCISER, {"127.0.0.1"}, "moveto", signal);
+        if (run.action == 0) {
+            continue;
+        }
         const std::string reason = std::string("Run stopped: interrupted by ") + name +
                                    ": the robot's action " + std::to_string(run.action) +
                                    " was cancelled\n";

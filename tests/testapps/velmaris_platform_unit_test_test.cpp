@@ -245,12 +245,7 @@ TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRef
     ASSERT_TRUE(controller.held());
     const std::string usage = "usage: velmaris_platform_unit_test [--address=HOST]";
     const std::string oneCase = "--gtest_filter=VelmarisTestSystemResource.getSDKVersion_15_1";
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        const char* out;  // a part of standard output
-        const char* err;  // a part of standard error
-    } rows[] = {
+    const std::vector<CommandLineRow> rows = {
         {{"--help"}, 0, "--gtest_filter", ""},
         {{"-h"}, 0, "Address setting", ""},
         {{"--address=127.0.0.1", "--gtest_list_tests"}, 0, "getSDKVersion_15_1", ""},
@@ -266,22 +261,16 @@ TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRef
         // A host it takes: no controller answers on the refused port.
         {{"--address=localhost", oneCase}, 1, "cannot connect to localhost:1445", ""},
     };
-    for (const auto& row : rows) {
-        const ProcessResult result = run_process(VEXA_CONFORMANCE_SUITE, row.args);
-        SCOPED_TRACE(testing::Message()
-                     << "args[0] \"" << row.args[0] << "\" of " << row.args.size() << ":\n"
-                     << result.out << result.err);
-        EXPECT_EQ(result.status, row.status);
-        EXPECT_NE(result.out.find(row.out), std::string::npos);
-        EXPECT_NE(result.err.find(row.err), std::string::npos);
-        if (row.status != 1) {
-            EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
-        }
-        if (row.status == 2) {
-            EXPECT_EQ(result.out, "");
-            EXPECT_NE(result.err.find(usage), std::string::npos);
-        }
-    }
+    expect_command_lines(VEXA_CONFORMANCE_SUITE, rows,
+                         [&](const CommandLineRow& row, const ProcessResult& result) {
+                             if (row.status != 1) {
+                                 EXPECT_EQ(result.out.find("[ RUN      ]"), std::string::npos);
+                             }
+                             if (row.status == 2) {
+                                 EXPECT_EQ(result.out, "");
+                                 EXPECT_NE(result.err.find(usage), std::string::npos);
+                             }
+                         });
 }
 
 // A stop signal while a case's move is under way: the robot's action is cancelled, the run ends
@@ -296,19 +285,13 @@ TEST(VelmarisPlatformUnitTestProgramTest, AStopSignalCancelsTheMoveUnderWayAndEn
         if (!controller.started()) {
             VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
         }
-        controller.sim().state().setMotionSpeeds(0.001, 0.001);  // every move takes minutes
-        const StoppedRun run = stop_program_during(
+        const StoppedRun run = expect_stop_cancels_motion(
             controller, VEXA_CONFORMANCE_SUITE,
             {"--address=127.0.0.1", "--gtest_filter=VelmarisTestMotionPlanner.moveBy_29_1"},
             "moveby", signal);
-        ASSERT_NE(run.action, 0u) << "no move started:\n" << run.output;
-
-        EXPECT_EQ(run.status, 128 + signal) << run.output;
-        EXPECT_LT(run.stopTook, kChildWait);
-        EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
-        const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
-        ASSERT_FALSE(cancels.empty());
-        EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
+        if (run.action == 0) {
+            continue;
+        }
         const std::string reason = std::string("interrupted by ") + name + ": the robot's action " +
                                    std::to_string(run.action) + " was cancelled";
         EXPECT_NE(run.output.find("[==========] 1 tests ran; the run was " + reason + ".\n"),

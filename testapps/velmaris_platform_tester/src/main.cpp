@@ -6,7 +6,6 @@
 // exit 2 before it connects anywhere. SIGINT and SIGTERM cancel the robot's action and end the run
 // with the reason, "TEST FAIL!" and exit 128 + the signal's number.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -33,10 +32,6 @@ void printUsage(std::FILE* out) {
                  "  Ctrl-C cancels the robot's action and ends the run with \"TEST FAIL!\".\n"
                  "  -h, --help: this text. A command line it does not understand: exit 2.\n",
                  kDefaultPlatformHost, VelmarisPlatformPort);
-}
-
-bool isHelpFlag(const char* argument) {
-    return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0;
 }
 
 // The host the command line names, or the default when it names none; false, with the usage on

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -43,4 +44,8 @@ bool isControllerHost(const std::string& text) {
         }
         start = dot + 1;
     }
+}
+
+bool isHelpFlag(const char* argument) {
+    return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0;
 }

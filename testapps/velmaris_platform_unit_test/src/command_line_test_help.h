@@ -1,4 +1,5 @@
-// What both platform programs accept as the controller's host on their command lines.
+// What both platform programs accept on their command lines: the controller's host and the
+// request for their usage.
 #pragma once
 
 #include <string>
@@ -8,3 +9,6 @@
 // anything else, such as "", "-h", "127.0.0.1:1445", "10.0.0.256" or "my robot": a program must
 // not go looking for a controller under a name that cannot be one.
 bool isControllerHost(const std::string& text);
+
+// True for "-h" and "--help", which ask a program for its usage.
+bool isHelpFlag(const char* argument);

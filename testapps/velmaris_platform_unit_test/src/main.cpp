@@ -33,10 +33,6 @@ void printUsage(std::FILE* out) {
                  kDefaultPlatformHost, VelmarisPlatformPort);
 }
 
-bool isHelpFlag(const char* argument) {
-    return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0;
-}
-
 // What the run has done so far, for the summary of a run that a signal ends; it also holds the
 // run before GoogleTest's own summary once a stop has begun (end events reach the listeners
 // appended last first).

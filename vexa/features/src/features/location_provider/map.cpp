@@ -15,6 +15,20 @@ MapImpl::~MapImpl() {}
 
 }  // namespace detail
 
+namespace {
+
+// The placement that a stored bitmap's head gives: origin, cell count per side and cell size.
+void set_bitmap_geometry(detail::MapImpl& impl, float x, float y, int width, int height,
+                         float resolution) {
+    impl.getMapPosition() = Eigen::Vector2f(x, y);
+    impl.getMapDimension() = Eigen::Vector2i(width, height);
+    impl.getMapResolution() = Eigen::Vector2f(resolution, resolution);
+    impl.getMapArea() = RectangleF(x, y, static_cast<float>(width) * resolution,
+                                   static_cast<float>(height) * resolution);
+}
+
+}  // namespace
+
 Map::Map() {}
 
 Map::Map(const boost::shared_ptr<detail::MapImpl>& impl) : ObjectHandle(impl) {}
@@ -39,11 +53,7 @@ bool Map::readFromStream(system::io::IStream& stream) {
         stream >> x >> y >> width >> height >> resolution;
         // The cell count comes from the stream: the data grows only with the bytes that arrive.
         stream >> impl->getMapData();
-        impl->getMapPosition() = Eigen::Vector2f(x, y);
-        impl->getMapDimension() = Eigen::Vector2i(width, height);
-        impl->getMapResolution() = Eigen::Vector2f(resolution, resolution);
-        impl->getMapArea() = RectangleF(x, y, static_cast<float>(width) * resolution,
-                                        static_cast<float>(height) * resolution);
+        set_bitmap_geometry(*impl, x, y, width, height, resolution);
         return true;
     } catch (...) {
         return false;
@@ -76,11 +86,7 @@ bool Map::readFromBytes(std::vector<std::uint8_t>& bytes, std::size_t offset) {
     std::vector<std::uint8_t>& data = impl->getMapData();
     data.swap(bytes);
     std::vector<std::uint8_t>().swap(bytes);
-    impl->getMapPosition() = Eigen::Vector2f(x, y);
-    impl->getMapDimension() = Eigen::Vector2i(width, height);
-    impl->getMapResolution() = Eigen::Vector2f(resolution, resolution);
-    impl->getMapArea() = RectangleF(x, y, static_cast<float>(width) * resolution,
-                                    static_cast<float>(height) * resolution);
+    set_bitmap_geometry(*impl, x, y, width, height, resolution);
     return true;
 }
 
