@@ -443,6 +443,24 @@ TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOut
                                                   "getmapdata", "getmapkinds"}));
 }
 
+// A request overdue with no answer for over a second since it was written, and the connection's
+// query unanswered as well: the next request waits at once, without the query's own half second.
+TEST_F(VelmarisTcpConnectionTest, ARequestSilentForASecondHoldsTheNextOnceTheQueryIsOut) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    ASSERT_FALSE(connect());
+    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 1100);
+    EXPECT_EQ(await(overdue).error, platform_code(velmaris::connection_timeout));
+    std::future<Reply> abandoned = issue(*connection_, "getpose", Json::Value(), 200);
+    EXPECT_EQ(await(abandoned).error, platform_code(velmaris::connection_timeout));
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getmapkinds", Json::Value(), 20000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getpose").empty());
+}
+
 // Frames dropped unwritten are nothing the controller owes: though their callers gave up over a
 // second ago, they do not hold the next request.
 TEST_F(VelmarisTcpConnectionTest, RequestsDroppedUnwrittenDoNotHoldTheNextOne) {

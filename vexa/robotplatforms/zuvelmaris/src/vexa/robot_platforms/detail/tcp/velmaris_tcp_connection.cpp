@@ -206,8 +206,13 @@ bool VelmarisTcpConnection::holding_(Clock::time_point now) {
     if (!probing_) {
         return false;
     }
-    const bool wary = everHeld_ && now - lastHeldAt_ < kWaryPeriod;
-    if (!wary && now - probingSince_ < kProbeSilenceBeforeHolding) {
+    bool evidence = (everHeld_ && now - lastHeldAt_ < kWaryPeriod) ||
+                    now - probingSince_ >= kProbeSilenceBeforeHolding;
+    for (std::deque<Unread>::const_iterator it = unread_.begin(); !evidence && it != unread_.end();
+         ++it) {
+        evidence = !it->probe && it->deadline <= now && now - it->handedAt >= kSilenceBeforeHolding;
+    }
+    if (!evidence) {
         return false;
     }
     everHeld_ = true;

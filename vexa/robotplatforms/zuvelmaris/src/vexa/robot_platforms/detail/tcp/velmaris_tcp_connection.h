@@ -18,9 +18,11 @@
 // asks for itself: it writes one read-only query that every controller answers and that moves
 // nothing (kProbeCommand, the device information), never more than one unanswered at a time. The
 // controller reads the stream in order, so an answer to that query, or to anything written after
-// it, shows that it reads. Only once the query has gone unanswered for kProbeSilenceBeforeHolding
-// do new requests wait here instead of in the socket; the first such answer releases those whose
-// callers still wait, and the others fail at their callers' deadlines without ever being written.
+// it, shows that it reads. Only while the query goes unanswered too, once for
+// kProbeSilenceBeforeHolding or once an overdue request has had no answer for kSilenceBeforeHolding
+// since it was written, do new requests wait here instead of in the socket; the first such answer
+// releases those whose callers still wait, and the others fail at their callers' deadlines without
+// ever being written.
 // A query still unanswered after kProbeTimeout is given up and, while a written request is still
 // overdue, asked again. After a hold the connection stays wary for kWaryPeriod: requests wait as
 // soon as the query is out, so a controller that reads too slowly to keep up is never handed more
@@ -69,6 +71,7 @@ public:
     // to every controller.
     static constexpr const char* kProbeCommand = "getdeviceinfo";
     static constexpr std::chrono::milliseconds kProbeSilenceBeforeHolding{500};
+    static constexpr std::chrono::milliseconds kSilenceBeforeHolding{1000};
     static constexpr std::chrono::milliseconds kProbeTimeout{10000};
     static constexpr std::chrono::milliseconds kWaryPeriod{10000};
 
