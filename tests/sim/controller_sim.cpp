@@ -150,6 +150,7 @@ public:
     void stallReading(std::chrono::milliseconds duration);
     void setReadRate(std::size_t bytesPerSecond) { readRate_ = bytesPerSecond; }
     std::size_t readRate() const { return readRate_; }
+    void setReceiveBufferSize(std::size_t bytes) { receiveBuffer_ = bytes; }
 
     // I/O thread only.
     void onFrame(const std::shared_ptr<Session>& session, const std::string& frame);
@@ -188,6 +189,7 @@ private:
     std::vector<int> queueFillers_;
     std::atomic<bool> acceptQueueFull_{false};
     std::atomic<std::size_t> readRate_{0};
+    std::atomic<std::size_t> receiveBuffer_{0};
 
     // I/O thread only.
     std::set<std::shared_ptr<Session>> sessions_;
@@ -423,6 +425,11 @@ unsigned short ControllerSim::Impl::start(unsigned short port, bool accepting) {
     acceptor_->open(endpoint.protocol());
     acceptor_->set_option(tcp::acceptor::reuse_address(true));
     acceptor_->bind(endpoint);
+    // Accepted connections take the listener's buffer size, and their first window with it.
+    if (receiveBuffer_ != 0) {
+        acceptor_->set_option(
+            asio::socket_base::receive_buffer_size(static_cast<int>(receiveBuffer_)));
+    }
     acceptor_->listen(accepting ? asio::socket_base::max_listen_connections : 0);
     port_ = acceptor_->local_endpoint().port();
     work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
@@ -848,6 +855,9 @@ void ControllerSim::sendRaw(const std::string& bytes) {
 }
 void ControllerSim::closeConnections() {
     impl_->closeConnections();
+}
+void ControllerSim::setReceiveBufferSize(std::size_t bytes) {
+    impl_->setReceiveBufferSize(bytes);
 }
 void ControllerSim::resumeReading() {
     impl_->resumeReading();

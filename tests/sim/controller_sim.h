@@ -113,6 +113,10 @@ public:
     // Reads at most this many bytes a second from each connection, a tenth of them every 100 ms;
     // 0, the default, reads as fast as bytes come.
     void setReadRate(std::size_t bytesPerSecond);
+    // The receive buffer of the connections accepted after the next start(), in bytes (the kernel
+    // may double it); 0, the default, leaves the system's, which grows as the controller reads. A
+    // small one bounds what a client can write while the controller stalls.
+    void setReceiveBufferSize(std::size_t bytes);
 
     // A reply frame as the simulator writes it: {"request_id":id,"result":result} and the
     // separator. For tests that build raw replies.

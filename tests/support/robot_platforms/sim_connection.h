@@ -124,14 +124,19 @@ protected:
 
     // Connects to a controller that stops reading at its first "getlocation" and fills both
     // sockets with blanks (which JSON allows before the next request), so that nothing the
-    // connection writes next leaves until the controller reads again. The future is that first
-    // request's reply.
+    // connection writes next leaves until the controller reads again. The controller restarts
+    // with a small receive buffer, so that 1 MiB of blanks is several times what both kernels
+    // hold (its buffer and the connection's few unsent kilobytes) and yet drains quickly once it
+    // reads, also under a sanitizer on a loaded machine. The future is that first request's reply.
     std::future<Reply> connectToStalledController() {
+        sim_.stop();
+        sim_.setReceiveBufferSize(32 * 1024);
+        port_ = sim_.start();
         sim_.setBehaviour("getlocation", vexa::test::sim::Behaviour::stall().times(1));
         EXPECT_FALSE(connect());
         std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
         EXPECT_TRUE(sim_.waitForRequests(1, std::chrono::milliseconds(5000)));
-        connection_->send(std::vector<std::uint8_t>(16u << 20, ' '));
+        connection_->send(std::vector<std::uint8_t>(1u << 20, ' '));
         return stalling;
     }
 

@@ -406,30 +406,59 @@ TEST_F(VelmarisTcpConnectionTest, ARequestThatFailedWhileTheControllerStalledIsN
     EXPECT_EQ(sim_.requests("getpose").size(), 1u);
 }
 
-// Once a written request is overdue and the controller has answered nothing for a second, new
-// requests wait in the client instead of the socket, whose bytes cannot be recalled: one whose
-// caller gives up meanwhile is never written, one whose caller still waits goes out once the
-// controller answers again.
+// Once a written request is overdue the connection asks the controller a query of its own; while
+// that goes unanswered too, new requests wait in the client instead of the socket, whose bytes
+// cannot be recalled: one whose caller gives up meanwhile is never written, one whose caller still
+// waits goes out once the controller answers again.
 TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOutWhenItAnswers) {
     sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
     ASSERT_FALSE(connect());
     std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
     ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
-    // Written and unread: when its caller has waited the second out, the silence is noticed.
-    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 1000);
+    // Written and unread: when its caller gives up, the connection asks.
+    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 200);
     EXPECT_EQ(await(overdue).error, platform_code(velmaris::connection_timeout));
+    // Written still, as the query has only just gone out; once its caller gives up, the query has
+    // gone unanswered long enough.
+    const auto unanswered = VelmarisTcpConnection::kProbeSilenceBeforeHolding + milliseconds(200);
+    std::future<Reply> early = issue(*connection_, "getmapdata", Json::Value(),
+                                     static_cast<unsigned long>(unanswered.count()));
+    EXPECT_EQ(await(early).error, platform_code(velmaris::connection_timeout));
     std::future<Reply> abandoned = issue(*connection_, "getpose", Json::Value(), 200);
     EXPECT_EQ(await(abandoned).error, platform_code(velmaris::connection_timeout));
     std::future<Reply> waiting = issue(*connection_, "getmapkinds", Json::Value(), 20000);
 
     sim_.resumeReading();
     EXPECT_FALSE(await(waiting).error);
+    // The query follows the first overdue request; it may be asked again once answered, as the
+    // request written after it is overdue too.
     std::vector<std::string> commands;
     for (const RecordedRequest& request : sim_.requests()) {
-        commands.push_back(request.command);
+        if (commands.size() < 3 || request.command != VelmarisTcpConnection::kProbeCommand) {
+            commands.push_back(request.command);
+        }
     }
-    EXPECT_EQ(commands,
-              (std::vector<std::string>{"getlocation", "getlocalization", "getmapkinds"}));
+    EXPECT_EQ(commands, (std::vector<std::string>{"getlocation", "getlocalization",
+                                                  VelmarisTcpConnection::kProbeCommand,
+                                                  "getmapdata", "getmapkinds"}));
+}
+
+// A request overdue with no answer for over a second since it was written, and the connection's
+// query unanswered as well: the next request waits at once, without the query's own half second.
+TEST_F(VelmarisTcpConnectionTest, ARequestSilentForASecondHoldsTheNextOnceTheQueryIsOut) {
+    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+    ASSERT_FALSE(connect());
+    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
+    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 1100);
+    EXPECT_EQ(await(overdue).error, platform_code(velmaris::connection_timeout));
+    std::future<Reply> abandoned = issue(*connection_, "getpose", Json::Value(), 200);
+    EXPECT_EQ(await(abandoned).error, platform_code(velmaris::connection_timeout));
+
+    sim_.resumeReading();
+    std::future<Reply> next = issue(*connection_, "getmapkinds", Json::Value(), 20000);
+    EXPECT_FALSE(await(next).error);
+    EXPECT_TRUE(sim_.requests("getpose").empty());
 }
 
 // Frames dropped unwritten are nothing the controller owes: though their callers gave up over a

@@ -1,8 +1,10 @@
 // The line-protocol client against a controller that stops reading its socket or reads slowly,
 // while callers on several threads keep calling: what their callers gave up on does not reach the
-// controller later, and callers that wait long enough still get their own answers.
+// controller later, and callers that wait long enough still get their own answers. And against one
+// that reads but never answers one command: the other calls are not held back.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+#include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {
 namespace {
@@ -82,11 +85,116 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
             << row.name;
 
         const LateFrames late = callers.count(stalledAt + milliseconds(1500));
+        std::printf(
+            "%s: %zu of %zu frames arrived more than 2 s late (%zu called after 1.5 s), "
+            "latest %.1f s\n",
+            row.name, late.late, late.arrived, late.lateCalledAfter, late.latestSeconds);
         EXPECT_LE(late.late, 30u) << row.name << ": latest " << late.latestSeconds << " s";
         EXPECT_EQ(late.lateCalledAfter, 0u) << row.name;
         EXPECT_GT(late.timedOutCalls, 0u) << row.name;
         EXPECT_EQ(late.otherFailures, 0u) << row.name;
         client->close();
+    }
+}
+
+// A controller that never answers one command (an old firmware that does not know it) while a
+// caller keeps repeating it, and ordinary calls meanwhile: every ordinary call is answered,
+// whatever the periods of both. The rows run side by side, each with its own controller and client.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHoldsBackNoOtherCall) {
+    struct Row {
+        // The ignored command is repeated back to back, each call waiting this long.
+        milliseconds ignoredPeriod;
+        milliseconds callPeriod;
+        milliseconds callTimeout;
+    };
+    struct Outcome {
+        int calls = 0;
+        int answered = 0;
+        std::string firstFailure;
+        int ignoredCalls = 0;
+        int ignoredOtherwise = 0;  // ignored calls that did not end with a time-out
+        std::size_t received = 0;  // ordinary requests the controller received
+        std::size_t probes = 0;
+    };
+    const std::vector<Row> rows = {
+        {milliseconds(200), milliseconds(300), milliseconds(500)},
+        {milliseconds(200), milliseconds(1000), milliseconds(1000)},
+        {milliseconds(200), milliseconds(2000), milliseconds(2000)},
+        {milliseconds(1000), milliseconds(300), milliseconds(500)},
+        {milliseconds(1000), milliseconds(1000), milliseconds(1000)},
+        {milliseconds(1000), milliseconds(2000), milliseconds(2000)},
+        {milliseconds(2000), milliseconds(300), milliseconds(500)},
+        {milliseconds(2000), milliseconds(1000), milliseconds(1000)},
+        {milliseconds(2000), milliseconds(2000), milliseconds(2000)},
+    };
+    const milliseconds kRun(8000);
+    std::vector<Outcome> outcomes(rows.size());
+    std::vector<std::thread> threads;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        threads.emplace_back([&, r] {
+            const Row& row = rows[r];
+            Outcome& outcome = outcomes[r];
+            vexa::test::sim::ControllerSim sim;
+            sim.setBehaviour("getlocalizationquality", vexa::test::sim::Behaviour::silence());
+            const unsigned short port = sim.start();
+            const auto client = boost::make_shared<VelmarisTcpClient>();
+            try {
+                await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
+                                               std::string("127.0.0.1"), static_cast<int>(port));
+            } catch (const std::exception& e) {
+                outcome.firstFailure = std::string("connect: ") + e.what();
+                return;
+            }
+            const Clock::time_point end = Clock::now() + kRun;
+            std::thread ignoring([&] {
+                while (Clock::now() < end) {
+                    ++outcome.ignoredCalls;
+                    try {
+                        await_call<int>(client, static_cast<int>(row.ignoredPeriod.count()),
+                                        &VelmarisAsyncClient::asyncGetLocalizationQuality);
+                        ++outcome.ignoredOtherwise;
+                    } catch (const ConnectionTimeOutException&) {
+                    } catch (const std::exception&) {
+                        ++outcome.ignoredOtherwise;
+                    }
+                }
+            });
+            for (Clock::time_point next = Clock::now(); next < end; next += row.callPeriod) {
+                std::this_thread::sleep_until(next);
+                ++outcome.calls;
+                try {
+                    await_call<core::Pose>(client, static_cast<int>(row.callTimeout.count()),
+                                           &VelmarisAsyncClient::asyncGetPose);
+                    ++outcome.answered;
+                } catch (const std::exception& e) {
+                    if (outcome.firstFailure.empty()) {
+                        outcome.firstFailure = e.what();
+                    }
+                }
+            }
+            ignoring.join();
+            outcome.received = sim.requests("getpose").size();
+            outcome.probes = sim.requests(VelmarisTcpConnection::kProbeCommand).size();
+            client->close();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const Outcome& outcome = outcomes[r];
+        const std::string name = "ignored every " + std::to_string(row.ignoredPeriod.count()) +
+                                 " ms, calls every " + std::to_string(row.callPeriod.count()) +
+                                 " ms with " + std::to_string(row.callTimeout.count()) +
+                                 " ms time-outs";
+        std::printf("%s: %d of %d calls answered, %zu received, %d ignored calls, %zu probes\n",
+                    name.c_str(), outcome.answered, outcome.calls, outcome.received,
+                    outcome.ignoredCalls, outcome.probes);
+        EXPECT_GE(outcome.calls, 4) << name;
+        EXPECT_EQ(outcome.answered, outcome.calls) << name << ": " << outcome.firstFailure;
+        EXPECT_GT(outcome.ignoredCalls, 1) << name;
+        EXPECT_EQ(outcome.ignoredOtherwise, 0) << name;
     }
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <json/value.h>
 #include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
 
 #include "system/util/log_scope.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_frame.h"
@@ -40,9 +42,7 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       expiryArmed_(false),
       heldCount_(0),
       everHeld_(false),
-      probeInterval_(kFirstProbeInterval),
-      probeTimer_(ioContext()),
-      probeArmed_(false) {
+      probing_(false) {
     setUnsentLimit(kUnsentLimit);
 }
 
@@ -97,23 +97,20 @@ void VelmarisTcpConnection::performRequest(Context& context) {
             call_guarded(s_logger, [&] { context.callback(lastError_, *context.request, empty); });
             return;
         }
-        std::uint32_t id = nextRequestId_++;
-        // Only after a full wrap of the ids could one still be waiting; it keeps its id.
-        while (pending_.count(id) != 0) {
-            id = nextRequestId_++;
-        }
+        const std::uint32_t id = takeId_();
         context.requestId = id;
         context.wanted = std::make_shared<bool>(true);
         Context& stored = pending_.emplace(id, std::move(context)).first->second;
         const Clock::time_point now = Clock::now();
         // A request whose caller has given up already is left to the expiry, unwritten.
         if (state_ == kConnected && now < stored.deadline) {
+            review_(now, frames);
             if (holding_(now)) {
                 stored.held = true;
                 heldOrder_.push_back(id);
                 ++heldCount_;
-                frames = release_(now);
             } else {
+                release_(now, frames);
                 frames.push_back(hand_(stored, now, finish_request_frame(head, id)));
             }
         }
@@ -132,11 +129,20 @@ void VelmarisTcpConnection::sendRequest(const Context& context) {
     write_({hand_(context, Clock::now(), write_request_frame(object))});
 }
 
+// Only after a full wrap of the ids could one still be waiting; it keeps its id.
+std::uint32_t VelmarisTcpConnection::takeId_() {
+    std::uint32_t id = nextRequestId_++;
+    while (pending_.count(id) != 0) {
+        id = nextRequestId_++;
+    }
+    return id;
+}
+
 VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
                                                              Clock::time_point now,
-                                                             std::string frame) {
+                                                             std::string frame, bool probe) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
-    unread_.push_back(Unread{context.requestId, now, context.deadline, begun});
+    unread_.push_back(Unread{context.requestId, now, context.deadline, begun, probe});
     return Outgoing{std::move(frame), context.request,  context.requestId,
                     context.wanted,   context.deadline, begun};
 }
@@ -154,56 +160,84 @@ void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
     }
 }
 
-bool VelmarisTcpConnection::holding_(Clock::time_point now) {
-    const bool wary = everHeld_ && now - lastHeldAt_ < kWaryPeriod;
-    const Clock::duration silence =
-        wary ? Clock::duration::zero() : Clock::duration(kSilenceBeforeHolding);
-    bool holding = false;
+void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>& frames) {
+    bool overdue = false;
+    bool gaveUp = false;
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end();) {
         if (it->deadline > now) {
             ++it;
+        } else if (it->probe) {
+            gaveUp = true;  // the query's own time-out: its answer is no longer waited for
+            it = unread_.erase(it);
         } else if (!*it->begun) {
             it = unread_.erase(it);  // dropped by the transport, so nothing the controller owes
         } else {
-            holding = holding || now - it->handedAt >= silence;
+            overdue = true;
             ++it;
         }
     }
-    if (holding) {
-        everHeld_ = true;
-        lastHeldAt_ = now;
-    } else {
-        probeInterval_ = kFirstProbeInterval;
+    if (gaveUp) {
+        probing_ = false;
     }
-    return holding;
+    if (probing_ || !overdue || state_ != kConnected) {
+        return;
+    }
+    if (!gaveUp) {
+        probingSince_ = now;
+    }
+    Context probe;
+    probe.requestId = takeId_();
+    probe.request = boost::make_shared<VelmarisTcpRequest>(kProbeCommand);
+    // Its answer matters only as an answer; it is read in onResponseReceived like any other.
+    probe.callback = [](const boost::system::error_code&, const VelmarisTcpRequest&,
+                        const VelmarisTcpResponse&) {};
+    probe.deadline = now + kProbeTimeout;
+    probe.wanted = std::make_shared<bool>(true);
+    const Context& stored = pending_.emplace(probe.requestId, std::move(probe)).first->second;
+    armExpiry_(stored.deadline);
+    Json::Value object =
+        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(stored.request);
+    object["request_id"] = Json::UInt(stored.requestId);
+    frames.push_back(hand_(stored, now, write_request_frame(object), true));
+    probing_ = true;
 }
 
-// Connection mutex held. The more frames wait unread, the likelier the controller has stopped
-// reading rather than ignored one request, and the longer a probe waits.
-Clock::duration VelmarisTcpConnection::probeDelay_() const {
-    return probeInterval_ * static_cast<Clock::rep>(std::max<std::size_t>(1, unread_.size()));
+bool VelmarisTcpConnection::holding_(Clock::time_point now) {
+    if (!probing_) {
+        return false;
+    }
+    bool evidence = (everHeld_ && now - lastHeldAt_ < kWaryPeriod) ||
+                    now - probingSince_ >= kProbeSilenceBeforeHolding;
+    for (std::deque<Unread>::const_iterator it = unread_.begin(); !evidence && it != unread_.end();
+         ++it) {
+        evidence = !it->probe && it->deadline <= now && now - it->handedAt >= kSilenceBeforeHolding;
+    }
+    if (!evidence) {
+        return false;
+    }
+    everHeld_ = true;
+    lastHeldAt_ = now;
+    return true;
 }
 
 // The controller reads the stream in order: an answer to a frame shows every earlier frame read.
 void VelmarisTcpConnection::markRead_(std::uint32_t requestId) {
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end(); ++it) {
         if (it->requestId == requestId) {
+            for (std::deque<Unread>::iterator read = unread_.begin(); read != it + 1; ++read) {
+                if (read->probe) {
+                    probing_ = false;
+                }
+            }
             unread_.erase(unread_.begin(), it + 1);
             return;
         }
     }
 }
 
-std::vector<VelmarisTcpConnection::Outgoing> VelmarisTcpConnection::release_(
-    Clock::time_point now) {
-    std::vector<Outgoing> frames;
-    if (heldCount_ == 0 || state_ != kConnected) {
-        return frames;
-    }
-    const bool holding = holding_(now);
-    if (holding && now - unread_.back().handedAt < probeDelay_()) {
-        armProbe_(unread_.back().handedAt + probeDelay_());
-        return frames;
+void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing>& frames) {
+    if (heldCount_ == 0 || state_ != kConnected || holding_(now)) {
+        return;
     }
     while (heldCount_ > 0 && !heldOrder_.empty()) {
         const std::uint32_t id = heldOrder_.front();
@@ -222,15 +256,7 @@ std::vector<VelmarisTcpConnection::Outgoing> VelmarisTcpConnection::release_(
             json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
         object["request_id"] = Json::UInt(id);
         frames.push_back(hand_(context, now, write_request_frame(object)));
-        if (holding) {
-            probeInterval_ = std::min<Clock::duration>(probeInterval_ * 2, kLongestProbeInterval);
-            if (heldCount_ > 0) {
-                armProbe_(now + probeDelay_());
-            }
-            break;
-        }
     }
-    return frames;
 }
 
 void VelmarisTcpConnection::onConnected() {
@@ -281,7 +307,9 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             pending_.erase(found);
         }
         markRead_(response->getRequestId());
-        released = release_(Clock::now());
+        const Clock::time_point now = Clock::now();
+        review_(now, released);
+        release_(now, released);
     }
     write_(released);
     if (!context.callback) {
@@ -307,7 +335,9 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
         boost::lock_guard<boost::mutex> lock(mutex_);
         // A refused answer is an answer still: the controller has read the request.
         markRead_(requestId);
-        released = release_(Clock::now());
+        const Clock::time_point now = Clock::now();
+        review_(now, released);
+        release_(now, released);
         const PendingTable::iterator found = pending_.find(requestId);
         if (found != pending_.end()) {
             context = std::move(found->second);
@@ -342,8 +372,7 @@ void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
         unread_.clear();
         heldOrder_.clear();
         heldCount_ = 0;
-        probeTimer_.cancel();
-        probeArmed_ = false;
+        probing_ = false;
     }
     fenceSends();
     const VelmarisTcpResponse empty;
@@ -399,38 +428,6 @@ void VelmarisTcpConnection::onExpiry_(boost::weak_ptr<VelmarisTcpClientBase> sel
     }
 }
 
-// Connection mutex held. One timer serves every waiting request, set for the next probe.
-void VelmarisTcpConnection::armProbe_(Clock::time_point at) {
-    if (probeArmed_ && probeAt_ <= at) {
-        return;
-    }
-    probeArmed_ = true;
-    probeAt_ = at;
-    probeTimer_.expires_at(at);
-    probeTimer_.async_wait(boost::bind(&VelmarisTcpConnection::onProbe_,
-                                       boost::weak_ptr<VelmarisTcpClientBase>(shared_from_this()),
-                                       boost::placeholders::_1));
-}
-
-void VelmarisTcpConnection::onProbe_(boost::weak_ptr<VelmarisTcpClientBase> self,
-                                     const boost::system::error_code& error) {
-    if (error == boost::asio::error::operation_aborted) {
-        return;
-    }
-    const boost::shared_ptr<VelmarisTcpClientBase> client = self.lock();
-    if (!client) {
-        return;
-    }
-    VelmarisTcpConnection& connection = *static_cast<VelmarisTcpConnection*>(client.get());
-    std::vector<Outgoing> released;
-    {
-        boost::lock_guard<boost::mutex> lock(connection.mutex_);
-        connection.probeArmed_ = false;
-        released = connection.release_(Clock::now());
-    }
-    connection.write_(released);
-}
-
 void VelmarisTcpConnection::expire_() {
     std::vector<Context> expired;
     {
@@ -460,6 +457,17 @@ void VelmarisTcpConnection::expire_() {
     }
     // No frame of an expired request starts once its caller is told.
     fenceSends();
+    // Only now is it settled which expired frames were written: those the controller owes.
+    std::vector<Outgoing> frames;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        if (state_ == kConnected) {
+            const Clock::time_point now = Clock::now();
+            review_(now, frames);
+            release_(now, frames);
+        }
+    }
+    write_(frames);
     const VelmarisTcpResponse empty;
     for (const Context& context : expired) {
         s_logger.warn_out("Request %08x (%s) got no reply in time", context.requestId,

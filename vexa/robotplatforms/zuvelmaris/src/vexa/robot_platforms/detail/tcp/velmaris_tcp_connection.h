@@ -13,18 +13,20 @@
 // frames whose token is gone or whose deadline has passed.
 //
 // Bytes the controller's kernel has accepted cannot be recalled, so requests are not handed to the
-// socket while the controller is not reading: once a written request is overdue and nothing written
-// since about a second ago (kSilenceBeforeHolding) has been answered, new requests wait here
-// instead. An answer proves that the controller has read every frame written before the one it
-// answers; when no overdue frame remains unread the waiting requests whose callers still wait are
-// written. A controller that never answers one request must not hold the connection for good, so
-// while requests wait, one of them is let through as a probe once nothing has been written for the
-// probe interval times the number of frames unread: a lone unanswered request is probed past
-// quickly, a controller that has left many frames unread gets few probes. The interval doubles
-// with every probe that brings no answer (kFirstProbeInterval up to kLongestProbeInterval). After
-// a hold the connection stays wary for kWaryPeriod: requests
-// wait as soon as a written one is overdue, so a controller that reads too slowly to keep up is
-// never handed more than it reads within a caller's time-out.
+// socket while the controller is not reading. A request left unanswered past its caller's deadline
+// is no such evidence: a controller may ignore a command it does not know. So the connection then
+// asks for itself: it writes one read-only query that every controller answers and that moves
+// nothing (kProbeCommand, the device information), never more than one unanswered at a time. The
+// controller reads the stream in order, so an answer to that query, or to anything written after
+// it, shows that it reads. Only while the query goes unanswered too, once for
+// kProbeSilenceBeforeHolding or once an overdue request has had no answer for kSilenceBeforeHolding
+// since it was written, do new requests wait here instead of in the socket; the first such answer
+// releases those whose callers still wait, and the others fail at their callers' deadlines without
+// ever being written.
+// A query still unanswered after kProbeTimeout is given up and, while a written request is still
+// overdue, asked again. After a hold the connection stays wary for kWaryPeriod: requests wait as
+// soon as the query is out, so a controller that reads too slowly to keep up is never handed more
+// than it reads within a caller's time-out.
 #pragma once
 
 #include <atomic>
@@ -65,10 +67,13 @@ public:
 
     // What the two-argument asyncRequest records as a request's time-out.
     static constexpr unsigned long kDefaultRequestTimeoutMs = 60000;
+    // The connection's own query once a written request is overdue: read-only, small, and known
+    // to every controller.
+    static constexpr const char* kProbeCommand = "getdeviceinfo";
+    static constexpr std::chrono::milliseconds kProbeSilenceBeforeHolding{500};
     static constexpr std::chrono::milliseconds kSilenceBeforeHolding{1000};
+    static constexpr std::chrono::milliseconds kProbeTimeout{10000};
     static constexpr std::chrono::milliseconds kWaryPeriod{10000};
-    static constexpr std::chrono::milliseconds kFirstProbeInterval{1000};
-    static constexpr std::chrono::milliseconds kLongestProbeInterval{60000};
 
     struct Context {
         std::uint32_t requestId = 0;
@@ -127,6 +132,8 @@ private:
         Clock::time_point deadline;
         // Set once its first byte went out; a frame still unset at its deadline is never written.
         std::shared_ptr<std::atomic<bool>> begun;
+        // The connection's own query, not a caller's request.
+        bool probe;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
@@ -140,20 +147,23 @@ private:
 
     void performRequest(Context& context);
     void sendRequest(const Context& context);
-    // Connection mutex held. Whether new requests wait; `now` is the caller's clock reading.
+    // Connection mutex held. The next id that no waiting request carries.
+    std::uint32_t takeId_();
+    // Connection mutex held. Forgets frames the controller no longer owes (dropped unwritten, or a
+    // query given up), and adds the connection's query to `frames` when a written request is
+    // overdue and no query is unanswered.
+    void review_(Clock::time_point now, std::vector<Outgoing>& frames);
+    // Connection mutex held, after review_. Whether new requests wait; `now` is the caller's
+    // clock reading.
     bool holding_(Clock::time_point now);
     // Connection mutex held. Records the frame as handed and says what to write.
-    Outgoing hand_(const Context& context, Clock::time_point now, std::string frame);
+    Outgoing hand_(const Context& context, Clock::time_point now, std::string frame,
+                   bool probe = false);
     // Connection mutex held. The controller has read the frame of this request and all before it.
     void markRead_(std::uint32_t requestId);
-    // Connection mutex held. Hands the waiting requests that may go now: all of them when no
-    // longer holding, one as a probe when the probe interval has passed.
-    std::vector<Outgoing> release_(Clock::time_point now);
-    Clock::duration probeDelay_() const;
+    // Connection mutex held, after review_. Adds the waiting requests to `frames` unless holding.
+    void release_(Clock::time_point now, std::vector<Outgoing>& frames);
     void write_(const std::vector<Outgoing>& frames);
-    void armProbe_(Clock::time_point at);
-    static void onProbe_(boost::weak_ptr<VelmarisTcpClientBase> self,
-                         const boost::system::error_code& error);
     void abortAll(const boost::system::error_code& error);
     // Fails one request that is still waiting; false when none has this id.
     bool fail_(std::uint32_t requestId, const boost::system::error_code& error);
@@ -181,10 +191,10 @@ private:
     // When requests last had to wait; the connection is wary for kWaryPeriod after it.
     Clock::time_point lastHeldAt_;
     bool everHeld_;
-    Clock::duration probeInterval_;
-    boost::asio::steady_timer probeTimer_;
-    bool probeArmed_;
-    Clock::time_point probeAt_;
+    // A query of the connection's own is handed and unread; since when one has been (a query given
+    // up and asked again keeps the time).
+    bool probing_;
+    Clock::time_point probingSince_;
 };
 
 }  // namespace vexa::robot_platforms::detail
