@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 #include <boost/system/system_error.hpp>
 
+#include "refused_port.h"
 #include "sim/controller_sim.h"
 #include "sim/program_robot.h"
+#include "support/private_loopback.h"
 #include "support/process.h"
 
 namespace vexa::test {
@@ -138,10 +140,18 @@ struct CommandLineRow {
 };
 
 // Runs each row's command line to its end and checks its status and output; `alsoCheck(row,
-// result)` adds what the program itself must hold to.
+// result)` adds what the program itself must hold to. The rows run on a loopback of the test's
+// own with the programs' fixed port refused, so that not even a faulty row can reach a robot.
 template <typename Check>
 void expect_command_lines(const std::string& program, const std::vector<CommandLineRow>& rows,
                           Check alsoCheck) {
+    const std::string isolation = enter_private_loopback();
+    if (!isolation.empty()) {
+        VEXA_CANNOT_RUN("no loopback of its own, and a faulty row could reach a robot: " +
+                        isolation);
+    }
+    RefusedPort controller(1445);
+    ASSERT_TRUE(controller.held());
     for (const CommandLineRow& row : rows) {
         const ProcessResult result = run_process(program, row.args);
         SCOPED_TRACE(testing::Message()
