@@ -4,10 +4,12 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
@@ -83,19 +85,24 @@ TEST(LogWorkerCpuConcurrencyTest, WorkerSleepsRightAfterEachSparseRecord) {
     auto appender = boost::make_shared<WorkerClockAppender>();
     manager.addAppender(appender);
     constexpr int kRecords = 100;
-    int64_t afterRecords = 0;
+    std::vector<int64_t> afterRecords;
     for (int i = 1; i <= kRecords; ++i) {
         manager.append("vexa.a", info, std::to_string(i));
         ASSERT_TRUE(appender->waitForCount(static_cast<std::size_t>(i)));
         ASSERT_TRUE(wait_until_worker_sleeps(manager)) << "record " << i;
-        afterRecords += cpu_nanoseconds(appender->workerClock()) - appender->cpuAtLastRecord();
+        afterRecords.push_back(cpu_nanoseconds(appender->workerClock()) -
+                               appender->cpuAtLastRecord());
     }
     manager.stopAppending();
 
 #if !defined(__SANITIZE_THREAD__)
     // A few microseconds each: ending the batch and going to sleep (the thread sanitizer
-    // multiplies that, so only the sleeping itself is checked there).
-    EXPECT_LT(afterRecords / kRecords, 25000) << "nanoseconds per record after handing it over";
+    // multiplies that, so only the sleeping itself is checked there). The median, since a busy
+    // machine lengthens the odd record's accounting, while a worker that looked out for more
+    // records would do so after every one.
+    const auto median = afterRecords.begin() + kRecords / 2;
+    std::nth_element(afterRecords.begin(), median, afterRecords.end());
+    EXPECT_LT(*median, 25000) << "nanoseconds after handing a record over, median";
 #endif
 }
 
