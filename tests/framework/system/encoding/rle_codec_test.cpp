@@ -293,10 +293,13 @@ TEST(RleCodecTest, DecodesArbitraryTokensLikeTheByteAtATimeDecoder) {
 
         Bytes expected(declared, 0xEE);
         reference::decode(stream, expected);
-        Bytes out(declared, 0xEE);
-        std::uint32_t capacity = declared;
+        // Room beyond the declared length, which no token may reach.
+        const std::uint32_t spare = rng() % 64;
+        Bytes out(declared + spare, 0xEE);
+        std::uint32_t capacity = declared + spare;
         ASSERT_EQ(decode(stream, out, capacity), 0);
         ASSERT_EQ(capacity, declared);
+        expected.resize(declared + spare, 0xEE);
         ASSERT_EQ(out, expected);
     }
 }
