@@ -237,6 +237,45 @@ TEST(RleCodecTest, EncodesAndDecodesLikeTheByteAtATimeCodec) {
     EXPECT_EQ(encodeResumed(input, 9, 1), reference::encode(input));
 }
 
+TEST(RleCodecTest, LiteralStretchesEndWhereTheByteAtATimeEncoderEndsThem) {
+    // Distinct adjacent bytes that are neither escape: a literal stretch after a run token with
+    // one byte sequence at every offset around the 16-, 32- and 64-byte blocks the encoder
+    // copies, followed by a few more literals or by the end of the input. Stopping at every
+    // point of the output cuts the stretch at every room too.
+    const auto literals = [](size_t count, size_t first) {
+        Bytes bytes(count);
+        for (size_t i = 0; i < count; ++i) {
+            bytes[i] = static_cast<unsigned char>(1 + (first + i) % 100);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } stops[] = {
+        {"escape", {kEscape}},
+        {"alternate", {kAlternate}},
+        {"run of three", {0xC0, 0xC0, 0xC0}},
+        {"equal pair", {0xC0, 0xC0}},
+        {"run of escapes", {kEscape, kEscape, kEscape, kEscape}},
+    };
+    for (const auto& stop : stops) {
+        for (size_t offset = 0; offset <= 70; ++offset) {
+            for (size_t after : {0, 1, 2, 33}) {
+                const Bytes input =
+                    concat(concat(concat(Bytes(3, 0xD0), literals(offset, 0)), stop.bytes),
+                           literals(after, offset + 1));
+                SCOPED_TRACE(testing::Message()
+                             << stop.name << " at " << offset << ", " << after << " after");
+                const Bytes expected = reference::encode(input);
+                ASSERT_EQ(encodeOnce(input), expected);
+                ASSERT_EQ(encodeResumed(input, 9, 1), expected);
+                ASSERT_EQ(decodeWhole(expected), input);
+            }
+        }
+    }
+}
+
 TEST(RleCodecTest, DecodesArbitraryTokensLikeTheByteAtATimeDecoder) {
     std::mt19937 rng(4242);
     const unsigned char alphabet[] = {kEscape, kAlternate, 0x00, 0x01, 0x03, 0xFF};
@@ -254,10 +293,13 @@ TEST(RleCodecTest, DecodesArbitraryTokensLikeTheByteAtATimeDecoder) {
 
         Bytes expected(declared, 0xEE);
         reference::decode(stream, expected);
-        Bytes out(declared, 0xEE);
-        std::uint32_t capacity = declared;
+        // Room beyond the declared length, which no token may reach.
+        const std::uint32_t spare = rng() % 64;
+        Bytes out(declared + spare, 0xEE);
+        std::uint32_t capacity = declared + spare;
         ASSERT_EQ(decode(stream, out, capacity), 0);
         ASSERT_EQ(capacity, declared);
+        expected.resize(declared + spare, 0xEE);
         ASSERT_EQ(out, expected);
     }
 }

@@ -11,6 +11,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
+// The encoder copies literal stretches with AVX2 where the processor has it, chosen when it runs.
+#define VEXA_RLE_AVX2 1
+#endif
 
 // The scans below run once per token; a call for each would cost more than many a scan, and
 // with several users the compiler no longer inlines them by itself.
@@ -85,6 +90,60 @@ VEXA_RLE_SCAN std::uint32_t literal_end(const unsigned char* input, std::uint32_
     }
     return length;
 }
+
+#if defined(VEXA_RLE_AVX2)
+bool has_avx2() {
+    static const bool supported = [] {
+        // May run before the constructors that would otherwise have read the CPU's features.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported;
+}
+
+// Copies input[from..) to `out` up to the first position where the encoder has to do more than
+// copy the byte (as literal_end finds it), at most `room` bytes, and returns the count. Scans
+// and copies 32 bytes at a time in one pass; input[from] itself must be a literal. Writes no
+// byte of `out` beyond the count: a stretch that ends inside a block is finished by one move
+// that ends at its last byte, rewriting bytes already copied with the same values.
+__attribute__((target("avx2"))) std::uint32_t copy_literals_avx2(
+    const unsigned char* input, std::uint32_t from, std::uint32_t length, std::uint32_t room,
+    unsigned char* out, unsigned char escape) {
+    const std::uint32_t limit = length - from < room ? length : from + room;
+    const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
+    std::uint32_t at = from;
+    // Three overlapping loads compare each byte with its two successors; 34 bytes must remain.
+    while (length - at >= 34 && limit - at >= 32) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 1));
+        const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 2));
+        const __m256i stop = _mm256_or_si256(
+            _mm256_cmpeq_epi8(first, escapes),
+            _mm256_and_si256(_mm256_cmpeq_epi8(first, second), _mm256_cmpeq_epi8(second, third)));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+        if (mask != 0) {
+            const std::uint32_t end = at + static_cast<std::uint32_t>(__builtin_ctz(mask));
+            if (end - from >= 32) {
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(out + (end - 32 - from)),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end - 32)));
+            } else {
+                std::memcpy(out, input + from, end - from);
+            }
+            return end - from;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (at - from)), first);
+        at += 32;
+    }
+    for (; at < limit; ++at) {
+        if (input[at] == escape || starts_run_of_three(input, at, length)) {
+            break;
+        }
+        out[at - from] = input[at];
+    }
+    return at - from;
+}
+#endif
 
 // Distance from `in` to the next escape byte, or to `inEnd`: the literal span the decoder copies
 // at once.
@@ -256,6 +315,9 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
     std::uint32_t in = inRef;
     std::uint32_t out = outRef;
     bool done = true;
+#if defined(VEXA_RLE_AVX2)
+    const bool avx2 = has_avx2();
+#endif
     while (in < length) {
         if (capacity < out + stepRoom) {
             done = false;
@@ -267,10 +329,18 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
             // Literal bytes are copied as one span, as far as single literal steps would go. The
             // span may split a literal pair; the next step writes its second byte as a single
             // literal, the same byte.
-            const std::uint32_t end = literal_end(input, in + 1, length, current);
             const auto room = static_cast<std::uint32_t>(capacity - out - (stepRoom - 1));
-            const std::uint32_t count = std::min(end - in, room);
-            std::memcpy(output + out, input + in, count);
+            std::uint32_t count = 0;
+#if defined(VEXA_RLE_AVX2)
+            if (avx2) {
+                count = copy_literals_avx2(input, in, length, room, output + out, current);
+            } else
+#endif
+            {
+                const std::uint32_t end = literal_end(input, in + 1, length, current);
+                count = std::min(end - in, room);
+                std::memcpy(output + out, input + in, count);
+            }
             in += count;
             out += count;
             continue;
