@@ -6,9 +6,11 @@
 //     controller.sim().setBehaviour("velocitycontrol", ...);
 //     ... run_process(program, {...127.0.0.1...}) ...
 // a program stopped by a signal while its motion is under way (stop_program_during, and
-// expect_stop_cancels_motion for what both programs must do then), and a table of command lines
-// (expect_command_lines).
+// expect_stop_signals_cancel_motion for what both programs must do then), and a table of command
+// lines (expect_command_lines).
 #pragma once
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstddef>
@@ -105,30 +107,42 @@ inline StoppedRun stop_program_during(ProgramController& controller, const std::
     return run;
 }
 
-// Runs `program` with `args` against `controller` until `command`'s motion is under way, stops it
-// with `signal`, and checks what every robot program must then do: end in time with the status
-// that names the signal, having cancelled that very motion on the controller. The run is returned
-// for the program's own verdict lines; its action is 0 when no motion started (a failure here).
-inline StoppedRun expect_stop_cancels_motion(ProgramController& controller,
-                                             const std::string& program,
-                                             const std::vector<std::string>& args,
-                                             const std::string& command, int signal) {
-    controller.sim().state().setMotionSpeeds(0.001, 0.001);  // every move takes minutes
-    StoppedRun run = stop_program_during(controller, program, args, command, signal);
-    if (run.action == 0) {
-        ADD_FAILURE() << "no move started:\n" << run.output;
-        return run;
+// Runs `program` with `args` against a controller of its own whose moves take minutes, once per
+// stop signal (SIGINT, SIGTERM), until `command`'s motion is under way, stops it with the signal,
+// and checks what every robot program must then do: end in time with the status that names the
+// signal, having cancelled that very motion on the controller. `checkVerdict(run, reason)` then
+// checks the program's own verdict lines, `reason` being "interrupted by SIGINT: the robot's
+// action 7 was cancelled".
+template <typename Check>
+void expect_stop_signals_cancel_motion(const std::string& program,
+                                       const std::vector<std::string>& args,
+                                       const std::string& command, Check checkVerdict) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        SCOPED_TRACE(name);
+        const std::string isolation = enter_private_loopback();
+        ProgramController controller;
+        if (!controller.started()) {
+            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
+        }
+        controller.sim().state().setMotionSpeeds(0.001, 0.001);
+        const StoppedRun run = stop_program_during(controller, program, args, command, signal);
+        if (run.action == 0) {
+            ADD_FAILURE() << "no move started:\n" << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 128 + signal) << run.output;
+        EXPECT_LT(run.stopTook, kChildWait);
+        EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
+        const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
+        if (cancels.empty()) {
+            ADD_FAILURE() << "no cancel reached the controller:\n" << run.output;
+        } else {
+            EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
+        }
+        checkVerdict(run, "interrupted by " + name + ": the robot's action " +
+                              std::to_string(run.action) + " was cancelled");
     }
-    EXPECT_EQ(run.status, 128 + signal) << run.output;
-    EXPECT_LT(run.stopTook, kChildWait);
-    EXPECT_EQ(controller.sim().state().action(run.action)->status, sim::kActionStopped);
-    const std::vector<sim::RecordedRequest> cancels = controller.sim().requests("cancelaction");
-    if (cancels.empty()) {
-        ADD_FAILURE() << "no cancel reached the controller:\n" << run.output;
-    } else {
-        EXPECT_EQ(cancels.back().args["id"].asUInt(), run.action);
-    }
-    return run;
 }
 
 // A command line and what its program must do with it.

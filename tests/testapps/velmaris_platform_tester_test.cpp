@@ -256,7 +256,7 @@ TEST(VelmarisPlatformTesterProgramTest, CommandLinesItUnderstandsAndThoseItRefus
         {{"--address=127.0.0.1"}, 2, "", "not a controller host: \"--address=127.0.0.1\""},
         {{"-v"}, 2, "", "not a controller host: \"-v\""},
         {{"127.0.0.1:1445"}, 2, "", "not a controller host"},
-        {{"10.0.0.256"}, 2, "", "not a controller host"},
+        {{"127.0.0.256"}, 2, "", "not a controller host"},
         {{"my robot"}, 2, "", "not a controller host"},
         // Hosts it takes: no controller answers on the refused port.
         {{"127.0.0.1"}, 1, "Connecting to 127.0.0.1:1445...", "TEST FAIL!"},
@@ -275,27 +275,15 @@ TEST(VelmarisPlatformTesterProgramTest, CommandLinesItUnderstandsAndThoseItRefus
 // A stop signal while a move is under way: the robot's action is cancelled, the reason and then the
 // verdict are printed, and the exit status says which signal ended the run.
 TEST(VelmarisPlatformTesterProgramTest, AStopSignalCancelsTheMoveUnderWayAndEndsWithTheVerdict) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
-        SCOPED_TRACE(name);
-        const std::string isolation = enter_private_loopback();
-        ProgramController controller;
-        if (!controller.started()) {
-            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
-        }
-        const StoppedRun run =
-            expect_stop_cancels_motion(controller, VEXA_EXERCISER, {"127.0.0.1"}, "moveto", signal);
-        if (run.action == 0) {
-            continue;
-        }
-        const std::string reason = std::string("Run stopped: interrupted by ") + name +
-                                   ": the robot's action " + std::to_string(run.action) +
-                                   " was cancelled\n";
-        const std::string verdict = "[velmaris_platform_tester] [ERRO] TEST FAIL!\n";
-        EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
-        EXPECT_GT(run.output.find(verdict), run.output.find(reason)) << run.output;
-        EXPECT_EQ(occurrences(run.output, "TEST FAIL!"), 1u) << run.output;
-    }
+    expect_stop_signals_cancel_motion(
+        VEXA_EXERCISER, {"127.0.0.1"}, "moveto",
+        [](const StoppedRun& run, const std::string& reason) {
+            const std::string stopped = "Run stopped: " + reason + "\n";
+            const std::string verdict = "[velmaris_platform_tester] [ERRO] TEST FAIL!\n";
+            EXPECT_NE(run.output.find(stopped), std::string::npos) << run.output;
+            EXPECT_GT(run.output.find(verdict), run.output.find(stopped)) << run.output;
+            EXPECT_EQ(occurrences(run.output, "TEST FAIL!"), 1u) << run.output;
+        });
 }
 
 // A controller that answers velocity control with no action: the checks that compare ids with it

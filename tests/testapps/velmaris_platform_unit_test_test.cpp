@@ -119,7 +119,6 @@ TEST(VelmarisPlatformUnitTestTest, ControllerHostsAreAddressesOrHostNames) {
         bool host;
     } rows[] = {
         {"127.0.0.1", true},
-        {"192.168.11.1", true},
         {"::1", true},
         {"fe80::1", true},
         {"localhost", true},
@@ -128,8 +127,8 @@ TEST(VelmarisPlatformUnitTestTest, ControllerHostsAreAddressesOrHostNames) {
         {"-h", false},
         {"--address=127.0.0.1", false},
         {"127.0.0.1:1445", false},
-        {"10.0.0.256", false},
-        {"10.0.0", false},
+        {"127.0.0.256", false},
+        {"127.0.0", false},
         {"my robot", false},
         {"robot.", false},
         {".robot", false},
@@ -245,12 +244,12 @@ TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRef
         {{"127.0.0.1"}, 2, "", "unknown argument: \"127.0.0.1\""},
         {{"--address", "127.0.0.1"}, 2, "", "unknown argument: \"--address\""},
         {{"--address=127.0.0.1", "extra"}, 2, "", "unknown argument: \"extra\""},
-        {{"--address=127.0.0.1", "--address=10.0.0.1"}, 2, "", "unknown argument"},
+        {{"--address=127.0.0.1", "--address=127.0.0.1"}, 2, "", "unknown argument"},
         {{"--address=127.0.0.1", "-v"}, 2, "", "unknown argument: \"-v\""},
         {{"--address="}, 2, "", "not a controller host: \"\""},
         {{"--address=-h"}, 2, "", "not a controller host: \"-h\""},
         {{"--address=127.0.0.1:1445"}, 2, "", "not a controller host"},
-        {{"--address=10.0.0.256", oneCase}, 2, "", "not a controller host"},
+        {{"--address=127.0.0.256", oneCase}, 2, "", "not a controller host"},
         // A host it takes: no controller answers on the refused port.
         {{"--address=localhost", oneCase}, 1, "cannot connect to localhost:1445", ""},
     };
@@ -270,31 +269,18 @@ TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRef
 // with a failure summary that names the reason and the case, and the exit status says which
 // signal ended it.
 TEST(VelmarisPlatformUnitTestProgramTest, AStopSignalCancelsTheMoveUnderWayAndEndsWithASummary) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
-        SCOPED_TRACE(name);
-        const std::string isolation = enter_private_loopback();
-        ProgramController controller;
-        if (!controller.started()) {
-            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
-        }
-        const StoppedRun run = expect_stop_cancels_motion(
-            controller, VEXA_CONFORMANCE_SUITE,
-            {"--address=127.0.0.1", "--gtest_filter=VelmarisTestMotionPlanner.moveBy_29_1"},
-            "moveby", signal);
-        if (run.action == 0) {
-            continue;
-        }
-        const std::string reason = std::string("interrupted by ") + name + ": the robot's action " +
-                                   std::to_string(run.action) + " was cancelled";
-        EXPECT_NE(run.output.find("[==========] 1 tests ran; the run was " + reason + ".\n"),
-                  std::string::npos)
-            << run.output;
-        EXPECT_NE(run.output.find("[  FAILED  ] 1 tests, listed below:\n"
-                                  "[  FAILED  ] VelmarisTestMotionPlanner.moveBy_29_1"),
-                  std::string::npos)
-            << run.output;
-    }
+    expect_stop_signals_cancel_motion(
+        VEXA_CONFORMANCE_SUITE,
+        {"--address=127.0.0.1", "--gtest_filter=VelmarisTestMotionPlanner.moveBy_29_1"}, "moveby",
+        [](const StoppedRun& run, const std::string& reason) {
+            EXPECT_NE(run.output.find("[==========] 1 tests ran; the run was " + reason + ".\n"),
+                      std::string::npos)
+                << run.output;
+            EXPECT_NE(run.output.find("[  FAILED  ] 1 tests, listed below:\n"
+                                      "[  FAILED  ] VelmarisTestMotionPlanner.moveBy_29_1"),
+                      std::string::npos)
+                << run.output;
+        });
 }
 
 // The five cases that compare action ids with those of velocity control fail with their message

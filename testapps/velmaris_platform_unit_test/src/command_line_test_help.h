@@ -6,7 +6,7 @@
 
 // True for an IPv4 address in dotted-decimal text, an IPv6 address, or a host name (labels of
 // letters, digits and hyphens joined by dots, none beginning or ending with a hyphen). False for
-// anything else, such as "", "-h", "127.0.0.1:1445", "10.0.0.256" or "my robot": a program must
+// anything else, such as "", "-h", "127.0.0.1:1445", "127.0.0.256" or "my robot": a program must
 // not go looking for a controller under a name that cannot be one.
 bool isControllerHost(const std::string& text);
 

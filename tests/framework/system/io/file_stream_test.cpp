@@ -258,5 +258,19 @@ TEST_F(FileStreamTest, MemoryWriteStreamLogsBytesAFullDiskRefused) {
     EXPECT_NE(messages[0].find("/dev/full"), std::string::npos) << messages[0];
 }
 
+// More than the file buffer holds: the refusal shows at the write, with the system's error.
+TEST_F(FileStreamTest, MemoryWriteStreamLogsTheSystemsErrorOfARefusedWrite) {
+    const std::string large(1 << 20, 'y');
+    MemoryWriteStream memory(large.size());
+    memory.exactWrite(large.data(), large.size());
+    vexa::test::LogCapture capture({"vexa.system.io.MemoryWriteStream"});
+    memory.writeToFile("/dev/full");
+    const std::vector<std::string> messages = capture.messages();
+    ASSERT_FALSE(messages.empty());
+    char code[16];
+    std::snprintf(code, sizeof(code), "%08x", static_cast<unsigned>(ENOSPC));
+    EXPECT_EQ(messages[0], std::string("failed to write to file /dev/full with error: ") + code);
+}
+
 }  // namespace
 }  // namespace vexa::system::io

@@ -58,9 +58,11 @@ void MemoryWriteStream::writeToFile(const std::string& path) const {
     }
     size_t done = 0;
     while (done < position_) {
+        errno = 0;
         const size_t chunk = fwrite(bytes_.data() + done, 1, position_ - done, file);
         if (chunk == 0) {
-            s_logger.warn_out("failed to write to file %s with error: %08x", path.c_str(), 0u);
+            s_logger.warn_out("failed to write to file %s with error: %08x", path.c_str(),
+                              static_cast<unsigned>(errno));
             break;
         }
         done += chunk;
