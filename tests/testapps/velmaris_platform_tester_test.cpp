@@ -286,6 +286,20 @@ TEST(VelmarisPlatformTesterProgramTest, AStopSignalCancelsTheMoveUnderWayAndEnds
         });
 }
 
+// A stop signal once the verdict is printed, as a CI job's time-out or a late Ctrl-C sends it: the
+// verdict and the exit status stand, and the controller hears nothing more. A controller that
+// refuses the first request gives the quickest verdict.
+TEST(VelmarisPlatformTesterProgramTest, AStopSignalAfterTheVerdictChangesNothing) {
+    const std::string isolation = enter_private_loopback();
+    ProgramController controller;
+    if (!controller.started()) {
+        VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
+    }
+    controller.sim().setBehaviour("getstatistics", sim::Behaviour::status("operation_fail"));
+    expect_a_signal_after_the_verdict_changes_nothing(controller, VEXA_EXERCISER, {"127.0.0.1"},
+                                                      "TEST FAIL!", 1);
+}
+
 // A controller that answers velocity control with no action: the checks that compare ids with it
 // fail with their message, and the run goes on to its verdict rather than ending by a signal. The
 // whole run takes about two minutes, most of it the checks' own pauses.

@@ -235,17 +235,35 @@ TEST(VelmarisPlatformUnitTestProgramTest, HelpShowsTheAddressOptionAndRunsNoCase
 // the test's own with the fixed port refused, so that not even a faulty row can reach a robot; rows
 // that must not connect prove it by their usage or listing and their status, and run no case.
 TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRefuses) {
-    const std::string usage = "usage: velmaris_platform_unit_test [--address=HOST]";
+    const char* const usage = "usage: velmaris_platform_unit_test [--address=HOST]";
     const std::string oneCase = "--gtest_filter=VelmarisTestSystemResource.getSDKVersion_15_1";
     const std::vector<CommandLineRow> rows = {
         {{"--help"}, 0, "--gtest_filter", ""},
         {{"-h"}, 0, "Address setting", ""},
+        // Help: the suite's own usage, then GoogleTest's options.
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--address=127.0.0.1", "--help"}, 0, usage, ""},
+        {{"-?"}, 0, usage, ""},
+        {{"/?"}, 0, usage, ""},
         {{"--address=127.0.0.1", "--gtest_list_tests"}, 0, "getSDKVersion_15_1", ""},
         {{"127.0.0.1"}, 2, "", "unknown argument: \"127.0.0.1\""},
         {{"--address", "127.0.0.1"}, 2, "", "unknown argument: \"--address\""},
         {{"--address=127.0.0.1", "extra"}, 2, "", "unknown argument: \"extra\""},
         {{"--address=127.0.0.1", "--address=127.0.0.1"}, 2, "", "unknown argument"},
         {{"--address=127.0.0.1", "-v"}, 2, "", "unknown argument: \"-v\""},
+        // Options GoogleTest does not know either, however much they look like its own.
+        {{"--address=127.0.0.1", "--gtest_fliter=*getPose*"},
+         2,
+         "",
+         "unknown argument: \"--gtest_fliter=*getPose*\""},
+        {{"--address=127.0.0.1", "--gtest_filter"}, 2, "", "unknown argument: \"--gtest_filter\""},
+        {{"--address=127.0.0.1", "--gtest-filter=*"}, 2, "", "unknown argument: \"--gtest-filter"},
+        {{"--address=127.0.0.1", "-gtest_filter=*"}, 2, "", "unknown argument: \"-gtest_filter"},
+        {{"--address=127.0.0.1", "--gtest_list_tests", "--gtest_fliter=*"},
+         2,
+         "",
+         "unknown argument"},
         {{"--address="}, 2, "", "not a controller host: \"\""},
         {{"--address=-h"}, 2, "", "not a controller host: \"-h\""},
         {{"--address=127.0.0.1:1445"}, 2, "", "not a controller host"},
@@ -262,7 +280,29 @@ TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRef
                                  EXPECT_EQ(result.out, "");
                                  EXPECT_NE(result.err.find(usage), std::string::npos);
                              }
+                             if (std::string(row.out) == usage) {
+                                 const std::size_t options = result.out.find("--gtest_filter");
+                                 EXPECT_NE(options, std::string::npos);
+                                 EXPECT_LT(result.out.find(usage), options);
+                             }
                          });
+}
+
+// What the summary of a run that a signal ended must show of the case the signal interrupted: the
+// case once, in the summary, with the reason, and nothing of the connections the stop closed under
+// it; no case after it started.
+void expect_interrupted_case(const StoppedRun& run, const std::string& reason,
+                             const std::string& interrupted, const std::string& next) {
+    EXPECT_NE(run.output.find("[==========] 1 tests ran; the run was " + reason + ".\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[  FAILED  ] 1 tests, listed below:\n[  FAILED  ] " + interrupted +
+                              " (" + reason + ")\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(occurrences(run.output, "[  FAILED  ] " + interrupted), 1u) << run.output;
+    EXPECT_EQ(run.output.find("Operation canceled"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[ RUN      ] " + next), std::string::npos) << run.output;
 }
 
 // A stop signal while a case's move is under way: the robot's action is cancelled, the run ends
@@ -271,16 +311,68 @@ TEST(VelmarisPlatformUnitTestProgramTest, CommandLinesItUnderstandsAndThoseItRef
 TEST(VelmarisPlatformUnitTestProgramTest, AStopSignalCancelsTheMoveUnderWayAndEndsWithASummary) {
     expect_stop_signals_cancel_motion(
         VEXA_CONFORMANCE_SUITE,
-        {"--address=127.0.0.1", "--gtest_filter=VelmarisTestMotionPlanner.moveBy_29_1"}, "moveby",
-        [](const StoppedRun& run, const std::string& reason) {
-            EXPECT_NE(run.output.find("[==========] 1 tests ran; the run was " + reason + ".\n"),
-                      std::string::npos)
-                << run.output;
-            EXPECT_NE(run.output.find("[  FAILED  ] 1 tests, listed below:\n"
-                                      "[  FAILED  ] VelmarisTestMotionPlanner.moveBy_29_1"),
-                      std::string::npos)
-                << run.output;
+        {"--address=127.0.0.1",
+         "--gtest_filter=VelmarisTestMotionPlanner.moveBy_29_1:"
+         "VelmarisTestMotionPlanner.moveBy_29_2"},
+        "moveby", [](const StoppedRun& run, const std::string& reason) {
+            expect_interrupted_case(run, reason, "VelmarisTestMotionPlanner.moveBy_29_1",
+                                    "VelmarisTestMotionPlanner.moveBy_29_2");
         });
+}
+
+// A stop signal while a case waits for an answer that does not come: the summary names that case,
+// with the reason, and no case starts after it; also when the controller answers nothing at all
+// and the robot's action cannot be cancelled.
+TEST(VelmarisPlatformUnitTestProgramTest, AStopSignalWhileACaseWaitsNamesThatCaseAndStartsNoOther) {
+    const struct {
+        const char* what;
+        bool nothingAnswered;
+        const char* reason;
+    } rows[] = {
+        {"the case's request unanswered", false,
+         "interrupted by SIGINT: the robot had no action under way"},
+        {"nothing answered", true,
+         "interrupted by SIGINT: the robot's action could not be cancelled: the controller did not "
+         "answer within 1000 ms"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string isolation = enter_private_loopback();
+        ProgramController controller;
+        if (!controller.started()) {
+            VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
+        }
+        if (row.nothingAnswered) {
+            controller.sim().setDefaultBehaviour(sim::Behaviour::silence());
+        } else {
+            controller.sim().setBehaviour("getlaserscan", sim::Behaviour::silence());
+        }
+        const StoppedRun run = stop_program_when(
+            VEXA_CONFORMANCE_SUITE,
+            {"--address=127.0.0.1",
+             "--gtest_filter=VelmarisTestSystemResource.getLaserScan_16_1:"
+             "VelmarisTestSystemResource.getDeviceInfo_20_1"},
+            SIGINT,
+            [&](StoppedRun&) { return !controller.sim().requests("getlaserscan").empty(); });
+        ASSERT_TRUE(run.signalled) << run.output;
+        EXPECT_EQ(run.status, 128 + SIGINT) << run.output;
+        expect_interrupted_case(run, row.reason, "VelmarisTestSystemResource.getLaserScan_16_1",
+                                "VelmarisTestSystemResource.getDeviceInfo_20_1");
+    }
+}
+
+// A stop signal once the verdict is printed, as a CI job's time-out or a late Ctrl-C sends it: the
+// verdict and the exit status stand, and the controller hears nothing more.
+TEST(VelmarisPlatformUnitTestProgramTest, AStopSignalAfterTheVerdictChangesNothing) {
+    const std::string isolation = enter_private_loopback();
+    ProgramController controller;
+    if (!controller.started()) {
+        VEXA_CANNOT_RUN(port_taken_reason(1445, isolation));
+    }
+    expect_a_signal_after_the_verdict_changes_nothing(
+        controller, VEXA_CONFORMANCE_SUITE,
+        {"--address=127.0.0.1", "--gtest_filter=VelmarisTestSystemResource.getLaserScan_16_1"},
+        "[  PASSED  ] 1 test.", 0);
 }
 
 // The five cases that compare action ids with those of velocity control fail with their message

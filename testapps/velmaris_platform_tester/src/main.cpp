@@ -53,7 +53,7 @@ bool takeHost(int argc, char** argv) {
 }
 
 void failRun() {
-    holdIfStopping();
+    settleVerdict();
     logger.error_out("TEST FAIL!");
 }
 
@@ -81,16 +81,16 @@ int main(int argc, char** argv) {
         platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
         platform.getOdometry();
         if (GetInstance()->runTest()) {
-            holdIfStopping();
+            settleVerdict();
             logger.info_out("TEST PASS!");
             return 0;
         }
     } catch (const vexa::system::detail::ExceptionBase& error) {
-        holdIfStopping();
+        settleVerdict();
         logger.warn_out("Exception occurred: %s", error.toString().c_str());
     } catch (const std::exception& error) {
         // Not one of the platform's exceptions (a failed allocation, say): still a verdict.
-        holdIfStopping();
+        settleVerdict();
         logger.warn_out("Exception occurred: %s", error.what());
     }
     failRun();

@@ -6,6 +6,8 @@
 // the program with its usage and exit 2 before it connects anywhere. SIGINT and SIGTERM cancel the
 // robot's action and end the run with a failure summary that names the reason, exit 128 + the
 // signal's number.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -33,16 +35,18 @@ void printUsage(std::FILE* out) {
                  kDefaultPlatformHost, VelmarisPlatformPort);
 }
 
-// What the run has done so far, for the summary of a run that a signal ends; it also holds the
-// run before GoogleTest's own summary once a stop has begun (end events reach the listeners
-// appended last first).
+// What the run has done so far, for the summary of a run that a signal ends. Appended after
+// GoogleTest's printer, it hears of a case's end before the printer reports it (end events reach
+// the listeners appended last first): once a stop has begun the case that was running stays the
+// one the summary names as interrupted, and the run's own summary is never printed.
 class RunRecord : public testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const testing::TestInfo& test) override {
+    void caseStarts(const testing::TestInfo& test) {
         std::lock_guard<std::mutex> lock(mutex_);
         current_ = std::string(test.test_suite_name()) + "." + test.name();
     }
     void OnTestEnd(const testing::TestInfo& test) override {
+        holdIfStopping();
         std::lock_guard<std::mutex> lock(mutex_);
         if (test.result()->Failed()) {
             failed_.push_back(current_);
@@ -51,7 +55,16 @@ public:
         }
         current_.clear();
     }
-    void OnTestIterationEnd(const testing::UnitTest&, int) override { holdIfStopping(); }
+    void OnTestIterationEnd(const testing::UnitTest&, int iteration) override {
+        // The summary of the last iteration is the verdict; a repeated run stays stoppable until
+        // then.
+        const int repeat = GTEST_FLAG_GET(repeat);
+        if (repeat >= 0 && iteration + 1 >= repeat) {
+            settleVerdict();
+        } else {
+            holdIfStopping();
+        }
+    }
 
     void printStopSummary(const std::string& reason) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -75,6 +88,76 @@ private:
     std::vector<std::string> failed_;
 };
 
+// Placed before GoogleTest's printer: once a stop has begun, no case starts and the failures that
+// the closed connections cause in the interrupted case are not reported as the platform's.
+class StopGate : public testing::EmptyTestEventListener {
+public:
+    explicit StopGate(RunRecord& record) : record_(record) {}
+    void OnTestStart(const testing::TestInfo& test) override {
+        holdIfStopping();
+        record_.caseStarts(test);
+    }
+    void OnTestPartResult(const testing::TestPartResult&) override { holdIfStopping(); }
+
+private:
+    RunRecord& record_;
+};
+
+// GoogleTest's help flags and those the suite reads as such ("-h").
+bool isSuiteHelpFlag(const char* argument) {
+    return isHelpFlag(argument) || std::strcmp(argument, "-?") == 0 ||
+           std::strcmp(argument, "/?") == 0;
+}
+
+// Keeps what is written to standard output from reaching it until release(); discard() drops it.
+// Without a temporary file the output goes out as it is written.
+class HeldOutput {
+public:
+    HeldOutput() : file_(std::tmpfile()) {
+        std::fflush(stdout);
+        saved_ = file_ != nullptr ? ::dup(STDOUT_FILENO) : -1;
+        if (saved_ >= 0) {
+            ::dup2(::fileno(file_), STDOUT_FILENO);
+        }
+    }
+    ~HeldOutput() { discard(); }
+    HeldOutput(const HeldOutput&) = delete;
+    HeldOutput& operator=(const HeldOutput&) = delete;
+
+    void release() {
+        if (restore()) {
+            std::rewind(file_);
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file_)) > 0;) {
+                std::fwrite(buffer, 1, n, stdout);
+            }
+        }
+        discard();
+    }
+    void discard() {
+        restore();
+        if (file_ != nullptr) {
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+    }
+
+private:
+    bool restore() {
+        if (saved_ < 0) {
+            return false;
+        }
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+        return true;
+    }
+
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,39 +167,52 @@ int main(int argc, char** argv) {
         --count;
     }
     bool help = false;
-    // GoogleTest shows its help, and runs no case, for --help only; a -h must not run every case
-    // against the default controller.
+    // GoogleTest 1.12 shows its help, and runs no case, for --help only; -h and the like must not
+    // run every case against the default controller.
     for (int i = 1; i < count; ++i) {
-        if (isHelpFlag(argv[i])) {
+        if (isSuiteHelpFlag(argv[i])) {
             argv[i] = kGoogleTestHelpFlag;
             help = true;
         }
     }
-    testing::InitGoogleTest(&count, argv);
-    if (!help) {
-        for (int i = 1; i < count; ++i) {
-            // An option GoogleTest does not know makes it show its help: it connects nowhere.
-            if (std::strncmp(argv[i], "--gtest_", 8) != 0 &&
-                std::strncmp(argv[i], "-gtest_", 7) != 0) {
-                std::fprintf(stderr, "velmaris_platform_unit_test: unknown argument: \"%s\"\n",
-                             argv[i]);
-                printUsage(stderr);
-                return 2;
-            }
-        }
-        if (addressGiven && !isControllerHost(platformHost)) {
-            std::fprintf(stderr, "velmaris_platform_unit_test: not a controller host: \"%s\"\n",
-                         platformHost.c_str());
+    if (help) {
+        printUsage(stdout);
+        std::printf("\n");
+        testing::InitGoogleTest(&count, argv);  // GoogleTest's options follow
+        return 0;
+    }
+    {
+        // GoogleTest takes out the options it knows and answers one of its family that it does
+        // not know (a misspelt filter, say) with its help and a run of no case, which passes;
+        // here that is a command line not understood like any other, and its help is dropped.
+        HeldOutput googleTestOutput;
+        testing::InitGoogleTest(&count, argv);
+        if (count > 1) {
+            googleTestOutput.discard();
+            std::fprintf(stderr, "velmaris_platform_unit_test: unknown argument: \"%s\"\n",
+                         argv[1]);
             printUsage(stderr);
             return 2;
         }
+        googleTestOutput.release();
+    }
+    if (addressGiven && !isControllerHost(platformHost)) {
+        std::fprintf(stderr, "velmaris_platform_unit_test: not a controller host: \"%s\"\n",
+                     platformHost.c_str());
+        printUsage(stderr);
+        return 2;
     }
 
-    auto* record = new RunRecord;  // the listener list owns it
-    testing::UnitTest::GetInstance()->listeners().Append(record);
+    // The listener list owns its listeners.
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    auto* record = new RunRecord;
+    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new StopGate(*record));
+    listeners.Append(printer);
+    listeners.Append(record);
     watchStopSignals(platformHost, VelmarisPlatformPort,
                      [record](const std::string& reason) { record->printStopSummary(reason); });
     const int status = testing::UnitTest::GetInstance()->Run();
-    holdIfStopping();
+    settleVerdict();
     return status;
 }

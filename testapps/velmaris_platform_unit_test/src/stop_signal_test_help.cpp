@@ -30,6 +30,8 @@ int g_stopPipe[2] = {-1, -1};
 struct StopWatch {
     std::mutex mutex;
     bool stopping = false;
+    // Once the program has printed its verdict, a signal changes nothing.
+    bool verdictGiven = false;
     // The program's connections that may still be open.
     std::vector<VelmarisCorePlatform> connections;
 };
@@ -86,19 +88,27 @@ std::string cancelCurrentAction(const std::string& host, int port) {
     }
 }
 
-void watchForStop(const std::string& host, int port, const StopEnding& ending) {
-    unsigned char number = 0;
-    while (::read(g_stopPipe[0], &number, 1) != 1) {
-        if (errno != EINTR) {
-            return;
+// The number of the first signal that arrives before the verdict, and the program's connections,
+// which the stop takes over; signals after the verdict are read and dropped.
+std::pair<unsigned char, std::vector<VelmarisCorePlatform>> awaitStop() {
+    for (;;) {
+        unsigned char number = 0;
+        if (::read(g_stopPipe[0], &number, 1) != 1) {
+            if (errno != EINTR) {
+                holdForever();
+            }
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(stopWatch().mutex);
+        if (!stopWatch().verdictGiven) {
+            stopWatch().stopping = true;
+            return {number, std::move(stopWatch().connections)};
         }
     }
-    std::vector<VelmarisCorePlatform> connections;
-    {
-        std::lock_guard<std::mutex> lock(stopWatch().mutex);
-        stopWatch().stopping = true;
-        connections.swap(stopWatch().connections);
-    }
+}
+
+void watchForStop(const std::string& host, int port, const StopEnding& ending) {
+    const auto [number, connections] = awaitStop();
     // Whatever the program's thread asks from now on fails: it can start no motion.
     for (const VelmarisCorePlatform& connection : connections) {
         connection.disconnect();
@@ -122,7 +132,9 @@ void watchForStop(const std::string& host, int port, const StopEnding& ending) {
 }  // namespace
 
 void watchStopSignals(const std::string& host, int port, StopEnding ending) {
-    if (::pipe2(g_stopPipe, O_CLOEXEC) != 0) {
+    // A handler must never block: once the pipe is full, it holds signals enough.
+    if (::pipe2(g_stopPipe, O_CLOEXEC) != 0 ||
+        ::fcntl(g_stopPipe[1], F_SETFL, ::fcntl(g_stopPipe[1], F_GETFL) | O_NONBLOCK) != 0) {
         throw std::runtime_error("cannot create the pipe that watches for stop signals");
     }
     std::thread([host, port, ending = std::move(ending)] {
@@ -170,4 +182,15 @@ void holdIfStopping() {
     if (stopping) {
         holdForever();
     }
+}
+
+void settleVerdict() {
+    {
+        std::lock_guard<std::mutex> lock(stopWatch().mutex);
+        if (!stopWatch().stopping) {
+            stopWatch().verdictGiven = true;
+            return;
+        }
+    }
+    holdForever();
 }

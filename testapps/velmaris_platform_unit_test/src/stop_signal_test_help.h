@@ -5,13 +5,15 @@
 // program's ending, which prints the verdict, and ends the process with status 128 + the signal's
 // number, all within about a second. Meanwhile the program's own thread goes on failing until it
 // connects again or ends its run, where it is held (holdIfStopping) so that only the watcher ends.
+// Once the program settles its verdict (settleVerdict), the verdict stands: a later signal prints
+// nothing, connects nowhere and leaves the exit status alone.
 //
 //     watchStopSignals(platformHost, VelmarisPlatformPort, [](const std::string& reason) {
 //         ... print the verdict with `reason` ...
 //     });
 //     platform = connectWatched(platformHost, VelmarisPlatformPort, 10000);
 //     ...
-//     holdIfStopping();  // before the program prints a verdict of its own
+//     settleVerdict();  // before the program prints a verdict of its own
 #pragma once
 
 #include <chrono>
@@ -40,3 +42,8 @@ vexa::robot_platforms::VelmarisCorePlatform connectWatched(const std::string& ho
 // Holds the calling thread for good once a stop has begun (the watcher ends the process);
 // returns at once otherwise.
 void holdIfStopping();
+
+// Before the program prints its verdict: holds the calling thread for good when a stop has begun
+// (the watcher's verdict stands then); otherwise every later signal is ignored, so that the
+// verdict about to be printed and the program's exit status stand.
+void settleVerdict();
