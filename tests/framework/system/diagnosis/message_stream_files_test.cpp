@@ -2,6 +2,7 @@
 // was cut, and in loop files that rotate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -322,6 +323,68 @@ TEST(MessageStreamFilesTest, ALoopRecordingGoesOnThroughAFullDisk) {
     EXPECT_EQ(timestamps.back(), timestamp);
     for (size_t i = 1; i < timestamps.size(); ++i) {
         ASSERT_EQ(timestamps[i], timestamps[i - 1] + 1);
+    }
+}
+
+// A loop recording whose disk fills before it has rotated once, and frees again: records are
+// refused while there is no room (small ones at the flush, those beyond the C library's buffer
+// within the write), and once there is the recording goes on; every record reported written
+// reads back, in one run up to the last.
+TEST(MessageStreamFilesTest, ALoopRecordingGoesOnAfterADiskThatFilledBeforeItsFirstRotation) {
+    const std::string disk = vexa::test::small_disk_folder();
+    if (disk.empty()) {
+        vexa::test::run_on_small_disk(512 * 1024);
+        return;
+    }
+    const Options options{true, disk + "/records", "records", uint64_t(1) << 40, 1000, 8 * 1024};
+    ASSERT_TRUE(boost::filesystem::create_directory(options.path));
+    auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+    ASSERT_TRUE(loopFiles->open());
+    uint64_t timestamp = 0;
+    std::vector<uint64_t> reported;
+    {
+        MessageWriteStream writer(loopFiles);
+        const auto record = [&](const std::string& topic, size_t size = 60) {
+            ++timestamp;
+            const bool written =
+                writeRecord(writer, topic, timestamp, std::string(size, 'r')) && loopFiles->flush();
+            loopFiles->markSplit();
+            if (written) {
+                reported.push_back(timestamp);
+            }
+            return written;
+        };
+        while (timestamp < 300) {
+            ASSERT_TRUE(record(timestamp % 2 == 0 ? "even" : "odd")) << timestamp;
+        }
+        ASSERT_TRUE(vexa::test::fill_disk(disk + "/filler"));
+        int refused = 0;
+        while (timestamp < 320) {
+            refused += record(timestamp % 3 == 0 ? "third" : "odd", timestamp % 2 == 0 ? 60 : 10000)
+                           ? 0
+                           : 1;
+        }
+        EXPECT_GT(refused, 0) << "the full disk refused nothing";
+        boost::filesystem::remove(disk + "/filler");
+        while (timestamp < 1520) {
+            ASSERT_TRUE(record(timestamp % 3 == 0 ? "third" : "even"))
+                << "after the disk freed again, " << timestamp;
+        }
+    }
+    loopFiles->close();
+
+    MessageReadStream reader(openOnlySeries(options));
+    const std::vector<uint64_t> timestamps = timestampsRead(reader);
+    ASSERT_FALSE(timestamps.empty()) << "nothing readable";
+    EXPECT_EQ(timestamps.back(), timestamp);
+    for (size_t i = 1; i < timestamps.size(); ++i) {
+        ASSERT_GT(timestamps[i], timestamps[i - 1]);
+    }
+    for (const uint64_t written : reported) {
+        if (written >= timestamps.front()) {
+            EXPECT_TRUE(std::binary_search(timestamps.begin(), timestamps.end(), written))
+                << "reported written and not read back: " << written;
+        }
     }
 }
 

@@ -352,8 +352,11 @@ TEST_F(SegmentedLoopFilesTest, AFullDiskGivesUpTheOldestPartsAndTheSeriesGoesOn)
 }
 
 // A full disk, and nothing of the series' own to give up (its only part is the current one, or
-// loop saving is off): the series stops, and its parts hold exactly the writes it confirmed.
-TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesOnlyWithNothingToGiveUp) {
+// loop saving is off): without loop saving the series stops, and its parts hold exactly the
+// writes it confirmed; a loop series refuses writes while there is no room and goes on once
+// there is, its one part holding the confirmed writes, the one the full disk cut short at most,
+// and those after the disk freed.
+TEST_F(SegmentedLoopFilesTest, AFullDiskWithNothingToGiveUpStopsTheSeriesOrMakesItWait) {
     const std::string disk = vexa::test::small_disk_folder();
     if (disk.empty()) {
         vexa::test::run_on_small_disk(256 * 1024);
@@ -383,17 +386,188 @@ TEST_F(SegmentedLoopFilesTest, AFullDiskStopsTheSeriesOnlyWithNothingToGiveUp) {
         while (index < 10000 && writeChunk(stream, index)) {
             ++index;
         }
-        EXPECT_FALSE(stream.isOpen());
+        const int confirmed = index;
         const std::vector<std::string> messages = capture.messages();
-        EXPECT_NE(std::find_if(messages.begin(), messages.end(),
-                               [](const std::string& line) {
-                                   return line.rfind("stop save caused by ", 0) == 0;
-                               }),
-                  messages.end());
+        const bool stopped = std::find_if(messages.begin(), messages.end(), [](const auto& line) {
+                                 return line.rfind("stop save caused by ", 0) == 0;
+                             }) != messages.end();
+        EXPECT_EQ(stopped, !c.loopSave);
+        EXPECT_EQ(stream.isOpen(), c.loopSave);
+        // Refused while the disk is full, whatever is written.
+        for (int refused = 0; refused < 5; ++refused) {
+            EXPECT_FALSE(writeChunk(stream, ++index));
+        }
         fs::remove(disk + "/filler");
-        EXPECT_TRUE(readOnlySeries(onDisk) == chunks(0, index - 1))
-            << "every confirmed write and nothing else";
+        if (!c.loopSave) {
+            EXPECT_TRUE(readOnlySeries(onDisk) == chunks(0, confirmed - 1))
+                << "every confirmed write and nothing else";
+            continue;
+        }
+        const int resumed = ++index;
+        for (; index < resumed + 100; ++index) {
+            ASSERT_TRUE(writeChunk(stream, index)) << "after the disk freed again, " << index;
+        }
+        stream.close();
+        const std::string kept = readOnlySeries(onDisk);
+        EXPECT_TRUE(kept == chunks(0, confirmed - 1) + chunks(resumed, index - 1) ||
+                    kept == chunks(0, confirmed) + chunks(resumed, index - 1))
+            << "the confirmed writes, the one cut short at most, and those after";
     }
+}
+
+// What a series with a lead-in starts with, and what the stream writes alone in its first part
+// when it gives up the oldest one.
+const std::string kLeadIn = "lead-in;";
+
+void setTestLeadIn(SegmentedLoopFilesWriteStream& stream) {
+    stream.setLeadIn([](IStream& part) { return part.write(kLeadIn.data(), kLeadIn.size()) == 8; });
+}
+
+// The series read whole is the lead-in, then whole chunks one after another that hold every
+// chunk in `reported` from its first on, and end with `last`.
+void expectLeadInThenRun(const std::string& kept, const std::vector<int>& reported, int last) {
+    ASSERT_EQ(kept.substr(0, kLeadIn.size()), kLeadIn) << "the series starts with its lead-in";
+    const std::string run = kept.substr(kLeadIn.size());
+    ASSERT_EQ(run.size() % 100, 0u) << "whole chunks only";
+    std::vector<int> read;
+    for (size_t at = 0; at < run.size(); at += 100) {
+        read.push_back(std::stoi(run.substr(at, 8)));
+        ASSERT_EQ(run.substr(at, 100), chunk(read.back())) << "a chunk cut or mixed";
+        ASSERT_TRUE(read.size() == 1 || read.back() > read[read.size() - 2]) << "out of order";
+    }
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.back(), last);
+    for (const int index : reported) {
+        if (index >= read.front()) {
+            EXPECT_TRUE(std::binary_search(read.begin(), read.end(), index))
+                << "reported written and not read back: " << index;
+        }
+    }
+}
+
+// The rotation writes the new lead-in beside the parts before it takes the oldest one's place:
+// a file or a link that holds that name is someone else's, and stays as it is, and the
+// rotation still goes on.
+TEST_F(SegmentedLoopFilesTest, ARotationLeavesWhatHoldsItsLeadInNameUntouched) {
+    const vexa::test::TempDir outside("loop_files_outside");
+    const std::string target = outside.path("target");
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to a file outside the folder" : "a file of someone else's");
+        temp_.clear();
+        vexa::test::write_file(target, "outside");
+        SegmentedLoopFilesWriteStream stream(options(true, 1u << 20, 3, 200));
+        setTestLeadIn(stream);
+        ASSERT_TRUE(stream.open());
+        const std::string taken = temp_.path(stream.fileNamePrefix() + ".test.lead-in");
+        if (link) {
+            fs::create_symlink(target, taken);
+        } else {
+            vexa::test::write_file(taken, "someone else's");
+        }
+        ASSERT_EQ(stream.write(kLeadIn.data(), kLeadIn.size()), 8);
+        std::vector<int> reported;
+        for (int index = 0; index < 40; ++index) {
+            ASSERT_TRUE(writeChunk(stream, index)) << index;
+            reported.push_back(index);
+        }
+        stream.close();
+
+        EXPECT_EQ(vexa::test::read_file(target), "outside");
+        if (link) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(taken)));
+            EXPECT_EQ(fs::read_symlink(taken).string(), target);
+        } else {
+            EXPECT_EQ(vexa::test::read_file(taken), "someone else's");
+        }
+        EXPECT_FALSE(fs::exists(part(stream.fileNamePrefix(), 1))) << "the series rotated";
+        expectLeadInThenRun(readOnlySeries(options(true, 1u << 20, 3, 200)), reported, 39);
+    }
+}
+
+// A file-size limit refuses a write on a disk with less room than a part: the refusal is not
+// a full disk, so no part is given up for it; the series stops at its last whole write.
+TEST_F(SegmentedLoopFilesTest, ARefusalOtherThanNoRoomGivesUpNoPartOnANearlyFullDisk) {
+    const std::string disk = vexa::test::small_disk_folder();
+    if (disk.empty()) {
+        vexa::test::run_on_small_disk(256 * 1024);
+        return;
+    }
+    const Options onDisk{true, disk + "/parts", "test", uint64_t(1) << 40, 1000, 8 * 1024};
+    ASSERT_TRUE(fs::create_directory(onDisk.path));
+    vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesWriteStream"});
+    SegmentedLoopFilesWriteStream stream(onDisk);
+    ASSERT_TRUE(stream.open());
+    int index = 0;
+    for (; index < 250; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << index;
+    }
+    // Less room on the disk than a part takes, and room for what is written below.
+    const std::string filler = disk + "/filler";
+    ASSERT_TRUE(vexa::test::fill_disk(filler));
+    fs::resize_file(filler, fs::file_size(filler) - 6 * 1024);
+    ASSERT_LT(stream.diskAvailableSize(), uint64_t(8 * 1024));
+    const auto partOnDisk = [&](int number) {
+        return onDisk.path + "/" + stream.fileNamePrefix() + ".test.part." + std::to_string(number);
+    };
+    int parts = 1;
+    while (fs::exists(partOnDisk(parts + 1))) {
+        ++parts;
+    }
+    ASSERT_GT(parts, 2);
+    {
+        const vexa::test::FileSizeLimit limit(fs::file_size(partOnDisk(parts)) + 1000);
+        while (index < 1000 && writeChunk(stream, index)) {
+            ++index;
+        }
+    }
+    EXPECT_FALSE(stream.isOpen());
+    const std::vector<std::string> messages = capture.messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "loop save"), 0);
+    EXPECT_TRUE(fs::exists(partOnDisk(1))) << "no part given up";
+    fs::remove(filler);
+    EXPECT_TRUE(readOnlySeries(onDisk) == chunks(0, index - 1))
+        << "every confirmed write and nothing else";
+}
+
+// A loop series with a lead-in meets a full disk before it has rotated once, and the disk frees
+// again: writes are refused while there is no room, the series stays open, and once the disk
+// has room it goes on; what is left reads as the lead-in and one run to the last write.
+TEST_F(SegmentedLoopFilesTest, ALoopSeriesGoesOnAfterADiskThatFilledBeforeItsFirstRotation) {
+    const std::string disk = vexa::test::small_disk_folder();
+    if (disk.empty()) {
+        vexa::test::run_on_small_disk(256 * 1024);
+        return;
+    }
+    const Options onDisk{true, disk + "/parts", "test", uint64_t(1) << 40, 1000, 8 * 1024};
+    ASSERT_TRUE(fs::create_directory(onDisk.path));
+    SegmentedLoopFilesWriteStream stream(onDisk);
+    setTestLeadIn(stream);
+    ASSERT_TRUE(stream.open());
+    ASSERT_EQ(stream.write(kLeadIn.data(), kLeadIn.size()), 8);
+    std::vector<int> reported;
+    int index = 0;
+    for (; index < 250; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << index;
+        reported.push_back(index);
+    }
+    ASSERT_TRUE(vexa::test::fill_disk(disk + "/filler"));
+    int refused = 0;
+    for (; index < 300; ++index) {
+        if (writeChunk(stream, index)) {
+            reported.push_back(index);
+        } else {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0) << "the full disk refused nothing";
+    EXPECT_TRUE(stream.isOpen()) << "the series stopped on the full disk";
+    fs::remove(disk + "/filler");
+    for (; index < 1500; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << "after the disk freed again, " << index;
+        reported.push_back(index);
+    }
+    stream.close();
+    expectLeadInThenRun(readOnlySeries(onDisk), reported, index - 1);
 }
 
 std::string stampAt(std::time_t time) {

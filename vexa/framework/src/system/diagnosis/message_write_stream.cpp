@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include <json/value.h>
 #include <boost/thread/lock_guard.hpp>
@@ -31,15 +32,15 @@ std::array<uint8_t, detail::kRecordHeaderSize> record_header(uint8_t streamId, u
                                        detail::RecordHeader{length, streamId});
 }
 
-// The record header and the body, each checked for a whole write.
+// The record header and the body in one write: a stream that refuses a write takes none of its
+// bytes, and one that goes on after a refusal (loop files waiting for room) must not keep a
+// header without its body.
 bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
     const auto length = static_cast<uint32_t>(body.size());
     const auto recordHeader = record_header(streamId, length);
-    if (stream.write(recordHeader.data(), recordHeader.size()) !=
-        static_cast<int>(recordHeader.size())) {
-        return false;
-    }
-    return length == 0 || stream.write(body.buffer(), length) == static_cast<int>(length);
+    std::vector<uint8_t> record(recordHeader.begin(), recordHeader.end());
+    record.insert(record.end(), body.buffer(), body.buffer() + length);
+    return stream.write(record.data(), record.size()) == static_cast<int>(record.size());
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
     const ModeInfo* info = mode_info(mode);
     file_ = file;
     open_ = true;
+    error_ = 0;
     readable_ = info->readable;
     writable_ = info->writable;
     switch (mode) {
@@ -107,6 +108,9 @@ bool FileStream::closeChecked() {
     const bool failedBefore = writable_ && ferror(file_) != 0;
     const bool closed = fclose(file_) == 0;
     const int error = errno;
+    if (!closed) {
+        noteError_(error);
+    }
     if (failedBefore || !closed) {
         s_logger.warn_out("failed to close file %s, error %s", filename_.c_str(),
                           failedBefore ? kEarlierWriteFailed : std::strerror(error));
@@ -170,6 +174,7 @@ int FileStream::write(const void* buffer, size_t length) {
         // The buffer may take the bytes after an earlier flush of it failed: the error flag,
         // not the count, tells whether the file is still whole.
         if (chunk == 0 || ferror(file_) != 0) {
+            noteError_(error);
             s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(),
                               static_cast<unsigned>(error));
             return 0;
@@ -206,12 +211,21 @@ bool FileStream::flush() {
     // error flag keeps the loss.
     const bool flushed = fflush(file_) == 0;
     const int error = errno;
+    if (!flushed) {
+        noteError_(error);
+    }
     if (!flushed || ferror(file_) != 0) {
         s_logger.warn_out("failed to flush file %s, error %s", filename_.c_str(),
                           flushed ? kEarlierWriteFailed : std::strerror(error));
         return false;
     }
     return true;
+}
+
+void FileStream::noteError_(int error) {
+    if (error_ == 0) {
+        error_ = error;
+    }
 }
 
 }  // namespace vexa::system::io

@@ -51,17 +51,24 @@ public:
     // Closes the file and answers whether every byte written since open reached it (true for a
     // stream that is not open); a failure is logged with the file name.
     bool closeChecked();
+    // The system's error (errno) of the first refusal since open: of the write, flush or close
+    // that met it; 0 when none. Kept after close, so that a writer can tell a full disk from
+    // another refusal once the file is closed.
+    int lastError() const { return error_; }
     int64_t size() const { return size_; }
     std::string filename() const { return filename_; }
 
 private:
     bool openWithModeText_(OpenFileMode mode, FILE* file);
+    // Keeps the first refusal's error.
+    void noteError_(int error);
 
     std::string filename_;
     bool open_ = false;
     bool readable_ = false;
     bool writable_ = false;
     int64_t size_ = 0;
+    int error_ = 0;
     FILE* file_ = nullptr;
 };
 

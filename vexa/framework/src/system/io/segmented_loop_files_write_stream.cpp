@@ -1,6 +1,7 @@
 #include "system/io/segmented_loop_files_write_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 
@@ -12,6 +13,8 @@
 #include "system/util/log_scope.h"
 
 static vexa::system::util::LogScope s_logger("vexa.system.dianosis.SegmentedLoopFilesWriteStream");
+
+static const char* const kFailedToLoopSave = "failed to loop save";
 
 namespace vexa::system::io {
 
@@ -52,15 +55,63 @@ bool name_exists(const std::string& name) {
 // write them again stays this small whatever the caller's flushes.
 constexpr size_t kMaxUnconfirmedBytes = 64 * 1024;
 
-// Writes `size` bytes to the file `name` opened in `mode`; true when all reached it.
-bool write_bytes_to_file(const std::string& name, OpenFileMode mode, const uint8_t* data,
-                         size_t size) {
+// The refusals that giving up parts can cure.
+bool no_room(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// The system's error of a refusal, EIO when the failing call gave none.
+int refusal_of(int error) {
+    return error != 0 ? error : EIO;
+}
+
+// Writes `size` bytes to the open `file` and closes it; 0 when all reached it, otherwise the
+// refusal.
+int fill_file(FileStream& file, const uint8_t* data, size_t size) {
+    const bool written = size == 0 || file.write(data, size) == static_cast<int>(size);
+    if (file.closeChecked() && written) {
+        return 0;
+    }
+    return refusal_of(file.lastError());
+}
+
+// Writes `size` bytes to the file `name` opened in `mode`; 0 or the refusal, as fill_file.
+int write_bytes_to_file(const std::string& name, OpenFileMode mode, const uint8_t* data,
+                        size_t size) {
     FileStream file;
     if (!file.open(name, mode)) {
-        return false;
+        return refusal_of(errno);
     }
-    const bool written = size == 0 || file.write(data, size) == static_cast<int>(size);
-    return file.closeChecked() && written;
+    return fill_file(file, data, size);
+}
+
+// Names a file of this stream's own may take beside the parts: `base`, then `base` with ".1",
+// ".2" and so on while a name is taken.
+constexpr int kMaxOwnFileNames = 16;
+
+// Writes the bytes to a new file named after `base` (see above), created exclusively, so that a
+// file or a link of someone else's that holds a name is never opened; a file it made and could
+// not fill is removed. The name made, or "" with the refusal in `error`.
+std::string write_new_file(const std::string& base, const std::vector<uint8_t>& bytes, int& error) {
+    for (int attempt = 0; attempt < kMaxOwnFileNames; ++attempt) {
+        const std::string name = attempt == 0 ? base : base + "." + std::to_string(attempt);
+        FileStream file;
+        if (!file.open(name, OpenFileModeCreate)) {
+            error = refusal_of(errno);
+            if (error == EEXIST) {
+                continue;
+            }
+            return std::string();
+        }
+        error = fill_file(file, bytes.data(), bytes.size());
+        if (error == 0) {
+            return name;
+        }
+        boost::system::error_code ignored;
+        fs::remove(name, ignored);
+        return std::string();
+    }
+    return std::string();
 }
 
 bool resize_part(const std::string& name, uint64_t size) {
@@ -89,6 +140,9 @@ bool SegmentedLoopFilesWriteStream::open() {
 }
 
 int SegmentedLoopFilesWriteStream::write(const void* data, size_t length) {
+    if (isOpen_ && waiting_ != RoomWait::none && !resumeAfterNoRoom_()) {
+        return waiting_ != RoomWait::none ? 0 : -1;
+    }
     if (!isOpen_ || files_.empty()) {
         return -1;
     }
@@ -98,12 +152,14 @@ int SegmentedLoopFilesWriteStream::write(const void* data, size_t length) {
     }
     // Counts travel as signed 32-bit values, the bytes kept to write again included.
     length = std::min<size_t>(length, INT_MAX - kMaxUnconfirmedBytes);
+    const size_t accepted = pending_.size();
     pending_.append(static_cast<const char*>(data), length);
     const bool taken = part.write(data, length) == static_cast<int>(length);
     if (taken && pending_.size() <= kMaxUnconfirmedBytes) {
         return static_cast<int>(length);
     }
-    return (taken && confirm_()) || recover_("failed to write") ? static_cast<int>(length) : 0;
+    return (taken && confirm_()) || recover_("failed to write", accepted) ? static_cast<int>(length)
+                                                                          : 0;
 }
 
 void SegmentedLoopFilesWriteStream::markSplit() {
@@ -113,7 +169,7 @@ void SegmentedLoopFilesWriteStream::markSplit() {
     FileStream& part = *files_.back();
     if (part.size() > static_cast<int64_t>(maxFileSize_)) {
         if (!part.closeChecked()) {
-            if (!recover_("failed to close part")) {
+            if (!recover_("failed to close part", pending_.size())) {
                 return;
             }
             if (!part.closeChecked()) {
@@ -126,21 +182,30 @@ void SegmentedLoopFilesWriteStream::markSplit() {
 }
 
 bool SegmentedLoopFilesWriteStream::flush() {
+    if (isOpen_ && waiting_ != RoomWait::none) {
+        return resumeAfterNoRoom_();
+    }
     // After a part that could not be created there is nothing to flush until the next open.
     if (!isOpen_ || files_.empty() || !files_.back()->isOpen()) {
         return false;
     }
-    return confirm_() || recover_("failed to flush");
+    return confirm_() || recover_("failed to flush", pending_.size());
 }
 
 void SegmentedLoopFilesWriteStream::close() {
     if (!isOpen_) {
         return;
     }
+    // Bytes taken before the disk ran out of room get one more chance.
+    if (waiting_ == RoomWait::toWriteAgain) {
+        resumeAfterNoRoom_();
+    }
     if (!files_.empty() && files_.back()->isOpen() && !files_.back()->closeChecked() &&
-        recover_("failed to close part")) {
+        recover_("failed to close part", pending_.size())) {
         files_.back()->close();
     }
+    waiting_ = RoomWait::none;
+    pending_.clear();
     isOpen_ = false;
 }
 
@@ -175,7 +240,11 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
                 (!leadIn_(*part) || !part->flush())) {
                 s_logger.warn_out("failed to write the lead-in: %s", name.c_str());
                 part->close();
-                removeFile_(name);
+                refusal_ = part->lastError();
+                // The number goes to the part made in its place, so that the series has no gap.
+                if (removeFile_(name)) {
+                    --partNumber_;
+                }
                 return false;
             }
             files_.push_back(part);
@@ -197,23 +266,31 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
 
 void SegmentedLoopFilesWriteStream::split_() {
     const char* reason = nullptr;
+    refusal_ = 0;
     while (isOverflow_()) {
         if (!loopSaveEnabled_) {
             reason = "loop save disabled";
         } else if (files_.empty()) {
             reason = "log files empty";
         } else if (!loopSave_()) {
-            reason = "failed to loop save";
+            reason = kFailedToLoopSave;
         }
         if (reason != nullptr) {
             break;
         }
     }
-    if (reason != nullptr) {
-        stop_(reason);
+    // A loop series on a disk without room waits for it: the next write tries again.
+    if (reason == nullptr && createFile_()) {
         return;
     }
-    createFile_();
+    const bool lacksRoom = reason == nullptr || reason == kFailedToLoopSave
+                               ? no_room(refusal_)
+                               : diskAvailableSize() < partRoom_();
+    if (loopSaveEnabled_ && lacksRoom) {
+        waitForRoom_(RoomWait::forNextPart);
+    } else if (reason != nullptr) {
+        stop_(reason);
+    }
 }
 
 void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
@@ -223,6 +300,7 @@ void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
 
 bool SegmentedLoopFilesWriteStream::loopSave_() {
     s_logger.info_out("loop save");
+    refusal_ = 0;
     // The parts after the oldest read on from where it ends only behind a lead-in. Without parts
     // after it, the next part starts with the lead-in.
     if (leadIn_ && files_.size() > 1) {
@@ -261,21 +339,24 @@ bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
     const std::vector<uint8_t> bytes(capture.buffer(), capture.buffer() + capture.size());
     const bool grows = !leadInPart_.empty() && bytes.size() >= leadInBytes_.size() &&
                        std::equal(leadInBytes_.begin(), leadInBytes_.end(), bytes.begin());
-    const std::string made =
-        grows ? leadInPart_ : path_ + "/" + prefix_ + "." + fileName_ + ".lead-in";
-    const bool written =
-        grows ? write_bytes_to_file(made, OpenFileModeAppend, bytes.data() + leadInBytes_.size(),
-                                    bytes.size() - leadInBytes_.size())
-              : write_bytes_to_file(made, OpenFileModeWrite, bytes.data(), bytes.size());
+    // A new lead-in goes to a file of its own; whatever holds the name already is left alone.
+    std::string made = grows ? leadInPart_ : std::string();
+    if (grows) {
+        refusal_ = write_bytes_to_file(made, OpenFileModeAppend, bytes.data() + leadInBytes_.size(),
+                                       bytes.size() - leadInBytes_.size());
+    } else {
+        made =
+            write_new_file(path_ + "/" + prefix_ + "." + fileName_ + ".lead-in", bytes, refusal_);
+    }
     boost::system::error_code error;
-    if (written) {
+    if (refusal_ == 0) {
         fs::rename(made, oldest, error);
     }
-    if (!written || error) {
+    if (refusal_ != 0 || error) {
         s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
         if (grows) {
             resize_part(made, leadInBytes_.size());
-        } else {
+        } else if (!made.empty()) {
             fs::remove(made, error);
         }
         return false;
@@ -314,27 +395,37 @@ bool SegmentedLoopFilesWriteStream::confirm_() {
     return true;
 }
 
-bool SegmentedLoopFilesWriteStream::recover_(const char* reason) {
+bool SegmentedLoopFilesWriteStream::recover_(const char* reason, size_t accepted) {
     const boost::shared_ptr<FileStream> part = files_.back();
     const std::string name = part->filename();
     for (bool retried = false;;) {
+        // Only a refusal that says so is a full disk: free space alone does not tell why.
+        const bool noRoom = no_room(part->lastError());
         // What the refused buffer held is written again below.
         part->close();
         if (!resize_part(name, confirmed_)) {
             break;
         }
-        if (diskFull_()) {
-            // The oldest part stays while it is the current one: it is all there is to keep.
-            if (!loopSaveEnabled_ || files_.size() < 2 || !loopSave_()) {
-                break;
+        if (noRoom && loopSaveEnabled_) {
+            // The oldest part stays while it is the current one: it is all there is to keep. A
+            // loop series waits for room then, as it does when the rotation has none.
+            if (files_.size() < 2 || !loopSave_()) {
+                if (files_.size() >= 2 && !no_room(refusal_)) {
+                    break;
+                }
+                pending_.resize(accepted);
+                waitForRoom_(RoomWait::toWriteAgain);
+                return false;
             }
-        } else if (retried) {
-            // Room on the disk, and still refused: giving up parts would not help.
+        } else if (noRoom || retried) {
+            // Refused again, or for a reason that giving up parts would not cure.
             break;
         }
         retried = true;
-        if (part->open(name, OpenFileModeAppend) &&
-            part->write(pending_.data(), pending_.size()) == static_cast<int>(pending_.size()) &&
+        if (!part->open(name, OpenFileModeAppend)) {
+            break;
+        }
+        if (part->write(pending_.data(), pending_.size()) == static_cast<int>(pending_.size()) &&
             confirm_()) {
             return true;
         }
@@ -347,9 +438,32 @@ bool SegmentedLoopFilesWriteStream::recover_(const char* reason) {
     return false;
 }
 
-bool SegmentedLoopFilesWriteStream::diskFull_() const {
-    const uint64_t available = diskAvailableSize();
-    return available < pending_.size() || available - pending_.size() < partRoom_();
+void SegmentedLoopFilesWriteStream::waitForRoom_(RoomWait waiting) {
+    if (waiting_ == RoomWait::none && !retryingForRoom_) {
+        s_logger.warn_out("no room on the disk, writes are refused until there is");
+    }
+    waiting_ = waiting;
+}
+
+bool SegmentedLoopFilesWriteStream::resumeAfterNoRoom_() {
+    const RoomWait waiting = waiting_;
+    waiting_ = RoomWait::none;
+    retryingForRoom_ = true;
+    if (waiting == RoomWait::forNextPart) {
+        split_();
+    } else {
+        // The current part, cut back to its last whole write; the bytes taken since go again.
+        FileStream& part = *files_.back();
+        if (!part.open(part.filename(), OpenFileModeAppend)) {
+            stop_("failed to write");
+        } else if (part.write(pending_.data(), pending_.size()) !=
+                       static_cast<int>(pending_.size()) ||
+                   !confirm_()) {
+            recover_("failed to write", pending_.size());
+        }
+    }
+    retryingForRoom_ = false;
+    return isOpen_ && waiting_ == RoomWait::none && !files_.empty() && files_.back()->isOpen();
 }
 
 }  // namespace vexa::system::io

@@ -11,10 +11,15 @@
 // begins with it, so what is left always reads from its first part on. The new lead-in is whole
 // on disk before anything is deleted; when it cannot be written, the series stops as it stands.
 //
-// A disk that refuses bytes (a full disk) is met by loop saving too: the current part goes back
-// to its last whole point, the oldest part is given up and the refused bytes are written again;
-// the series stops only when it has nothing of its own left to give up, and then every part ends
-// where its bytes were last whole.
+// A disk that refuses bytes for want of room is met by loop saving too: the current part goes
+// back to its last whole point, the oldest part is given up and the refused bytes are written
+// again. When nothing of its own can be given up (its only part is the current one, or the new
+// lead-in finds no room either), a loop series waits for room: the write that met the full disk
+// and those after it are refused, the stream stays open, and once there is room the bytes taken
+// before the refusal are written again and the series goes on. Any other refusal (an I/O error,
+// a file-size limit), and a full disk without loop saving, stop the series; every part then ends
+// where its bytes were last whole. The new lead-in is written to a file created for it alone
+// beside the parts: whatever else holds that name is never opened.
 #pragma once
 
 #include <atomic>
@@ -81,11 +86,18 @@ private:
     bool removeFile_(const std::string& name);
     // Pushes the current part's buffer out and counts its bytes as whole on disk.
     bool confirm_();
+    // What a loop series without room on the disk waits to do once there is.
+    enum class RoomWait { none, toWriteAgain, forNextPart };
+
     // After the current part refused bytes: takes it back to its last whole point and writes the
-    // bytes since again, giving up the oldest parts while the disk is full. Stops the stream with
-    // `reason` when the bytes cannot be made to fit.
-    bool recover_(const char* reason);
-    bool diskFull_() const;
+    // bytes since again, giving up the oldest parts while the disk is full. Of those bytes the
+    // first `accepted` were taken by writes reported done; the rest belong to the write that met
+    // the refusal. When the disk has no room to make, a loop series keeps the accepted bytes and
+    // waits; otherwise the stream stops with `reason` when the bytes cannot be made to fit.
+    bool recover_(const char* reason, size_t accepted);
+    void waitForRoom_(RoomWait waiting);
+    // Tries again what waits for room; true when the stream has a part to write to after it.
+    bool resumeAfterNoRoom_();
 
     // The parts this stream made and has not deleted, oldest first; the last is the current one.
     std::deque<boost::shared_ptr<FileStream>> files_;
@@ -101,6 +113,11 @@ private:
     // written again when the disk refuses them.
     uint64_t confirmed_ = 0;
     std::string pending_;
+    RoomWait waiting_ = RoomWait::none;
+    // While a wait is tried again: a further wait is no news for the log.
+    bool retryingForRoom_ = false;
+    // The system's error of the last refused lead-in, 0 when it was written.
+    int refusal_ = 0;
 };
 
 }  // namespace vexa::system::io
