@@ -104,6 +104,10 @@ bool has_avx2() {
 
 // The scans of the encoder's token loop on the build's own instruction set.
 struct BaselineScans {
+    // Whether the token loop codes a switch marker inside a literal stretch. The baseline loop
+    // stays as it was measured: its stretches end at every escape byte.
+    static constexpr bool kStretchesGoOnPastSwitches = false;
+
     // First position after `runStart` (whose byte is `value`) in [runStart, limit) whose byte
     // differs from `value`, or `limit`.
     VEXA_RLE_SCAN static std::uint32_t run_end(const unsigned char* input, std::uint32_t runStart,
@@ -128,6 +132,10 @@ struct BaselineScans {
 // The same scans 32 bytes at a time. Called only from the AVX2 token loop, into which they are
 // inlined.
 struct Avx2Scans {
+    // In random bytes a stretch ends at every 256th byte or so, an escape byte; going on past its
+    // switch marker spares the trip round the token loop and the run scan of that byte.
+    static constexpr bool kStretchesGoOnPastSwitches = true;
+
     __attribute__((target("avx2"))) static std::uint32_t run_end(const unsigned char* input,
                                                                  std::uint32_t runStart,
                                                                  std::uint32_t limit,
@@ -435,11 +443,32 @@ bool encode_tokens(const unsigned char* input, std::uint32_t length, unsigned ch
             // Literal bytes are copied as one span, as far as single literal steps would go. The
             // span may split a literal pair; the next step writes its second byte as a single
             // literal, the same byte.
-            const auto room = static_cast<std::uint32_t>(capacity - out - (stepRoom - 1));
-            const std::uint32_t count =
-                Scans::copy_literals(input, in, length, room, output + out, current);
-            in += count;
-            out += count;
+            for (;;) {
+                const auto room = static_cast<std::uint32_t>(capacity - out - (stepRoom - 1));
+                const std::uint32_t count =
+                    Scans::copy_literals(input, in, length, room, output + out, current);
+                in += count;
+                out += count;
+                if constexpr (!Scans::kStretchesGoOnPastSwitches) {
+                    break;
+                }
+                // A stretch that stops at a lone escape byte goes on past its switch marker
+                // without a trip round the loop: under the new escape the byte is a literal like
+                // those before it (an equal byte after it is one too).
+                if (in == length || input[in] != current || capacity < out + stepRoom ||
+                    starts_run_of_three(input, in, length)) {
+                    break;
+                }
+                output[out++] = current;
+                output[out++] = 0;
+                output[out++] = other;
+                std::swap(current, other);
+                output[out++] = input[in++];
+                if (in == length || input[in] == current || capacity < out + stepRoom ||
+                    starts_run_of_three(input, in, length)) {
+                    break;
+                }
+            }
             continue;
         }
 
