@@ -13,7 +13,8 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <immintrin.h>
-// The encoder copies literal stretches with AVX2 where the processor has it, chosen when it runs.
+// The encoder has a path that scans runs and literal stretches with AVX2, taken where the
+// processor has it.
 #define VEXA_RLE_AVX2 1
 #endif
 
@@ -206,7 +207,7 @@ struct Avx2Scans {
             const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(stop));
             if (mask != 0) {
                 const std::uint32_t end = at + static_cast<std::uint32_t>(__builtin_ctz(mask));
-                copy_short(out, input + from, end - from);
+                finish_stretch(out, input + from, end - from);
                 return end - from;
             }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (at - from)), first);
@@ -221,11 +222,12 @@ struct Avx2Scans {
         return at - from;
     }
 
-    // Copies `count` bytes with a few moves that may overlap, where a library call would cost
-    // more than a short stretch: most stretches in map cells are a byte or two.
-    __attribute__((target("avx2"))) static void copy_short(unsigned char* out,
-                                                           const unsigned char* from,
-                                                           std::uint32_t count) {
+    // Finishes a stretch of `count` bytes with a few moves that may overlap, where a library call
+    // would cost more than a short stretch (most stretches in map cells are a byte or two). Of a
+    // stretch of 32 bytes or more only the last 32 are moved: the blocks before them are out.
+    __attribute__((target("avx2"))) static void finish_stretch(unsigned char* out,
+                                                               const unsigned char* from,
+                                                               std::uint32_t count) {
         if (count >= 32) {
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(out + count - 32),
