@@ -1,9 +1,10 @@
 // The kit's byte-payload codecs against a peer doing the same job, in one process: the run-length
-// codec against memcpy of the same bytes, Base64 against OpenSSL's EVP block functions (through
-// the path the codec chooses, then through each instruction-set path this processor runs). Each
-// repetition times the kit and the peer back to back (alternating which goes first), so that load
-// from other processes hits both sides of a pair; the table shows the median of the paired ratios
-// (peer time / kit time: above 1 the kit is faster) with the lower and upper quartiles.
+// codec against memcpy of the same bytes (the encoder also on each of its paths), Base64 against
+// OpenSSL's EVP block functions (through the path the codec chooses, then through each
+// instruction-set path this processor runs). Each repetition times the kit and the peer back to
+// back (alternating which goes first), so that load from other processes hits both sides of a pair;
+// the table shows the median of the paired ratios (peer time / kit time: above 1 the kit is faster)
+// with the lower and upper quartiles.
 //
 //   codec_compare_bench [--size=BYTES] [--reps=N] [--sample-ms=MS] [--only=TEXT]
 //
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -55,6 +57,23 @@ std::uint32_t rleEncodeInto(const Bytes& input, Bytes& output) {
         std::exit(1);
     }
     return capacity;
+}
+
+// The tokens of the same stream (after its header) on one path of the encoder.
+std::uint32_t rleTokensInto(vexa::system::encoding::detail::RleEncodePath path, const Bytes& input,
+                            Bytes& output) {
+    vexa::system::encoding::detail::RleEscapePair pair{0x81, 0x7F};
+    std::uint32_t inputPosition = 0;
+    std::uint32_t outputPosition = 0;
+    // RLEEncode's room for a step.
+    constexpr std::uint64_t kStepRoom = 7;
+    if (!vexa::system::encoding::detail::encode_rle_tokens_on(
+            path, input.data(), static_cast<std::uint32_t>(input.size()), output.data(),
+            output.size(), kStepRoom, pair, inputPosition, outputPosition)) {
+        std::fprintf(stderr, "run-length encoder stopped with ample room\n");
+        std::exit(1);
+    }
+    return outputPosition;
 }
 
 Bytes rleStream(const Bytes& input) {
@@ -130,6 +149,18 @@ int main(int argc, char** argv) {
                 require(text == base64Text && bytes == random, "Base64 round trip on each path");
             }
         }
+        for (const auto path : vexa::system::encoding::detail::kRleEncodePaths) {
+            if (vexa::system::encoding::detail::rle_encode_path_supported(path)) {
+                for (const Bytes* input : {&mapLike, &random}) {
+                    const Bytes stream = rleStream(*input);
+                    Bytes tokens(input->size() * 4 + 16);
+                    tokens.resize(rleTokensInto(path, *input, tokens));
+                    require(
+                        std::equal(stream.begin() + 9, stream.end(), tokens.begin(), tokens.end()),
+                        "run-length tokens on each path");
+                }
+            }
+        }
         require(
             vexa::system::serialization::json::Serializer<std::vector<std::uint8_t>>::deserialize(
                 mapJson) == mapLike,
@@ -176,6 +207,26 @@ int main(int argc, char** argv) {
         {"rle encode, map-like", "memcpy", size, rleEncodeOf(mapLike), memcpyOf(mapLike)});
     comparisons.push_back(
         {"rle encode, random", "memcpy", size, rleEncodeOf(random), memcpyOf(random)});
+    // Each path of the run-length encoder that this processor runs; the rows above take the
+    // fastest.
+    for (const auto path : vexa::system::encoding::detail::kRleEncodePaths) {
+        if (!vexa::system::encoding::detail::rle_encode_path_supported(path)) {
+            continue;
+        }
+        const std::string pathName =
+            path == vexa::system::encoding::detail::RleEncodePath::avx2 ? "avx2" : "baseline";
+        for (const auto& [kind, input] :
+             {std::pair<const char*, const Bytes*>{"map-like", &mapLike},
+              std::pair<const char*, const Bytes*>{"random", &random}}) {
+            comparisons.push_back({std::string("rle encode ") + pathName + ", " + kind, "memcpy",
+                                   size,
+                                   [&kitOut, path, input = input] {
+                                       rleTokensInto(path, *input, kitOut);
+                                       keep(kitOut.data());
+                                   },
+                                   memcpyOf(*input)});
+        }
+    }
     comparisons.push_back({"base64 encode", "EVP_EncodeBlock", size,
                            [&] {
                                vexa::system::util::encodeBase64(random.data(), kitText,

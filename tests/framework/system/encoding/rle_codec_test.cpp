@@ -10,6 +10,7 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using vexa::system::encoding::detail::RleEncodePath;
 
 constexpr unsigned char kEscape = 0x81;
 constexpr unsigned char kAlternate = 0x7F;
@@ -63,6 +64,40 @@ Bytes encodeResumed(const Bytes& input, std::uint32_t firstCapacity, std::uint32
     EXPECT_EQ(result, 0);
     out.resize(capacity);
     return out;
+}
+
+// The stream as RLEEncode writes it, from the token core on one path: the tokens start with
+// `firstRoom` bytes of room, grown by `step` bytes after every stop.
+Bytes encodeOn(RleEncodePath path, const Bytes& input, std::uint32_t firstRoom,
+               std::uint32_t step) {
+    Bytes out = header(static_cast<std::uint32_t>(input.size()));
+    out.resize(out.size() + firstRoom);
+    vexa::system::encoding::detail::RleEscapePair pair{kEscape, kAlternate};
+    std::uint32_t in = 0;
+    std::uint32_t pos = 9;
+    // RLEEncode's room for a step: a switch marker, a run token and one byte more.
+    constexpr std::uint64_t kStepRoom = 7;
+    while (!vexa::system::encoding::detail::encode_rle_tokens_on(
+        path, input.data(), static_cast<std::uint32_t>(input.size()), out.data(), out.size(),
+        kStepRoom, pair, in, pos)) {
+        out.resize(out.size() + step);
+    }
+    out.resize(pos);
+    return out;
+}
+
+// Every encoder path this processor runs writes `expected` for `input`, in one call and also
+// when stopped at every point of the output.
+void expectEveryPathEncodes(const Bytes& input, const Bytes& expected) {
+    for (const RleEncodePath path : vexa::system::encoding::detail::kRleEncodePaths) {
+        if (!vexa::system::encoding::detail::rle_encode_path_supported(path)) {
+            continue;
+        }
+        SCOPED_TRACE(path == RleEncodePath::avx2 ? "AVX2 path" : "baseline path");
+        ASSERT_EQ(encodeOn(path, input, static_cast<std::uint32_t>(input.size() * 4 + 16), 0),
+                  expected);
+        ASSERT_EQ(encodeOn(path, input, 0, 1), expected);
+    }
 }
 
 // Decodes from an exactly sized input so that the sanitizer build catches any read past it.
@@ -230,6 +265,7 @@ TEST(RleCodecTest, EncodesAndDecodesLikeTheByteAtATimeCodec) {
         SCOPED_TRACE(round);
         const Bytes expected = reference::encode(input);
         ASSERT_EQ(encodeOnce(input), expected);
+        ASSERT_NO_FATAL_FAILURE(expectEveryPathEncodes(input, expected));
         ASSERT_EQ(decodeWhole(expected), input);
     }
     // A literal span cut by a full buffer resumes with the same bytes, at every stop point.
@@ -270,7 +306,45 @@ TEST(RleCodecTest, LiteralStretchesEndWhereTheByteAtATimeEncoderEndsThem) {
                 const Bytes expected = reference::encode(input);
                 ASSERT_EQ(encodeOnce(input), expected);
                 ASSERT_EQ(encodeResumed(input, 9, 1), expected);
+                ASSERT_NO_FATAL_FAILURE(expectEveryPathEncodes(input, expected));
                 ASSERT_EQ(decodeWhole(expected), input);
+            }
+        }
+    }
+}
+
+TEST(RleCodecTest, RunsEndWhereTheByteAtATimeEncoderEndsThem) {
+    // Runs of every length around the 32- and 64-byte blocks the run scans take and the 255-byte
+    // token limit, after a literal or from the start, ended by the end of the input, or by
+    // another byte, an escape or a run of another byte with up to two blocks of input after it.
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } ends[] = {
+        {"end of input", {}},
+        {"another byte", {0x01}},
+        {"escape", {kEscape}},
+        {"another run", Bytes(3, 0x02)},
+    };
+    Bytes literals(66);
+    for (size_t i = 0; i < literals.size(); ++i) {
+        literals[i] = static_cast<unsigned char>(0x10 + i);
+    }
+    for (const auto& end : ends) {
+        for (size_t after = 0; after <= (end.bytes.empty() ? 0 : 65); ++after) {
+            for (size_t length = 1; length <= 300; ++length) {
+                for (const Bytes& before : {Bytes{}, Bytes{0x05}}) {
+                    const Bytes input = concat(
+                        concat(concat(before, Bytes(length, 0x7F)), end.bytes),
+                        Bytes(literals.begin(), literals.begin() + static_cast<long>(after)));
+                    SCOPED_TRACE(testing::Message()
+                                 << "run of " << length << " after " << before.size() << ", then "
+                                 << end.name << " and " << after << " more");
+                    const Bytes expected = reference::encode(input);
+                    ASSERT_EQ(encodeOnce(input), expected);
+                    ASSERT_NO_FATAL_FAILURE(expectEveryPathEncodes(input, expected));
+                    ASSERT_EQ(decodeWhole(expected), input);
+                }
             }
         }
     }

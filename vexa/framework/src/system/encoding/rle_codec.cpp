@@ -13,7 +13,8 @@
 #endif
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <immintrin.h>
-// The encoder copies literal stretches with AVX2 where the processor has it, chosen when it runs.
+// The encoder has a path that scans runs and literal stretches with AVX2, taken where the
+// processor has it.
 #define VEXA_RLE_AVX2 1
 #endif
 
@@ -100,49 +101,167 @@ bool has_avx2() {
     }();
     return supported;
 }
+#endif
 
-// Copies input[from..) to `out` up to the first position where the encoder has to do more than
-// copy the byte (as literal_end finds it), at most `room` bytes, and returns the count. Scans
-// and copies 32 bytes at a time in one pass; input[from] itself must be a literal. Writes no
-// byte of `out` beyond the count: a stretch that ends inside a block is finished by one move
-// that ends at its last byte, rewriting bytes already copied with the same values.
-__attribute__((target("avx2"))) std::uint32_t copy_literals_avx2(
-    const unsigned char* input, std::uint32_t from, std::uint32_t length, std::uint32_t room,
-    unsigned char* out, unsigned char escape) {
-    const std::uint32_t limit = length - from < room ? length : from + room;
-    const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
-    std::uint32_t at = from;
-    // Three overlapping loads compare each byte with its two successors; 34 bytes must remain.
-    while (length - at >= 34 && limit - at >= 32) {
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 1));
-        const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 2));
-        const __m256i stop = _mm256_or_si256(
-            _mm256_cmpeq_epi8(first, escapes),
-            _mm256_and_si256(_mm256_cmpeq_epi8(first, second), _mm256_cmpeq_epi8(second, third)));
-        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(stop));
-        if (mask != 0) {
-            const std::uint32_t end = at + static_cast<std::uint32_t>(__builtin_ctz(mask));
-            if (end - from >= 32) {
-                _mm256_storeu_si256(
-                    reinterpret_cast<__m256i*>(out + (end - 32 - from)),
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + end - 32)));
-            } else {
-                std::memcpy(out, input + from, end - from);
+// The scans of the encoder's token loop on the build's own instruction set.
+struct BaselineScans {
+    // Whether the token loop codes a switch marker inside a literal stretch. The baseline loop
+    // stays as it was measured: its stretches end at every escape byte.
+    static constexpr bool kStretchesGoOnPastSwitches = false;
+
+    // First position after `runStart` (whose byte is `value`) in [runStart, limit) whose byte
+    // differs from `value`, or `limit`.
+    VEXA_RLE_SCAN static std::uint32_t run_end(const unsigned char* input, std::uint32_t runStart,
+                                               std::uint32_t limit, unsigned char value) {
+        return ::run_end(input, runStart + 1, limit, value);
+    }
+
+    // Copies input[from..) to `out` up to the first position where the encoder has to do more
+    // than copy the byte (as literal_end finds it), at most `room` bytes, and returns the count.
+    // input[from] itself must be a literal.
+    VEXA_RLE_SCAN static std::uint32_t copy_literals(const unsigned char* input, std::uint32_t from,
+                                                     std::uint32_t length, std::uint32_t room,
+                                                     unsigned char* out, unsigned char escape) {
+        const std::uint32_t end = literal_end(input, from + 1, length, escape);
+        const std::uint32_t count = std::min(end - from, room);
+        std::memcpy(out, input + from, count);
+        return count;
+    }
+};
+
+#if defined(VEXA_RLE_AVX2)
+// The same scans 32 bytes at a time. Called only from the AVX2 token loop, into which they are
+// inlined.
+struct Avx2Scans {
+    // In random bytes a stretch ends at every 256th byte or so, an escape byte; going on past its
+    // switch marker spares the trip round the token loop and the run scan of that byte.
+    static constexpr bool kStretchesGoOnPastSwitches = true;
+
+    __attribute__((target("avx2"))) static std::uint32_t run_end(const unsigned char* input,
+                                                                 std::uint32_t runStart,
+                                                                 std::uint32_t limit,
+                                                                 unsigned char value) {
+        if (limit - runStart < 32) {
+            return ::run_end(input, runStart + 1, limit, value);
+        }
+        const __m256i repeated = _mm256_set1_epi8(static_cast<char>(value));
+        std::uint32_t at = runStart + 1;
+        // Two blocks a step: a run of map cells is some hundred bytes long.
+        while (limit - at >= 64) {
+            const __m256i low = _mm256_cmpeq_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at)), repeated);
+            const __m256i high = _mm256_cmpeq_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 32)), repeated);
+            if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(low, high))) !=
+                0xFFFFFFFFu) {
+                const std::uint64_t found =
+                    ~(std::uint64_t(static_cast<unsigned>(_mm256_movemask_epi8(low))) |
+                      std::uint64_t(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32);
+                return at + static_cast<std::uint32_t>(__builtin_ctzll(found));
             }
-            return end - from;
+            at += 64;
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (at - from)), first);
-        at += 32;
-    }
-    for (; at < limit; ++at) {
-        if (input[at] == escape || starts_run_of_three(input, at, length)) {
-            break;
+        if (limit - at > 32) {
+            if (const unsigned found = block_differs(input, at, repeated)) {
+                return at + static_cast<std::uint32_t>(__builtin_ctz(found));
+            }
+            at += 32;
         }
-        out[at - from] = input[at];
+        // The last block ends at the limit; the bytes it takes again before `at` are in the run.
+        const std::uint32_t last = limit - 32;
+        if (const unsigned found = block_differs(input, last, repeated)) {
+            return last + static_cast<std::uint32_t>(__builtin_ctz(found));
+        }
+        return limit;
     }
-    return at - from;
-}
+
+    // Bits of the bytes of input[at..at+32) that differ from `repeated`.
+    __attribute__((target("avx2"))) static unsigned block_differs(const unsigned char* input,
+                                                                  std::uint32_t at,
+                                                                  __m256i repeated) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at));
+        return ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, repeated)));
+    }
+
+    // Scans and copies in one pass. Writes no byte of `out` beyond the count: a stretch that
+    // ends inside a block is finished by moves that end at its last byte, rewriting bytes
+    // already copied with the same values.
+    __attribute__((target("avx2"))) static std::uint32_t copy_literals(
+        const unsigned char* input, std::uint32_t from, std::uint32_t length, std::uint32_t room,
+        unsigned char* out, unsigned char escape) {
+        const std::uint32_t limit = length - from < room ? length : from + room;
+        const __m256i escapes = _mm256_set1_epi8(static_cast<char>(escape));
+        std::uint32_t at = from;
+        // Three overlapping loads compare each byte with its two successors; 34 bytes must
+        // remain.
+        while (length - at >= 34 && limit - at >= 32) {
+            const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at));
+            const __m256i second =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 1));
+            const __m256i third =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + at + 2));
+            const __m256i stop =
+                _mm256_or_si256(_mm256_cmpeq_epi8(first, escapes),
+                                _mm256_and_si256(_mm256_cmpeq_epi8(first, second),
+                                                 _mm256_cmpeq_epi8(second, third)));
+            const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+            if (mask != 0) {
+                const std::uint32_t end = at + static_cast<std::uint32_t>(__builtin_ctz(mask));
+                finish_stretch(out, input + from, end - from);
+                return end - from;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (at - from)), first);
+            at += 32;
+        }
+        for (; at < limit; ++at) {
+            if (input[at] == escape || starts_run_of_three(input, at, length)) {
+                break;
+            }
+            out[at - from] = input[at];
+        }
+        return at - from;
+    }
+
+    // Finishes a stretch of `count` bytes with a few moves that may overlap, where a library call
+    // would cost more than a short stretch (most stretches in map cells are a byte or two). Of a
+    // stretch of 32 bytes or more only the last 32 are moved: the blocks before them are out.
+    __attribute__((target("avx2"))) static void finish_stretch(unsigned char* out,
+                                                               const unsigned char* from,
+                                                               std::uint32_t count) {
+        if (count >= 32) {
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + count - 32),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + count - 32)));
+        } else if (count >= 16) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i tail =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 16), tail);
+        } else if (count >= 8) {
+            move_pair<std::uint64_t>(out, from, count);
+        } else if (count >= 4) {
+            move_pair<std::uint32_t>(out, from, count);
+        } else if (count > 0) {
+            out[0] = from[0];
+            out[count / 2] = from[count / 2];
+            out[count - 1] = from[count - 1];
+        }
+    }
+
+    // Moves the first and the last sizeof(Word) of `count` bytes (Word <= count <= 2 Word).
+    template <typename Word>
+    __attribute__((target("avx2"))) static void move_pair(unsigned char* out,
+                                                          const unsigned char* from,
+                                                          std::uint32_t count) {
+        Word head;
+        Word tail;
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + count - sizeof(Word), sizeof(Word));
+        std::memcpy(out, &head, sizeof(Word));
+        std::memcpy(out + count - sizeof(Word), &tail, sizeof(Word));
+    }
+};
 #endif
 
 // Distance from `in` to the next escape byte, or to `inEnd`: the literal span the decoder copies
@@ -301,13 +420,13 @@ vexa::system::encoding::detail::RleTokensStop decode_tokens(
     return stop;
 }
 
-}  // namespace
-
-namespace vexa::system::encoding::detail {
-
-bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigned char* output,
-                       std::uint64_t capacity, std::uint64_t stepRoom, RleEscapePair& pair,
-                       std::uint32_t& inRef, std::uint32_t& outRef) {
+// The token loop over one set of scans; each path below has its own copy with the scans
+// inlined.
+template <typename Scans>
+bool encode_tokens(const unsigned char* input, std::uint32_t length, unsigned char* output,
+                   std::uint64_t capacity, std::uint64_t stepRoom,
+                   vexa::system::encoding::detail::RleEscapePair& pair, std::uint32_t& inRef,
+                   std::uint32_t& outRef) {
     // The state lives in locals while encoding: stores through the unsigned char output may
     // alias the caller's state references, which would otherwise be reloaded after every byte.
     unsigned char current = pair.escape;
@@ -315,9 +434,6 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
     std::uint32_t in = inRef;
     std::uint32_t out = outRef;
     bool done = true;
-#if defined(VEXA_RLE_AVX2)
-    const bool avx2 = has_avx2();
-#endif
     while (in < length) {
         if (capacity < out + stepRoom) {
             done = false;
@@ -329,20 +445,32 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
             // Literal bytes are copied as one span, as far as single literal steps would go. The
             // span may split a literal pair; the next step writes its second byte as a single
             // literal, the same byte.
-            const auto room = static_cast<std::uint32_t>(capacity - out - (stepRoom - 1));
-            std::uint32_t count = 0;
-#if defined(VEXA_RLE_AVX2)
-            if (avx2) {
-                count = copy_literals_avx2(input, in, length, room, output + out, current);
-            } else
-#endif
-            {
-                const std::uint32_t end = literal_end(input, in + 1, length, current);
-                count = std::min(end - in, room);
-                std::memcpy(output + out, input + in, count);
+            for (;;) {
+                const auto room = static_cast<std::uint32_t>(capacity - out - (stepRoom - 1));
+                const std::uint32_t count =
+                    Scans::copy_literals(input, in, length, room, output + out, current);
+                in += count;
+                out += count;
+                if constexpr (!Scans::kStretchesGoOnPastSwitches) {
+                    break;
+                }
+                // A stretch that stops at a lone escape byte goes on past its switch marker
+                // without a trip round the loop: under the new escape the byte is a literal like
+                // those before it (an equal byte after it is one too).
+                if (in == length || input[in] != current || capacity < out + stepRoom ||
+                    starts_run_of_three(input, in, length)) {
+                    break;
+                }
+                output[out++] = current;
+                output[out++] = 0;
+                output[out++] = other;
+                std::swap(current, other);
+                output[out++] = input[in++];
+                if (in == length || input[in] == current || capacity < out + stepRoom ||
+                    starts_run_of_three(input, in, length)) {
+                    break;
+                }
             }
-            in += count;
-            out += count;
             continue;
         }
 
@@ -356,7 +484,7 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
 
         const std::uint32_t runStart = in - 1;
         const std::uint32_t runLimit = length - runStart < kMaxRun ? length : runStart + kMaxRun;
-        in = run_end(input, in, runLimit, value);
+        in = Scans::run_end(input, runStart, runLimit, value);
         const std::uint32_t run = in - runStart;
         if (run <= 2) {
             output[out++] = value;
@@ -373,6 +501,60 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
     outRef = out;
     pair = {current, other};
     return done;
+}
+
+// Flattened, so that the scans (and whatever they call) are inlined into the loop.
+__attribute__((flatten)) bool encode_tokens_baseline(
+    const unsigned char* input, std::uint32_t length, unsigned char* output, std::uint64_t capacity,
+    std::uint64_t stepRoom, vexa::system::encoding::detail::RleEscapePair& pair, std::uint32_t& in,
+    std::uint32_t& out) {
+    return encode_tokens<BaselineScans>(input, length, output, capacity, stepRoom, pair, in, out);
+}
+
+#if defined(VEXA_RLE_AVX2)
+__attribute__((target("avx2"), flatten)) bool encode_tokens_avx2(
+    const unsigned char* input, std::uint32_t length, unsigned char* output, std::uint64_t capacity,
+    std::uint64_t stepRoom, vexa::system::encoding::detail::RleEscapePair& pair, std::uint32_t& in,
+    std::uint32_t& out) {
+    return encode_tokens<Avx2Scans>(input, length, output, capacity, stepRoom, pair, in, out);
+}
+#endif
+
+}  // namespace
+
+namespace vexa::system::encoding::detail {
+
+bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigned char* output,
+                       std::uint64_t capacity, std::uint64_t stepRoom, RleEscapePair& pair,
+                       std::uint32_t& in, std::uint32_t& out) {
+    return encode_rle_tokens_on(fastest_rle_encode_path(), input, length, output, capacity,
+                                stepRoom, pair, in, out);
+}
+
+bool rle_encode_path_supported(RleEncodePath path) {
+#if defined(VEXA_RLE_AVX2)
+    return path == RleEncodePath::baseline || has_avx2();
+#else
+    return path == RleEncodePath::baseline;
+#endif
+}
+
+RleEncodePath fastest_rle_encode_path() {
+    return rle_encode_path_supported(RleEncodePath::avx2) ? RleEncodePath::avx2
+                                                          : RleEncodePath::baseline;
+}
+
+bool encode_rle_tokens_on(RleEncodePath path, const unsigned char* input, std::uint32_t length,
+                          unsigned char* output, std::uint64_t capacity, std::uint64_t stepRoom,
+                          RleEscapePair& pair, std::uint32_t& in, std::uint32_t& out) {
+#if defined(VEXA_RLE_AVX2)
+    if (path == RleEncodePath::avx2) {
+        return encode_tokens_avx2(input, length, output, capacity, stepRoom, pair, in, out);
+    }
+#else
+    (void)path;
+#endif
+    return encode_tokens_baseline(input, length, output, capacity, stepRoom, pair, in, out);
 }
 
 std::uint64_t rle_tokens_size(const unsigned char* input, std::size_t length, RleEscapePair pair) {

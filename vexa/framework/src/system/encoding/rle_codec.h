@@ -53,6 +53,23 @@ bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigne
                        std::uint64_t capacity, std::uint64_t stepRoom, RleEscapePair& pair,
                        std::uint32_t& in, std::uint32_t& out);
 
+// The encoder's instruction-set paths. encode_rle_tokens takes the fastest this processor runs,
+// chosen once by a CPU check; naming one lets every path be held to the same bytes.
+enum class RleEncodePath {
+    baseline,  // the build's own instruction set
+    avx2,      // 32 bytes a step where the processor has AVX2
+};
+
+constexpr RleEncodePath kRleEncodePaths[] = {RleEncodePath::baseline, RleEncodePath::avx2};
+
+bool rle_encode_path_supported(RleEncodePath path);
+RleEncodePath fastest_rle_encode_path();
+
+// encode_rle_tokens on the given path, which must be supported.
+bool encode_rle_tokens_on(RleEncodePath path, const unsigned char* input, std::uint32_t length,
+                          unsigned char* output, std::uint64_t capacity, std::uint64_t stepRoom,
+                          RleEscapePair& pair, std::uint32_t& in, std::uint32_t& out);
+
 // The bytes encode_rle_tokens writes for the whole input from `pair`, with no stop.
 std::uint64_t rle_tokens_size(const unsigned char* input, std::size_t length, RleEscapePair pair);
 
