@@ -19,6 +19,7 @@
 #include "support/robot_platforms/stalled_callers.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
