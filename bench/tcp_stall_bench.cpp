@@ -20,6 +20,7 @@
 #include "support/robot_platforms/stalled_callers.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 
 namespace {
@@ -75,15 +76,16 @@ void run(const Case& c, double seconds) {
         sim.setReadRate(0);
         std::this_thread::sleep_for(std::chrono::seconds(5));
         callers.stop();
-        // The silence is noticed about a second after the stall began.
-        const LateFrames late = callers.count(stalledAt + std::chrono::milliseconds(1500));
+        // Calls made once the connection began to hold were not written to a stalled controller.
+        const Clock::time_point heldAt = client->connection()->firstHeldAt();
+        const LateFrames late = callers.count(heldAt);
         std::printf(
             "%-5s %5.0f s: %6zu calls (%zu timed out), %6zu frames arrived, %4zu more than 2 s "
-            "after "
-            "their caller's time-out (%zu of them called after the silence was noticed), latest "
-            "%.1f s after\n",
+            "after their caller's time-out (%zu of them called after the connection began to "
+            "hold, %.2f s into the stall), latest %.1f s after\n",
             c.name, seconds, late.calls, late.timedOutCalls, late.arrived, late.late,
-            late.lateCalledAfter, late.latestSeconds);
+            late.lateCalledAfter, std::chrono::duration<double>(heldAt - stalledAt).count(),
+            late.latestSeconds);
     }
     client->close();
 }

@@ -1,5 +1,6 @@
 #include "sim/behaviour.h"
 
+#include <random>
 #include <utility>
 
 #include "sim/detail/wire_forms.h"
@@ -68,6 +69,23 @@ Behaviour Behaviour::after(std::chrono::milliseconds delay) const {
     Behaviour behaviour = *this;
     behaviour.delay_ = delay;
     return behaviour;
+}
+
+Behaviour Behaviour::after(std::chrono::milliseconds shortest,
+                           std::chrono::milliseconds longest) const {
+    Behaviour behaviour = after(shortest);
+    behaviour.longestDelay_ = longest;
+    return behaviour;
+}
+
+std::chrono::milliseconds Behaviour::delay() const {
+    if (longestDelay_ <= delay_) {
+        return delay_;
+    }
+    // Each front draws on its own I/O thread.
+    thread_local std::minstd_rand generator{std::random_device{}()};
+    std::uniform_int_distribution<long long> draw(delay_.count(), longestDelay_.count());
+    return std::chrono::milliseconds(draw(generator));
 }
 
 Behaviour Behaviour::withUnknownId() const {

@@ -73,6 +73,9 @@ public:
     // The answer (or the close) happens `delay` after the request arrived. Other requests are
     // answered meanwhile, so replies overtake each other.
     Behaviour after(std::chrono::milliseconds delay) const;
+    // The same with a delay drawn afresh for every request, evenly between the two bounds: a
+    // controller whose answers take their time and overtake each other.
+    Behaviour after(std::chrono::milliseconds shortest, std::chrono::milliseconds longest) const;
     // The reply carries the request's id with its top bit flipped.
     Behaviour withUnknownId() const;
     // The reply carries this id whatever the request's id.
@@ -97,7 +100,9 @@ public:
     const Json::Value& fixedResult() const { return result_; }
     const std::function<Json::Value(const RecordedRequest&)>& function() const { return function_; }
     const std::string& rawBytes() const { return raw_; }
-    std::chrono::milliseconds delay() const { return delay_; }
+    // The delay of one reply: the fixed one, or a new draw from the range of after(shortest,
+    // longest).
+    std::chrono::milliseconds delay() const;
     IdMode idMode() const { return idMode_; }
     std::uint32_t fixedId() const { return fixedId_; }
     const std::vector<long>& splitOffsets() const { return splitOffsets_; }
@@ -117,6 +122,7 @@ private:
     std::function<Json::Value(const RecordedRequest&)> function_;
     std::string raw_;
     std::chrono::milliseconds delay_{0};
+    std::chrono::milliseconds longestDelay_{0};
     IdMode idMode_ = IdMode::same;
     std::uint32_t fixedId_ = 0;
     std::vector<long> splitOffsets_;

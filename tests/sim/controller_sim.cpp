@@ -621,11 +621,12 @@ void ControllerSim::Impl::onFrame(const std::shared_ptr<Session>& session,
     }
     // The robot acts when the request arrives; only the reply waits out the delay.
     const Reply reply = reply_(request, behaviour);
-    if (behaviour.delay().count() <= 0) {
+    const std::chrono::milliseconds wait = behaviour.delay();
+    if (wait.count() <= 0) {
         send_(session, reply);
         return;
     }
-    auto delay = std::make_shared<asio::steady_timer>(*io_, behaviour.delay());
+    auto delay = std::make_shared<asio::steady_timer>(*io_, wait);
     delays_.insert(delay);
     delay->async_wait([this, delay, session, reply](boost::system::error_code error) {
         delays_.erase(delay);

@@ -3,6 +3,7 @@
 // closing, and the connection's own limits (request expiry, the frame size cap).
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -430,35 +431,42 @@ TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOut
 
     sim_.resumeReading();
     EXPECT_FALSE(await(waiting).error);
-    // The query follows the first overdue request; it may be asked again once answered, as the
-    // request written after it is overdue too.
+    // The round of queries follows the first overdue request; it may be asked again once
+    // answered, as the request written after it is overdue too.
+    const auto isQuery = [](const std::string& command) {
+        return std::find(VelmarisTcpConnection::kProbeCommands.begin(),
+                         VelmarisTcpConnection::kProbeCommands.end(),
+                         command) != VelmarisTcpConnection::kProbeCommands.end();
+    };
     std::vector<std::string> commands;
     for (const RecordedRequest& request : sim_.requests()) {
-        if (commands.size() < 3 || request.command != VelmarisTcpConnection::kProbeCommand) {
+        if (commands.size() < 4 || !isQuery(request.command)) {
             commands.push_back(request.command);
         }
     }
-    EXPECT_EQ(commands, (std::vector<std::string>{"getlocation", "getlocalization",
-                                                  VelmarisTcpConnection::kProbeCommand,
-                                                  "getmapdata", "getmapkinds"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{
+                  "getlocation", "getlocalization", VelmarisTcpConnection::kProbeCommands[0],
+                  VelmarisTcpConnection::kProbeCommands[1], "getmapdata", "getmapkinds"}));
 }
 
-// A request overdue with no answer for over a second since it was written, and the connection's
-// query unanswered as well: the next request waits at once, without the query's own half second.
-TEST_F(VelmarisTcpConnectionTest, ARequestSilentForASecondHoldsTheNextOnceTheQueryIsOut) {
-    sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+// A request the controller ignores, overdue long since, is no sign that it stopped reading: while
+// the connection's queries are out for less than the least wait, the next request is written at
+// once and its slow answer still comes within its caller's time-out.
+TEST_F(VelmarisTcpConnectionTest, AnIgnoredRequestDoesNotHoldTheNextWhileTheQueriesAreYoung) {
+    sim_.setBehaviour("getpose", Behaviour::silence());
+    const milliseconds slow(300);
+    for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+        sim_.setBehaviour(command, Behaviour::delay(slow));
+    }
+    sim_.setBehaviour("getmapkinds", Behaviour::delay(slow));
     ASSERT_FALSE(connect());
-    std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
-    ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
-    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 1100);
-    EXPECT_EQ(await(overdue).error, platform_code(velmaris::connection_timeout));
-    std::future<Reply> abandoned = issue(*connection_, "getpose", Json::Value(), 200);
-    EXPECT_EQ(await(abandoned).error, platform_code(velmaris::connection_timeout));
-
-    sim_.resumeReading();
-    std::future<Reply> next = issue(*connection_, "getmapkinds", Json::Value(), 20000);
+    std::future<Reply> ignored = issue(*connection_, "getpose", Json::Value(), 1100);
+    EXPECT_EQ(await(ignored).error, platform_code(velmaris::connection_timeout));
+    // The queries are out now; held until their answer, this call would need twice `slow`.
+    std::future<Reply> next = issue(*connection_, "getmapkinds", Json::Value(),
+                                    static_cast<unsigned long>((slow + milliseconds(250)).count()));
     EXPECT_FALSE(await(next).error);
-    EXPECT_TRUE(sim_.requests("getpose").empty());
 }
 
 // Frames dropped unwritten are nothing the controller owes: though their callers gave up over a

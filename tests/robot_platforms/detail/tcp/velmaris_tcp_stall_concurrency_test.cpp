@@ -19,6 +19,7 @@
 #include "support/robot_platforms/stalled_callers.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
@@ -84,11 +85,16 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         EXPECT_NO_THROW(await_call<core::Pose>(client, 20000, &VelmarisAsyncClient::asyncGetPose))
             << row.name;
 
-        const LateFrames late = callers.count(stalledAt + milliseconds(1500));
+        // A call made after the connection began to hold was not written while the controller
+        // stalled: nothing it wrote afterwards may arrive late.
+        const Clock::time_point heldAt = client->connection()->firstHeldAt();
+        ASSERT_GT(heldAt, stalledAt) << row.name << ": the connection never held";
+        const LateFrames late = callers.count(heldAt);
         std::printf(
-            "%s: %zu of %zu frames arrived more than 2 s late (%zu called after 1.5 s), "
-            "latest %.1f s\n",
-            row.name, late.late, late.arrived, late.lateCalledAfter, late.latestSeconds);
+            "%s: held %.2f s into the stall; %zu of %zu frames arrived more than 2 s late (%zu "
+            "called after the hold began), latest %.1f s\n",
+            row.name, std::chrono::duration<double>(heldAt - stalledAt).count(), late.late,
+            late.arrived, late.lateCalledAfter, late.latestSeconds);
         EXPECT_LE(late.late, 30u) << row.name << ": latest " << late.latestSeconds << " s";
         EXPECT_EQ(late.lateCalledAfter, 0u) << row.name;
         EXPECT_GT(late.timedOutCalls, 0u) << row.name;
@@ -174,7 +180,9 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
             }
             ignoring.join();
             outcome.received = sim.requests("getpose").size();
-            outcome.probes = sim.requests(VelmarisTcpConnection::kProbeCommand).size();
+            for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+                outcome.probes += sim.requests(command).size();
+            }
             client->close();
         });
     }
@@ -195,6 +203,112 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
         EXPECT_EQ(outcome.answered, outcome.calls) << name << ": " << outcome.firstFailure;
         EXPECT_GT(outcome.ignoredCalls, 1) << name;
         EXPECT_EQ(outcome.ignoredOtherwise, 0) << name;
+    }
+}
+
+// A controller that reads its socket but never answers one command, nor perhaps the connection's
+// own first query, and that may answer everything else only 0.3 to 0.9 s late: whatever the
+// connection asks to learn whether it reads, every call it answers within the caller's time-out
+// succeeds. A caller repeats the ignored command back to back, each call waiting 300 ms, so that
+// the connection keeps finding it overdue; another calls once a second. The rows run side by side,
+// each with its own controller and client.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNoAnsweredCall) {
+    struct Row {
+        std::vector<std::string> ignored;
+        bool late;
+        milliseconds timeout;
+    };
+    struct Outcome {
+        int calls = 0;
+        int failed = 0;
+        std::string firstFailure;
+        std::size_t received = 0;  // answerable requests the controller received
+    };
+    const std::vector<std::string> command = {"getpose"};
+    const std::vector<std::string> commandAndQuery = {"getpose",
+                                                      VelmarisTcpConnection::kProbeCommands[0]};
+    std::vector<Row> rows;
+    for (const std::vector<std::string>& ignored : {command, commandAndQuery}) {
+        for (bool late : {false, true}) {
+            for (milliseconds timeout : {milliseconds(1000), milliseconds(2000)}) {
+                rows.push_back(Row{ignored, late, timeout});
+            }
+        }
+    }
+    const milliseconds kRun(8000);
+    const milliseconds kIgnoredTimeout(300);
+    const milliseconds kCallPeriod(1000);
+    std::vector<Outcome> outcomes(rows.size());
+    std::vector<std::thread> threads;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        threads.emplace_back([&, r] {
+            const Row& row = rows[r];
+            Outcome& outcome = outcomes[r];
+            vexa::test::sim::ControllerSim sim;
+            if (row.late) {
+                sim.setDefaultBehaviour(vexa::test::sim::Behaviour::normal().after(
+                    milliseconds(300), milliseconds(900)));
+            }
+            for (const std::string& ignored : row.ignored) {
+                sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
+            }
+            const unsigned short port = sim.start();
+            const auto client = boost::make_shared<VelmarisTcpClient>();
+            try {
+                await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
+                                               std::string("127.0.0.1"), static_cast<int>(port));
+            } catch (const std::exception& e) {
+                outcome.firstFailure = std::string("connect: ") + e.what();
+                outcome.failed = 1;
+                return;
+            }
+            const Clock::time_point end = Clock::now() + kRun;
+            std::thread ignoring([&] {
+                while (Clock::now() < end) {
+                    try {
+                        await_call<core::Pose>(client, static_cast<int>(kIgnoredTimeout.count()),
+                                               &VelmarisAsyncClient::asyncGetPose);
+                    } catch (const std::exception&) {
+                    }
+                }
+            });
+            // Half a period behind the ignored calls, so that no call is made as one of them
+            // expires and overtakes the connection's query.
+            for (Clock::time_point next = Clock::now() + kCallPeriod / 2; next < end;
+                 next += kCallPeriod) {
+                std::this_thread::sleep_until(next);
+                ++outcome.calls;
+                try {
+                    await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                        client, static_cast<int>(row.timeout.count()),
+                        &VelmarisAsyncClient::asyncGetMapKinds);
+                } catch (const std::exception& e) {
+                    if (outcome.failed++ == 0) {
+                        outcome.firstFailure = e.what();
+                    }
+                }
+            }
+            ignoring.join();
+            outcome.received = sim.requests("getmapkinds").size();
+            client->close();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const Outcome& outcome = outcomes[r];
+        std::string name = "ignored";
+        for (const std::string& ignored : row.ignored) {
+            name += " " + ignored;
+        }
+        name += std::string(row.late ? ", answers 0.3-0.9 s late" : ", answers at once") +
+                ", time-outs " + std::to_string(row.timeout.count()) + " ms";
+        std::printf("%s: %d of %d answerable calls failed, %zu received\n", name.c_str(),
+                    outcome.failed, outcome.calls, outcome.received);
+        EXPECT_GE(outcome.calls, 6) << name;
+        EXPECT_EQ(outcome.failed, 0) << name << ": " << outcome.firstFailure;
     }
 }
 

@@ -42,6 +42,8 @@ public:
     // Closes the socket: pending requests fail with operation_aborted on the worker, later ones
     // at once. Does not wait.
     void close();
+    // The connection underneath, for tests that look at how it treated the controller.
+    const boost::shared_ptr<VelmarisTcpConnection>& connection() const { return connection_; }
 
     // The stage of the running action, by its id.
     void asyncGetStage(const unsigned int& actionId, Completion<std::string>) override;

@@ -42,7 +42,10 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       expiryArmed_(false),
       heldCount_(0),
       everHeld_(false),
-      probing_(false) {
+      answeredLate_(false),
+      probing_(false),
+      probeStart_(0),
+      probeEnd_(0) {
     setUnsentLimit(kUnsentLimit);
 }
 
@@ -142,7 +145,8 @@ VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& cont
                                                              Clock::time_point now,
                                                              std::string frame, bool probe) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
-    unread_.push_back(Unread{context.requestId, now, context.deadline, begun, probe});
+    unread_.push_back(
+        Unread{context.requestId, context.request, now, context.deadline, begun, probe});
     return Outgoing{std::move(frame), context.request,  context.requestId,
                     context.wanted,   context.deadline, begun};
 }
@@ -167,7 +171,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
         if (it->deadline > now) {
             ++it;
         } else if (it->probe) {
-            gaveUp = true;  // the query's own time-out: its answer is no longer waited for
+            gaveUp = true;  // the round's own time-out: its answer is no longer waited for
             it = unread_.erase(it);
         } else if (!*it->begun) {
             it = unread_.erase(it);  // dropped by the transport, so nothing the controller owes
@@ -176,8 +180,9 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
             ++it;
         }
     }
-    if (gaveUp) {
+    if (gaveUp && probing_) {
         probing_ = false;
+        probeStart_ = probeEnd_;  // perhaps these are the commands it ignores
     }
     if (probing_ || !overdue || state_ != kConnected) {
         return;
@@ -185,45 +190,89 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
     if (!gaveUp) {
         probingSince_ = now;
     }
-    Context probe;
-    probe.requestId = takeId_();
-    probe.request = boost::make_shared<VelmarisTcpRequest>(kProbeCommand);
-    // Its answer matters only as an answer; it is read in onResponseReceived like any other.
-    probe.callback = [](const boost::system::error_code&, const VelmarisTcpRequest&,
-                        const VelmarisTcpResponse&) {};
-    probe.deadline = now + kProbeTimeout;
-    probe.wanted = std::make_shared<bool>(true);
-    const Context& stored = pending_.emplace(probe.requestId, std::move(probe)).first->second;
-    armExpiry_(stored.deadline);
-    Json::Value object =
-        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(stored.request);
-    object["request_id"] = Json::UInt(stored.requestId);
-    frames.push_back(hand_(stored, now, write_request_frame(object), true));
-    probing_ = true;
+    probe_(now, frames);
+}
+
+void VelmarisTcpConnection::probe_(Clock::time_point now, std::vector<Outgoing>& frames) {
+    std::size_t asked = 0;
+    for (std::size_t step = 0; step < kProbeCommands.size() && asked < kProbesPerRound; ++step) {
+        const std::size_t index = (probeStart_ + step) % kProbeCommands.size();
+        const char* const command = kProbeCommands[index];
+        const bool carriedByOverdue =
+            std::any_of(unread_.begin(), unread_.end(), [&](const Unread& unread) {
+                return !unread.probe && unread.deadline <= now &&
+                       unread.request->getCommand() == command;
+            });
+        if (carriedByOverdue) {
+            continue;
+        }
+        Context probe;
+        probe.requestId = takeId_();
+        probe.request = boost::make_shared<VelmarisTcpRequest>(command);
+        // Its answer matters only as an answer; it is read in onResponseReceived like any other.
+        probe.callback = [](const boost::system::error_code&, const VelmarisTcpRequest&,
+                            const VelmarisTcpResponse&) {};
+        probe.deadline = now + kProbeTimeout;
+        probe.wanted = std::make_shared<bool>(true);
+        const Context& stored = pending_.emplace(probe.requestId, std::move(probe)).first->second;
+        armExpiry_(stored.deadline);
+        Json::Value object =
+            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(stored.request);
+        object["request_id"] = Json::UInt(stored.requestId);
+        frames.push_back(hand_(stored, now, write_request_frame(object), true));
+        probeEnd_ = (index + 1) % kProbeCommands.size();
+        ++asked;
+    }
+    probing_ = asked > 0;
+}
+
+Clock::duration VelmarisTcpConnection::slowestAnswer_() const {
+    Clock::duration slowest = Clock::duration::zero();
+    for (const Clock::duration& taken : answerTimes_) {
+        slowest = std::max(slowest, taken);
+    }
+    return slowest;
 }
 
 bool VelmarisTcpConnection::holding_(Clock::time_point now) {
     if (!probing_) {
         return false;
     }
-    bool evidence = (everHeld_ && now - lastHeldAt_ < kWaryPeriod) ||
-                    now - probingSince_ >= kProbeSilenceBeforeHolding;
-    for (std::deque<Unread>::const_iterator it = unread_.begin(); !evidence && it != unread_.end();
-         ++it) {
-        evidence = !it->probe && it->deadline <= now && now - it->handedAt >= kSilenceBeforeHolding;
-    }
-    if (!evidence) {
+    // A controller that reads answers the round about as fast as it answered its callers lately;
+    // one that answers only after its callers gave up does not keep up, and gets nothing more.
+    const bool wary = answeredLate_ && now - lastLateAnswerAt_ < kWaryPeriod;
+    if (!wary && now - probingSince_ <
+                     std::max<Clock::duration>(kProbeSilenceBeforeHolding, 2 * slowestAnswer_())) {
         return false;
     }
-    everHeld_ = true;
-    lastHeldAt_ = now;
+    if (!everHeld_) {
+        firstHeldAt_ = now;
+        everHeld_ = true;
+    }
     return true;
 }
 
+VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::firstHeldAt() {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    return firstHeldAt_;
+}
+
 // The controller reads the stream in order: an answer to a frame shows every earlier frame read.
-void VelmarisTcpConnection::markRead_(std::uint32_t requestId) {
+void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point now) {
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end(); ++it) {
         if (it->requestId == requestId) {
+            // Answers after the deadline say how slowly it read while callers gave up, not how
+            // long a reading controller takes.
+            if (it->probe) {
+            } else if (now <= it->deadline) {
+                answerTimes_.push_back(now - it->handedAt);
+                if (answerTimes_.size() > kAnswerTimesKept) {
+                    answerTimes_.pop_front();
+                }
+            } else {
+                answeredLate_ = true;
+                lastLateAnswerAt_ = now;
+            }
             for (std::deque<Unread>::iterator read = unread_.begin(); read != it + 1; ++read) {
                 if (read->probe) {
                     probing_ = false;
@@ -306,8 +355,8 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             context = std::move(found->second);
             pending_.erase(found);
         }
-        markRead_(response->getRequestId());
         const Clock::time_point now = Clock::now();
+        markRead_(response->getRequestId(), now);
         review_(now, released);
         release_(now, released);
     }
@@ -334,8 +383,8 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         // A refused answer is an answer still: the controller has read the request.
-        markRead_(requestId);
         const Clock::time_point now = Clock::now();
+        markRead_(requestId, now);
         review_(now, released);
         release_(now, released);
         const PendingTable::iterator found = pending_.find(requestId);

@@ -15,20 +15,22 @@
 // Bytes the controller's kernel has accepted cannot be recalled, so requests are not handed to the
 // socket while the controller is not reading. A request left unanswered past its caller's deadline
 // is no such evidence: a controller may ignore a command it does not know. So the connection then
-// asks for itself: it writes one read-only query that every controller answers and that moves
-// nothing (kProbeCommand, the device information), never more than one unanswered at a time. The
-// controller reads the stream in order, so an answer to that query, or to anything written after
-// it, shows that it reads. Only while the query goes unanswered too, once for
-// kProbeSilenceBeforeHolding or once an overdue request has had no answer for kSilenceBeforeHolding
-// since it was written, do new requests wait here instead of in the socket; the first such answer
-// releases those whose callers still wait, and the others fail at their callers' deadlines without
-// ever being written.
-// A query still unanswered after kProbeTimeout is given up and, while a written request is still
-// overdue, asked again. After a hold the connection stays wary for kWaryPeriod: requests wait as
-// soon as the query is out, so a controller that reads too slowly to keep up is never handed more
-// than it reads within a caller's time-out.
+// asks for itself: it writes a round of read-only queries that move nothing (kProbeCommands, each
+// answered by every controller; two at a time, none of a command an overdue request carries, as
+// a controller may ignore one of them too), never more than one round unanswered. The controller
+// reads the stream in order, so an answer to any of them, or to anything written after them, shows
+// that it reads. Only while the round goes unanswered for longer than the controller's own recent
+// answers took (twice the slowest of the last few, and at least kProbeSilenceBeforeHolding) do new
+// requests wait here instead of in the socket; the first such answer releases those whose callers
+// still wait, and the others fail at their callers' deadlines without ever being written.
+// A round still unanswered after kProbeTimeout is given up and, while a written request is still
+// overdue, the next round asks the next commands of the list. After an answer that came when its
+// caller had given up, the connection stays wary for kWaryPeriod: requests wait as soon as the
+// round is out, so a controller that reads too slowly to keep up is never handed more than it
+// reads within a caller's time-out.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -67,11 +69,15 @@ public:
 
     // What the two-argument asyncRequest records as a request's time-out.
     static constexpr unsigned long kDefaultRequestTimeoutMs = 60000;
-    // The connection's own query once a written request is overdue: read-only, small, and known
-    // to every controller.
-    static constexpr const char* kProbeCommand = "getdeviceinfo";
+    // The connection's own queries once a written request is overdue, asked in this order: each
+    // read-only, small, and answered by every controller.
+    static constexpr std::array<const char*, 3> kProbeCommands{"getdeviceinfo", "getsystemresource",
+                                                               "getlocation"};
+    static constexpr std::size_t kProbesPerRound = 2;
+    // The least time a round of queries goes unanswered before requests wait.
     static constexpr std::chrono::milliseconds kProbeSilenceBeforeHolding{500};
-    static constexpr std::chrono::milliseconds kSilenceBeforeHolding{1000};
+    // How many of the latest answer times the wait before holding follows.
+    static constexpr std::size_t kAnswerTimesKept = 8;
     static constexpr std::chrono::milliseconds kProbeTimeout{10000};
     static constexpr std::chrono::milliseconds kWaryPeriod{10000};
 
@@ -111,6 +117,10 @@ public:
     // connecting.
     void setMaxReplyValues(std::size_t values) { handler().setMaxReplyValues(values); }
 
+    // When new requests first had to wait on this connection; the clock's epoch while they never
+    // have. Lets tests tell the frames written before the hold from those written after.
+    Clock::time_point firstHeldAt();
+
     // Entry points of the frame reader, on the worker thread.
     void onConnected();
     void onResponseReceived(Json::Value&& reply);
@@ -128,6 +138,7 @@ private:
     // A frame handed to the socket that the controller has not yet been seen to read.
     struct Unread {
         std::uint32_t requestId;
+        boost::shared_ptr<VelmarisTcpRequest> request;
         Clock::time_point handedAt;
         Clock::time_point deadline;
         // Set once its first byte went out; a frame still unset at its deadline is never written.
@@ -153,14 +164,20 @@ private:
     // query given up), and adds the connection's query to `frames` when a written request is
     // overdue and no query is unanswered.
     void review_(Clock::time_point now, std::vector<Outgoing>& frames);
+    // Connection mutex held. Adds a round of the connection's queries to `frames`, none of a
+    // command that an overdue frame carries.
+    void probe_(Clock::time_point now, std::vector<Outgoing>& frames);
     // Connection mutex held, after review_. Whether new requests wait; `now` is the caller's
     // clock reading.
     bool holding_(Clock::time_point now);
+    // Connection mutex held. The longest of the latest answer times (zero before any).
+    Clock::duration slowestAnswer_() const;
     // Connection mutex held. Records the frame as handed and says what to write.
     Outgoing hand_(const Context& context, Clock::time_point now, std::string frame,
                    bool probe = false);
-    // Connection mutex held. The controller has read the frame of this request and all before it.
-    void markRead_(std::uint32_t requestId);
+    // Connection mutex held. The controller has read the frame of this request and all before it;
+    // an answer to a caller still waiting gives its answer time.
+    void markRead_(std::uint32_t requestId, Clock::time_point now);
     // Connection mutex held, after review_. Adds the waiting requests to `frames` unless holding.
     void release_(Clock::time_point now, std::vector<Outgoing>& frames);
     void write_(const std::vector<Outgoing>& frames);
@@ -188,13 +205,22 @@ private:
     // Ids of the held requests in the order they came; ids no longer held are skipped.
     std::deque<std::uint32_t> heldOrder_;
     std::size_t heldCount_;
-    // When requests last had to wait; the connection is wary for kWaryPeriod after it.
-    Clock::time_point lastHeldAt_;
+    Clock::time_point firstHeldAt_;
     bool everHeld_;
-    // A query of the connection's own is handed and unread; since when one has been (a query given
-    // up and asked again keeps the time).
+    // When a caller's request was last answered after its deadline; the connection is wary for
+    // kWaryPeriod after it.
+    bool answeredLate_;
+    Clock::time_point lastLateAnswerAt_;
+    // A round of the connection's queries is handed and unread; since when one has been (a round
+    // given up and asked again keeps the time).
     bool probing_;
     Clock::time_point probingSince_;
+    // Where in kProbeCommands the next round starts, and where the last one ended; a round given
+    // up moves the start there.
+    std::size_t probeStart_;
+    std::size_t probeEnd_;
+    // The latest answer times of callers' requests answered before their deadlines, oldest first.
+    std::deque<Clock::duration> answerTimes_;
 };
 
 }  // namespace vexa::robot_platforms::detail
