@@ -67,6 +67,8 @@ public:
     std::map<std::string, Behaviour> behaviours_;
     Behaviour defaultBehaviour_ = Behaviour::normal();
     std::map<std::string, RestStreamedReply> streamedReplies_;
+    // Replies given so far by each streamed route.
+    std::map<std::string, std::uint64_t> streamedCounts_;
     std::vector<RestRequest> requests_;
     std::vector<RestRequest> uploads_;
     std::size_t connections_ = 0;
@@ -339,11 +341,16 @@ Behaviour RestSim::Impl::record(const RestRequest& request, bool upload) {
 
 std::optional<RestStreamedReply> RestSim::Impl::streamed(const RestRequest& request) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = streamedReplies_.find(rest_route_key(request));
+    const std::string route = rest_route_key(request);
+    const auto found = streamedReplies_.find(route);
     if (found == streamedReplies_.end()) {
         return std::nullopt;
     }
-    return found->second;
+    RestStreamedReply reply = found->second;
+    if (streamedCounts_[route]++ % std::max(reply.declaredEvery, 1u) != 0) {
+        reply.declaredBytes.reset();
+    }
+    return reply;
 }
 
 void RestSim::Impl::opened(bool upload) {
@@ -539,12 +546,14 @@ void RestSim::setDefaultBehaviour(const Behaviour& behaviour) {
 void RestSim::setStreamedReply(const std::string& route, const RestStreamedReply& reply) {
     std::lock_guard<std::mutex> lock(impl_->mutex_);
     impl_->streamedReplies_.insert_or_assign(route, reply);
+    impl_->streamedCounts_.erase(route);
 }
 
 void RestSim::clearBehaviours() {
     std::lock_guard<std::mutex> lock(impl_->mutex_);
     impl_->behaviours_.clear();
     impl_->streamedReplies_.clear();
+    impl_->streamedCounts_.clear();
     impl_->defaultBehaviour_ = Behaviour::normal();
 }
 

@@ -61,6 +61,9 @@ struct RestStreamedReply {
     std::uint64_t bodyBytes = 0;
     // A length other than the body's, as a peer that lies about it declares.
     std::optional<std::uint64_t> declaredBytes;
+    // The length above goes with the first of every `declaredEvery` replies of the route (the
+    // first, then every second one with 2, ...); the others declare the body's own length.
+    unsigned declaredEvery = 1;
     char fill = '\0';
     std::size_t pieceBytes = std::size_t(256) * 1024;
     std::chrono::milliseconds gap{0};
@@ -101,7 +104,8 @@ public:
     // Behaviour of every route that has none of its own (initially Behaviour::normal()).
     void setDefaultBehaviour(const Behaviour& behaviour);
     // Answers every request of "<method> <target>" with `reply`, whatever its behaviour, until
-    // clearBehaviours. The request is recorded as any other.
+    // clearBehaviours. The request is recorded as any other. The route's replies are counted
+    // (for `declaredEvery`) from here.
     void setStreamedReply(const std::string& route, const RestStreamedReply& reply);
     // Forgets behaviours and streamed replies.
     void clearBehaviours();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "core/pose.h"
 #include "core/pose_json.h"
+#include "support/log_capture.h"
 #include "support/robot_platforms/https_sim_client.h"
 #include "system/util/https_client.h"
 #include "vexa/robot_platforms/detail/https/velmaris_https_client_request.h"
@@ -132,22 +134,31 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, CloseAmongCallersLeavesNoRequestUnans
 
 TEST_F(VelmarisHttpsClientConcurrencyTest, ABurstOfRequestsFromSixteenThreadsAllSucceed) {
     sim_.state().setPose({3.0, 1.0});
+    // What the engine says of a failed transfer (libcurl's reason) tells a failure's cause.
+    vexa::test::LogCapture engineLog({"vexa.system.util.HttpsClient"});
     constexpr int kThreads = 16;
     constexpr int kBurst = 500;
     std::mutex mutex;
     std::condition_variable allDone;
     int completed = 0;
     int succeeded = 0;
+    std::ostringstream failures;
     std::vector<std::thread> callers;
     for (int t = 0; t < kThreads; ++t) {
         callers.emplace_back([&, t] {
             for (int i = t; i < kBurst; i += kThreads) {
                 client_->asyncRequest<core::Pose>(
                     "GET", kConcurrentPosePath, Json::Value(),
-                    [&](const boost::system::error_code& code, const core::Pose& pose) {
+                    [&, i](const boost::system::error_code& code, const core::Pose& pose) {
                         std::lock_guard<std::mutex> lock(mutex);
                         ++completed;
-                        succeeded += !code && pose.x() == 3.0 ? 1 : 0;
+                        if (!code && pose.x() == 3.0) {
+                            ++succeeded;
+                        } else {
+                            failures << "request " << i << " (thread " << i % kThreads << "): code "
+                                     << code.value() << " (" << code.message() << "), pose x "
+                                     << pose.x() << "\n";
+                        }
                         allDone.notify_all();
                     });
             }
@@ -159,8 +170,16 @@ TEST_F(VelmarisHttpsClientConcurrencyTest, ABurstOfRequestsFromSixteenThreadsAll
     {
         std::unique_lock<std::mutex> lock(mutex);
         EXPECT_TRUE(
-            allDone.wait_for(lock, std::chrono::seconds(60), [&] { return completed == kBurst; }));
-        EXPECT_EQ(succeeded, kBurst);
+            allDone.wait_for(lock, std::chrono::seconds(60), [&] { return completed == kBurst; }))
+            << completed << " of " << kBurst << " completed";
+        if (succeeded != kBurst) {
+            for (const vexa::test::CapturedLog& record : engineLog.records()) {
+                if (record.level >= system::util::warn) {
+                    failures << "engine: " << record.message << "\n";
+                }
+            }
+        }
+        EXPECT_EQ(succeeded, kBurst) << failures.str();
     }
     // The burst shared the few connections of the transfer set.
     EXPECT_LE(rest_.connectionCount(), system::util::detail::HttpsEngine::kMaxRunningTransfers);

@@ -6,12 +6,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <boost/make_shared.hpp>
 
+#include "core/pose.h"
 #include "features/location_provider/map.h"
+#include "support/address_space_limit.h"
+#include "support/log_capture.h"
 #include "support/peak_memory.h"
 #include "support/robot_platforms/fake_async_client.h"
 #include "support/robot_platforms/https_sim_client.h"
@@ -49,7 +54,12 @@ class VelmarisHttpsLargeReplyTest : public HttpsSimTest {
 protected:
     // Downloads the map the controller answers with `reply` through the REST client.
     MapDownload download(const RestStreamedReply& reply) {
-        rest_.setStreamedReply("GET /api/core/locationprovider/map", reply);
+        rest_.setStreamedReply(kMapRoute, reply);
+        return fetchMap();
+    }
+
+    // Downloads the map the controller answers with the streamed reply set for the route.
+    MapDownload fetchMap() {
         MapDownload result;
         const std::size_t before = vexa::test::resident_memory_bytes();
         vexa::test::reset_peak_memory();
@@ -77,18 +87,25 @@ protected:
         const std::size_t cells = std::size_t(width) * height;
         std::printf("map package of %zu cells: %.2f s, peak memory +%.1f MB\n", cells, got.seconds,
                     static_cast<double>(got.addedBytes) / kMegabyte);
+        expectWhole(got, width, height);
+        if (!vexa::test::kSanitizedBuild) {
+            EXPECT_LT(got.addedBytes, cells + cells / 2 + 16 * kMegabyte);
+        }
+    }
+
+    // The download gave the map of `width` x `height` cells, each 0x7f.
+    static void expectWhole(const MapDownload& got, std::uint32_t width, std::uint32_t height) {
         ASSERT_EQ(got.code.value(), 0) << got.code.message();
         ASSERT_TRUE(got.map);
         EXPECT_EQ(got.map.getMapDimension().x(), static_cast<int>(width));
         EXPECT_EQ(got.map.getMapDimension().y(), static_cast<int>(height));
         const std::vector<std::uint8_t>& data = got.map.getMapData();
-        ASSERT_EQ(data.size(), cells);
+        ASSERT_EQ(data.size(), std::size_t(width) * height);
         EXPECT_TRUE(
             std::all_of(data.begin(), data.end(), [](std::uint8_t c) { return c == 0x7f; }));
-        if (!vexa::test::kSanitizedBuild) {
-            EXPECT_LT(got.addedBytes, cells + cells / 2 + 16 * kMegabyte);
-        }
     }
+
+    static constexpr const char* kMapRoute = "GET /api/core/locationprovider/map";
 };
 
 // Far above what half a second carries (48 MB; the old limit let about 30 MB through), yet
@@ -170,6 +187,115 @@ TEST_F(VelmarisHttpsLargeReplyTest, BrokenMapDownloadsFailCleanlyAndCheaply) {
         }
         downloadWhole(10, 10, 1024);
     }
+}
+
+// A reply that declares fewer bytes than it sends leaves the rest on its connection, where the
+// next request would take it for its own reply. Every other reply of the route lies so: each
+// honest one, right after a lying one, arrives whole.
+TEST_F(VelmarisHttpsLargeReplyTest,
+       HonestMapDownloadsAfterOnesThatUnderstateTheirLengthArriveWhole) {
+    constexpr int kRounds = 5;
+    for (const std::uint32_t height : {1000u, 16 * 1000u}) {  // 1 MB and 16 MB
+        SCOPED_TRACE(std::to_string(height / 1000) + " MB");
+        RestStreamedReply reply = vexa::test::sim::streamed_bitmap_package(0, 1000, height, '\x7f');
+        reply.declaredBytes = reply.bodyBytes / 2;
+        reply.declaredEvery = 2;
+        rest_.setStreamedReply(kMapRoute, reply);
+        int failed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const MapDownload lying = fetchMap();  // half a package, which tells nothing here
+            EXPECT_FALSE(lying.map);
+            const MapDownload honest = fetchMap();
+            if (honest.code) {
+                ++failed;
+                std::printf("honest download %d: code %d (%s)\n", round, honest.code.value(),
+                            honest.code.message().c_str());
+            } else {
+                expectWhole(honest, 1000, height);
+            }
+        }
+        std::printf("%u MB: %d of %d honest downloads after a lying one failed\n", height / 1000,
+                    failed, kRounds);
+        EXPECT_EQ(failed, 0);
+    }
+}
+
+// The rest of a lying reply may come only once the reply looked complete and its connection
+// already carries the next request, which then gets no reply of its own: a GET is sent once more
+// on a new connection, anything else fails and is not sent again.
+TEST_F(VelmarisHttpsLargeReplyTest, ARequestThatMeetsTheRestOfALyingReplyIsRepeatedOnlyIfAGet) {
+    RestStreamedReply reply = vexa::test::sim::streamed_bitmap_package(0, 1000, 1000, '\x7f');
+    reply.pieceBytes = std::size_t(64) * 1024;
+    reply.declaredBytes = reply.pieceBytes;
+    reply.gap = std::chrono::milliseconds(200);
+    rest_.setStreamedReply(kMapRoute, reply);
+    sim_.state().setPose({2.0, 1.0});
+
+    EXPECT_EQ(fetchMap().code.value(), velmaris::parse_invalid);
+    const HttpsOutcome<core::Pose> pose =
+        call<core::Pose>([this](auto done) { client_->asyncGetPose(done); });
+    EXPECT_EQ(pose.code.value(), 0) << pose.code.message();
+    EXPECT_EQ(pose.value.x(), 2.0);
+
+    EXPECT_EQ(fetchMap().code.value(), velmaris::parse_invalid);
+    const std::size_t lyingConnection = lastRequest().connection;
+    const HttpsOutcome<bool> set =
+        call<bool>([this](auto done) { client_->asyncSetPose(core::Pose(), done); });
+    EXPECT_EQ(set.code.value(), velmaris::connection_fail);
+    for (const vexa::test::sim::RestRequest& request : rest_.requests()) {
+        if (request.method == "POST") {
+            EXPECT_EQ(request.connection, lyingConnection) << "sent again: " << request.target;
+        }
+    }
+}
+
+// A length the process cannot reserve (200 MB declared, 100 MB of address space to spare) fails
+// that download with the allocation's error, and the client goes on. In a process of its own,
+// with its address space bounded.
+TEST_F(VelmarisHttpsLargeReplyTest, ADeclaredLengthThatCannotBeReservedFailsOnlyItsDownload) {
+    if (vexa::test::kSanitizedBuild) {
+        // The sanitizers' allocators end the process where an allocation fails, and reserve
+        // more address space than any bound of it leaves.
+        GTEST_SKIP() << "a sanitizer's allocator never reports a failed allocation as "
+                        "std::bad_alloc";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Ends the child at once: its simulator and client threads still run.
+            const auto finish = [this](int status) {
+                client_->close();
+                std::_Exit(status);
+            };
+            vexa::test::LogCapture log({"vexa.system.util.HttpsClient"});
+            if (!vexa::test::bound_address_space(100 * kMegabyte)) {
+                std::fprintf(stderr, "the address space could not be bounded\n");
+                finish(2);
+            }
+            RestStreamedReply reply =
+                vexa::test::sim::streamed_bitmap_package(0, 1000, 1000, '\x7f');
+            reply.declaredBytes = 200 * kMegabyte;
+            const MapDownload failed = download(reply);
+            if (failed.code.value() != velmaris::connection_fail) {
+                std::fprintf(stderr, "200 MB declared: code %d\n", failed.code.value());
+                finish(3);
+            }
+            const std::vector<std::string> logged = log.messages();
+            if (std::none_of(logged.begin(), logged.end(), [](const std::string& line) {
+                    return line.find("Out of memory") != std::string::npos;
+                })) {
+                std::fprintf(stderr, "no allocation failure logged\n");
+                finish(4);
+            }
+            const MapDownload next =
+                download(vexa::test::sim::streamed_bitmap_package(0, 10, 10, '\x7f'));
+            if (next.code.value() != 0 || !next.map) {
+                std::fprintf(stderr, "the next download: code %d\n", next.code.value());
+                finish(5);
+            }
+            finish(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VelmarisHttpsLargeReplyTest, TheCubeUploadKeepsAFewKilobytesOfAGigabyteReply) {

@@ -10,11 +10,13 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <pthread.h>
 
 #include "system/detail/thread_name.h"
@@ -47,15 +49,20 @@ bool g_httpsInitialised = false;
 // share itself while it holds it for a data kind.
 std::recursive_mutex g_httpsShareLock;
 
+// Every function handed to libcurl or to the TLS library returns through their C frames, which
+// no exception may cross: such functions are noexcept, and those that can fail (by allocating)
+// catch what they throw and end their transfer with the reason.
+
 #if OPENSSL_VERSION_NUMBER < 0x10100000L
 // TLS libraries before 1.1 lock only through callbacks the process installs.
 std::mutex* g_tlsLocks = nullptr;
 
-unsigned long https_tls_thread_id() {
+unsigned long https_tls_thread_id() noexcept {
     return static_cast<unsigned long>(::pthread_self());
 }
 
-void https_tls_lock(int mode, int type, const char* /*file*/, int /*line*/) {
+// A lock that cannot be taken leaves nothing sound to go on with: the process ends.
+void https_tls_lock(int mode, int type, const char* /*file*/, int /*line*/) noexcept {
     if ((mode & CRYPTO_LOCK) != 0) {
         g_tlsLocks[type].lock();
     } else {
@@ -66,15 +73,16 @@ void https_tls_lock(int mode, int type, const char* /*file*/, int /*line*/) {
 
 // OpenSSL, as libcurl sets it up, frees a connection's record buffers whenever the connection
 // falls idle and allocates them again for the next request; a kept connection keeps them.
-CURLcode https_keep_tls_buffers(CURL*, void* context, void*) {
+CURLcode https_keep_tls_buffers(CURL*, void* context, void*) noexcept {
     SSL_CTX_clear_mode(static_cast<SSL_CTX*>(context), SSL_MODE_RELEASE_BUFFERS);
     return CURLE_OK;
 }
 
-void https_share_lock(CURL*, curl_lock_data, curl_lock_access, void*) {
+// A lock that cannot be taken leaves nothing sound to go on with: the process ends.
+void https_share_lock(CURL*, curl_lock_data, curl_lock_access, void*) noexcept {
     g_httpsShareLock.lock();
 }
-void https_share_unlock(CURL*, curl_lock_data, void*) {
+void https_share_unlock(CURL*, curl_lock_data, void*) noexcept {
     g_httpsShareLock.unlock();
 }
 
@@ -113,19 +121,38 @@ struct HttpsTransferState {
     // Bounds of what the reply may cost.
     std::size_t maxBodyBytes = 0;
     std::size_t keptBodyBytes = 0;
-    // The body reached keptBodyBytes and the rest was not read.
+    // The body reached keptBodyBytes, or the length its reply declared with more bytes behind
+    // it on the connection, and the rest was not read.
     bool bodyCut = false;
+    // The length the reply being received declares for its body; -1 when it declares none.
+    curl_off_t declaredBodyBytes = -1;
+    // Why a callback ended the transfer (an allocation that failed); CURLE_OK when none did.
+    CURLcode callbackFailure = CURLE_OK;
+    // The transfer was sent once more on a new connection.
+    bool resent = false;
     std::size_t headerBytes = 0;
     // Raw bytes of the header block being received.
     std::string headerBuffer;
     HttpsReply reply;
 };
 
+// Runs what a callback does with its transfer's bytes; what that throws (an allocation that
+// failed) ends the transfer, with the reason kept for its result.
+template <class Take>
+std::size_t https_guarded(HttpsTransferState& transfer, const Take& take) noexcept {
+    try {
+        return take();
+    } catch (const std::bad_alloc&) {
+        transfer.callbackFailure = CURLE_OUT_OF_MEMORY;
+    } catch (...) {
+        transfer.callbackFailure = CURLE_WRITE_ERROR;
+    }
+    return 0;
+}
+
 // Collects one header block; each complete block replaces the status line, header lines of every
 // block accumulate.
-std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, void* target) {
-    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
-    const std::size_t n = size * count;
+std::size_t https_take_head(HttpsTransferState& transfer, const char* data, std::size_t n) {
     transfer.lastProgressAt = HttpsClock::now();
     transfer.headerBytes += n;
     if (transfer.headerBytes > detail::HttpsEngine::kMaxHeaderBytes) {
@@ -150,15 +177,25 @@ std::size_t https_head_writer(char* data, std::size_t size, std::size_t count, v
     return n;
 }
 
+std::size_t https_head_writer(char* data, std::size_t size, std::size_t count,
+                              void* target) noexcept {
+    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
+    return https_guarded(transfer, [&] { return https_take_head(transfer, data, size * count); });
+}
+
 // Sizes the body's buffer once, by the length the reply declares, before its first byte: a large
 // reply then costs its size, where growing the buffer would cost up to twice that and a copy of
 // it at every step. A declared length above the engine's bound fails the transfer at once. The
-// length is the peer's word only: it reserves address space, and memory only as bytes arrive.
+// length is the peer's word only: it reserves address space, and memory only as bytes arrive;
+// a reservation the process cannot make throws std::bad_alloc, which fails the transfer.
 bool https_size_body(HttpsTransferState& transfer) {
     curl_off_t declared = -1;
     if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) !=
-            CURLE_OK ||
-        declared <= 0) {
+        CURLE_OK) {
+        declared = -1;
+    }
+    transfer.declaredBodyBytes = declared;
+    if (declared <= 0) {
         return true;
     }
     const std::size_t wanted = static_cast<std::size_t>(
@@ -170,11 +207,30 @@ bool https_size_body(HttpsTransferState& transfer) {
     return true;
 }
 
+// Whether the connection holds bytes past the end of the reply just received: its peer sent more
+// than it declared, and the next request on the connection would take the rest for its reply.
+// Bytes that arrive later are not seen here; the request they meet is sent again (see
+// https_resend).
+bool https_bytes_past_reply(CURL* easy) {
+    curl_tlssessioninfo* tls = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK && tls != nullptr &&
+        tls->backend == CURLSSLBACKEND_OPENSSL && tls->internals != nullptr &&
+        SSL_pending(static_cast<SSL*>(tls->internals)) > 0) {
+        return true;
+    }
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD) {
+        return false;
+    }
+    pollfd readable{socket, POLLIN, 0};
+    return ::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0;
+}
+
 // Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
-// worth keeping ends it there.
-std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, void* target) {
-    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
-    const std::size_t n = size * count;
+// worth keeping ends it there. A body complete by its declared length with more bytes behind it
+// ends there as well: libcurl then closes the connection instead of keeping it.
+std::size_t https_take_body(HttpsTransferState& transfer, const char* data, std::size_t n) {
     transfer.lastProgressAt = HttpsClock::now();
     // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
@@ -192,11 +248,23 @@ std::size_t https_body_writer(char* data, std::size_t size, std::size_t count, v
         return 0;
     }
     body.insert(body.end(), bytes, bytes + n);
+    if (transfer.declaredBodyBytes > 0 &&
+        body.size() == static_cast<std::uint64_t>(transfer.declaredBodyBytes) &&
+        https_bytes_past_reply(transfer.easy)) {
+        transfer.bodyCut = true;
+        return 0;  // ends the transfer, which then counts as complete
+    }
     return n;
 }
 
+std::size_t https_body_writer(char* data, std::size_t size, std::size_t count,
+                              void* target) noexcept {
+    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
+    return https_guarded(transfer, [&] { return https_take_body(transfer, data, size * count); });
+}
+
 // Notes request bytes leaving, which keep a transfer from counting as stalled.
-int https_progress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+int https_progress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) noexcept {
     HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
     if (sent != transfer.sentBytes) {
         transfer.sentBytes = sent;
@@ -232,9 +300,39 @@ void https_apply_deadline(HttpsTransferState& transfer) {
 }
 
 // libcurl's result for a transfer: one ended because its body was cut where the caller wanted
-// it counts as complete.
+// it (or where its reply declared it to end) counts as complete, one that a callback ended fails
+// with the callback's reason.
 CURLcode https_result(const HttpsTransferState& transfer, CURLcode result) {
+    if (result != CURLE_OK && transfer.callbackFailure != CURLE_OK) {
+        return transfer.callbackFailure;
+    }
     return result == CURLE_WRITE_ERROR && transfer.bodyCut ? CURLE_OK : result;
+}
+
+// Readies a failed transfer to be sent once more, on a new connection, when a kept connection
+// answered it with something that is no reply (most likely the rest of an earlier reply that
+// declared less than it sent): the request was not answered. Only a GET, which asks for
+// something without changing it, is sent again, and only once; false for any other.
+bool https_resend(HttpsTransferState& transfer, CURLcode result) {
+    long newConnections = -1;
+    if (transfer.resent || transfer.method != "GET" ||
+        (result != CURLE_UNSUPPORTED_PROTOCOL && result != CURLE_WEIRD_SERVER_REPLY) ||
+        curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
+        newConnections != 0 || (transfer.hasDeadline && transfer.deadline <= HttpsClock::now())) {
+        return false;
+    }
+    s_logger.warn_out("%s: a kept connection answered with no reply (%s); sent again on a new one",
+                      transfer.method.c_str(), curl_easy_strerror(result));
+    transfer.resent = true;
+    transfer.reply.status.clear();
+    transfer.reply.body.clear();
+    transfer.headerBuffer.clear();
+    transfer.bodyCut = false;
+    transfer.connectionStage = 0;
+    transfer.lastProgressAt = HttpsClock::now();
+    curl_easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
+    https_apply_deadline(transfer);
+    return true;
 }
 
 struct HttpsUrlFree {
@@ -616,6 +714,9 @@ int HttpsEngine::perform(const HttpsTransfer& transfer, unsigned long timeLimitM
     CURLcode result = CURLE_OK;
     for (;;) {
         result = https_result(*state, curl_easy_perform(state->easy));
+        if (result != CURLE_OK && https_resend(*state, result)) {
+            continue;
+        }
         if (result != CURLE_OK) {
             https_mark_failed(*state, result);
             break;
@@ -736,6 +837,10 @@ void HttpsEngine::run_() {
             }
             HttpsTransferState& transfer = *found->second;
             const CURLcode result = https_result(transfer, reported);
+            if (result != CURLE_OK && https_resend(transfer, result)) {
+                curl_multi_add_handle(state.multi, easy);
+                continue;
+            }
             if (result != CURLE_OK) {
                 https_mark_failed(transfer, result);
             } else {

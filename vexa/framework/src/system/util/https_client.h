@@ -13,7 +13,11 @@
 // kIdleTimeLimitMs in the set with nothing from the peer (no byte, no step of the connect or the
 // TLS handshake) and no byte sent, and in all by its caller's time, counted from send; the reply's
 // body by the limit given to the engine and its header block by kMaxHeaderBytes. A transfer that
-// fails (time, bounds, connection, TLS) reaches its handler with an empty status line and no body.
+// fails (time, bounds, connection, TLS, an allocation that fails) reaches its handler with an
+// empty status line and no body; no exception leaves a callback the engine hands to libcurl.
+// A connection whose peer sent more than its reply declared is not kept, and a GET that a kept
+// connection answers with something that is no reply is sent once more, on a new connection
+// (any other request fails: only a GET is safe to repeat).
 // Requests go over https only; a redirect is followed (at most five) only to the same scheme, host
 // and port. TLS peer and host name are verified unless the configuration turns verification off.
 //
