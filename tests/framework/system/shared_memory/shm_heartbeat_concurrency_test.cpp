@@ -50,12 +50,20 @@ TEST(ShmHeartbeatConcurrencyTest, OwnerResetsTheCounterAndRaisesItEveryPeriod) {
 }
 
 TEST(ShmHeartbeatConcurrencyTest, ObserverDeclaresAStillCounterDeadAndAMovingOneAlive) {
+    {
+        // Right after start the owner counts as alive. With a period this long no sample can
+        // have declared it dead yet, however late this thread runs again.
+        uint32_t counter = 0;
+        ShmHeartbeat observer(60 * 1000);
+        observer.start(false, &counter);
+        EXPECT_TRUE(observer.alive());
+        observer.stop();
+    }
     for (const uint32_t still : {0u, 5u}) {
         SCOPED_TRACE(still);
         uint32_t counter = still;
         ShmHeartbeat observer(kHeartbeatTestPeriodMs);
         observer.start(false, &counter);
-        EXPECT_TRUE(observer.alive());
         EXPECT_TRUE(heartbeat_eventually([&] { return !observer.alive(); }));
         // One changed sample makes the owner alive again.
         __atomic_fetch_add(&counter, 1u, __ATOMIC_SEQ_CST);
@@ -69,8 +77,10 @@ TEST(ShmHeartbeatConcurrencyTest, ObserverDeclaresAStillCounterDeadAndAMovingOne
     ShmHeartbeat observer(kHeartbeatTestPeriodMs * 3);
     owner.start(true, &counter);
     observer.start(false, &counter);
-    EXPECT_TRUE(heartbeat_eventually([&] { return heartbeat_load(counter) >= 20; }));
-    EXPECT_TRUE(observer.alive());
+    // An owner starved of the processor for several of the observer's periods may be declared
+    // dead for a while; a counter that keeps moving makes it alive again.
+    EXPECT_TRUE(
+        heartbeat_eventually([&] { return heartbeat_load(counter) >= 20 && observer.alive(); }));
 }
 
 TEST(ShmHeartbeatConcurrencyTest, StopReturnsPromptlyBetweenTicks) {
