@@ -77,7 +77,7 @@ void run(const Case& c, double seconds) {
         std::this_thread::sleep_for(std::chrono::seconds(5));
         callers.stop();
         // Calls made once the connection began to hold were not written to a stalled controller.
-        const Clock::time_point heldAt = client->connection()->firstHeldAt();
+        const Clock::time_point heldAt = client->connection()->firstHeldSince(stalledAt);
         const LateFrames late = callers.count(heldAt);
         std::printf(
             "%-5s %5.0f s: %6zu calls (%zu timed out), %6zu frames arrived, %4zu more than 2 s "

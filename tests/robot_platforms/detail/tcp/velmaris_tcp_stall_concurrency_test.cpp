@@ -87,8 +87,8 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
 
         // A call made after the connection began to hold was not written while the controller
         // stalled: nothing it wrote afterwards may arrive late.
-        const Clock::time_point heldAt = client->connection()->firstHeldAt();
-        ASSERT_GT(heldAt, stalledAt) << row.name << ": the connection never held";
+        const Clock::time_point heldAt = client->connection()->firstHeldSince(stalledAt);
+        ASSERT_NE(heldAt, Clock::time_point()) << row.name << ": the connection never held";
         const LateFrames late = callers.count(heldAt);
         std::printf(
             "%s: held %.2f s into the stall; %zu of %zu frames arrived more than 2 s late (%zu "

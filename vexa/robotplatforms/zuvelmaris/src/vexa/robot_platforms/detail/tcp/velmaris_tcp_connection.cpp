@@ -41,7 +41,7 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       expiryTimer_(ioContext()),
       expiryArmed_(false),
       heldCount_(0),
-      everHeld_(false),
+      holdingNow_(false),
       answeredLate_(false),
       probing_(false),
       probeStart_(0),
@@ -235,6 +235,18 @@ Clock::duration VelmarisTcpConnection::slowestAnswer_() const {
 }
 
 bool VelmarisTcpConnection::holding_(Clock::time_point now) {
+    const bool holding = mustHold_(now);
+    if (holding && !holdingNow_ && holds_.size() < kMaxRecordedHolds) {
+        holds_.push_back({now, Clock::time_point::max()});
+    } else if (!holding && holdingNow_ && !holds_.empty() &&
+               holds_.back().ended == Clock::time_point::max()) {
+        holds_.back().ended = now;
+    }
+    holdingNow_ = holding;
+    return holding;
+}
+
+bool VelmarisTcpConnection::mustHold_(Clock::time_point now) const {
     if (!probing_) {
         return false;
     }
@@ -245,16 +257,18 @@ bool VelmarisTcpConnection::holding_(Clock::time_point now) {
                      std::max<Clock::duration>(kProbeSilenceBeforeHolding, 2 * slowestAnswer_())) {
         return false;
     }
-    if (!everHeld_) {
-        firstHeldAt_ = now;
-        everHeld_ = true;
-    }
     return true;
 }
 
-VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::firstHeldAt() {
+VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::firstHeldSince(
+    Clock::time_point since) {
     boost::lock_guard<boost::mutex> lock(mutex_);
-    return firstHeldAt_;
+    for (const HoldSpell& spell : holds_) {
+        if (spell.ended > since) {
+            return std::max(spell.began, since);
+        }
+    }
+    return Clock::time_point();
 }
 
 // The controller reads the stream in order: an answer to a frame shows every earlier frame read.

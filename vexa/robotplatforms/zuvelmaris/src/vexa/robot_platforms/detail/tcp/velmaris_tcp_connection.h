@@ -117,9 +117,10 @@ public:
     // connecting.
     void setMaxReplyValues(std::size_t values) { handler().setMaxReplyValues(values); }
 
-    // When new requests first had to wait on this connection; the clock's epoch while they never
-    // have. Lets tests tell the frames written before the hold from those written after.
-    Clock::time_point firstHeldAt();
+    // When new requests first had to wait on this connection at or after `since` (`since` itself
+    // when they were waiting then); the clock's epoch when they have not. Lets tests tell the
+    // frames written before a hold from those written after, whatever held earlier.
+    Clock::time_point firstHeldSince(Clock::time_point since);
 
     // Entry points of the frame reader, on the worker thread.
     void onConnected();
@@ -169,7 +170,9 @@ private:
     void probe_(Clock::time_point now, std::vector<Outgoing>& frames);
     // Connection mutex held, after review_. Whether new requests wait; `now` is the caller's
     // clock reading.
+    // Whether new requests wait now; notes the spells of waiting for firstHeldSince.
     bool holding_(Clock::time_point now);
+    bool mustHold_(Clock::time_point now) const;
     // Connection mutex held. The longest of the latest answer times (zero before any).
     Clock::duration slowestAnswer_() const;
     // Connection mutex held. Records the frame as handed and says what to write.
@@ -205,8 +208,15 @@ private:
     // Ids of the held requests in the order they came; ids no longer held are skipped.
     std::deque<std::uint32_t> heldOrder_;
     std::size_t heldCount_;
-    Clock::time_point firstHeldAt_;
-    bool everHeld_;
+    // The spells during which new requests waited, the first kMaxRecordedHolds of them; one that
+    // lasts has no end yet (the clock's maximum).
+    struct HoldSpell {
+        Clock::time_point began;
+        Clock::time_point ended;
+    };
+    static constexpr std::size_t kMaxRecordedHolds = 1024;
+    std::vector<HoldSpell> holds_;
+    bool holdingNow_;
     // When a caller's request was last answered after its deadline; the connection is wary for
     // kWaryPeriod after it.
     bool answeredLate_;
