@@ -45,20 +45,24 @@ auto await_call(const boost::shared_ptr<VelmarisTcpClient>& client, int timeoutM
 // bytes a second; the kit notices about a second after the first frame went unanswered. Only what
 // it had written by then may arrive late; nothing called afterwards does. Large requests get a
 // second, as writing one takes longer than 200 ms under a sanitizer, and the caller's time-out
-// counts from the call's start.
+// counts from the call's start. The slow reader is given longer: a connection that lets requests
+// through on the answer to an old query falls behind it only after several seconds.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
         const char* name;
         std::size_t payloadBytes;
         milliseconds timeout;
         bool slowReader;
+        milliseconds stall;
     };
     const std::vector<Row> rows = {
-        {"100-byte requests, controller stops reading", 0, milliseconds(200), false},
-        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true},
-        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false},
+        {"100-byte requests, controller stops reading", 0, milliseconds(200), false,
+         milliseconds(5000)},
+        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true,
+         milliseconds(10000)},
+        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false,
+         milliseconds(5000)},
     };
-    const milliseconds kStall(5000);
     for (const Row& row : rows) {
         vexa::test::sim::ControllerSim sim;
         const unsigned short port = sim.start();
@@ -76,9 +80,9 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         if (row.slowReader) {
             sim.setReadRate(500);
         } else {
-            sim.stallReading(kStall);
+            sim.stallReading(row.stall);
         }
-        std::this_thread::sleep_until(stalledAt + kStall);
+        std::this_thread::sleep_until(stalledAt + row.stall);
         sim.setReadRate(0);
         callers.stop();
         // Answered only once the controller has read everything written before it.

@@ -45,7 +45,9 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       answeredLate_(false),
       probing_(false),
       probeStart_(0),
-      probeEnd_(0) {
+      probeEnd_(0),
+      handed_(0),
+      roundStart_(0) {
     setUnsentLimit(kUnsentLimit);
 }
 
@@ -146,7 +148,7 @@ VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& cont
                                                              std::string frame, bool probe) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
     unread_.push_back(
-        Unread{context.requestId, context.request, now, context.deadline, begun, probe});
+        Unread{context.requestId, context.request, now, context.deadline, begun, probe, handed_++});
     return Outgoing{std::move(frame), context.request,  context.requestId,
                     context.wanted,   context.deadline, begun};
 }
@@ -169,9 +171,13 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
     bool gaveUp = false;
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end();) {
         if (it->deadline > now) {
+            // A query asked after an overdue frame already tells whether the controller read it.
+            overdue = overdue && !it->probe;
             ++it;
         } else if (it->probe) {
-            gaveUp = true;  // the round's own time-out: its answer is no longer waited for
+            // The round's own time-out: its answer is no longer waited for. A query left over
+            // from a round already answered is merely forgotten.
+            gaveUp = gaveUp || (probing_ && it->sequence >= roundStart_);
             it = unread_.erase(it);
         } else if (!*it->begun) {
             it = unread_.erase(it);  // dropped by the transport, so nothing the controller owes
@@ -180,7 +186,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
             ++it;
         }
     }
-    if (gaveUp && probing_) {
+    if (gaveUp) {
         probing_ = false;
         probeStart_ = probeEnd_;  // perhaps these are the commands it ignores
     }
@@ -195,6 +201,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
 
 void VelmarisTcpConnection::probe_(Clock::time_point now, std::vector<Outgoing>& frames) {
     std::size_t asked = 0;
+    roundStart_ = handed_;
     for (std::size_t step = 0; step < kProbeCommands.size() && asked < kProbesPerRound; ++step) {
         const std::size_t index = (probeStart_ + step) % kProbeCommands.size();
         const char* const command = kProbeCommands[index];
@@ -287,10 +294,10 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
                 answeredLate_ = true;
                 lastLateAnswerAt_ = now;
             }
-            for (std::deque<Unread>::iterator read = unread_.begin(); read != it + 1; ++read) {
-                if (read->probe) {
-                    probing_ = false;
-                }
+            // Only the current round, or anything written after it, shows that the controller
+            // has read what was written while it was out.
+            if (it->sequence >= roundStart_) {
+                probing_ = false;
             }
             unread_.erase(unread_.begin(), it + 1);
             return;
