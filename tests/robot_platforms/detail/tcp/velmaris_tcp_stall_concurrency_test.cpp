@@ -316,6 +316,86 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
     }
 }
 
+// A controller that answers everything a second late and never answers one command, repeated back
+// to back with 300 ms time-outs. Before any answer time is known the connection holds half a
+// second into its first round of queries, so a call made then is written only with the round's
+// answer and misses a 1.25 s time-out, though the controller answered it a second after reading
+// it. That answer shows no controller falling behind: the calls made afterwards, each as a round
+// of queries goes out, are written at once and answered well within 1.5 s.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACallTheHoldMadeLateHoldsNoCallAfterIt) {
+    const milliseconds kAnswerDelay(1000);
+    vexa::test::sim::ControllerSim sim;
+    sim.setDefaultBehaviour(vexa::test::sim::Behaviour::normal().after(kAnswerDelay));
+    sim.setBehaviour("getpose", vexa::test::sim::Behaviour::silence());
+    const unsigned short port = sim.start();
+    const auto client = boost::make_shared<VelmarisTcpClient>();
+    await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
+                                   std::string("127.0.0.1"), static_cast<int>(port));
+    const auto queriesReceived = [&sim] {
+        std::size_t count = 0;
+        for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+            count += sim.requests(command).size();
+        }
+        return count;
+    };
+    std::atomic<bool> done(false);
+    std::thread ignoring([&] {
+        while (!done) {
+            try {
+                await_call<core::Pose>(client, 300, &VelmarisAsyncClient::asyncGetPose);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    struct Finish {
+        std::atomic<bool>& done;
+        std::thread& ignoring;
+        ~Finish() {
+            done = true;
+            ignoring.join();
+        }
+    } finish{done, ignoring};
+
+    const Clock::time_point start = Clock::now();
+    Clock::time_point heldAt;
+    while ((heldAt = client->connection()->firstHeldSince(start)) == Clock::time_point() &&
+           Clock::now() < start + milliseconds(10000)) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_NE(heldAt, Clock::time_point()) << "the connection never held";
+    bool heldCallLate = false;
+    try {
+        await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+            client, 1250, &VelmarisAsyncClient::asyncGetMapKinds);
+    } catch (const ConnectionTimeOutException&) {
+        heldCallLate = true;
+    }
+    ASSERT_TRUE(heldCallLate) << "a call made as the connection began to hold was answered in time";
+
+    int failed = 0;
+    std::string firstFailure;
+    const int kCalls = 4;
+    for (int i = 0; i < kCalls; ++i) {
+        const std::size_t queries = queriesReceived();
+        const Clock::time_point waitEnd = Clock::now() + milliseconds(10000);
+        while (queriesReceived() == queries && Clock::now() < waitEnd) {
+            std::this_thread::sleep_for(milliseconds(2));
+        }
+        ASSERT_GT(queriesReceived(), queries) << "no round of queries went out";
+        try {
+            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                client, 1500, &VelmarisAsyncClient::asyncGetMapKinds);
+        } catch (const std::exception& e) {
+            if (failed++ == 0) {
+                firstFailure = e.what();
+            }
+        }
+    }
+    std::printf("after the call the hold made late: %d of %d calls failed\n", failed, kCalls);
+    EXPECT_EQ(failed, 0) << firstFailure;
+    client->close();
+}
+
 // Callers with generous time-outs share the connection with callers that keep timing out against
 // a slow controller: every patient call succeeds with the answer to its own request.
 TEST_F(VelmarisTcpStallConcurrencyTest, PatientCallersGetTheirOwnAnswersWhileOthersTimeOut) {

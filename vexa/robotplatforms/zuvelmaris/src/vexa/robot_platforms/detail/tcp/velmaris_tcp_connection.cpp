@@ -107,6 +107,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         context.wanted = std::make_shared<bool>(true);
         Context& stored = pending_.emplace(id, std::move(context)).first->second;
         const Clock::time_point now = Clock::now();
+        stored.calledAt = now;
         // A request whose caller has given up already is left to the expiry, unwritten.
         if (state_ == kConnected && now < stored.deadline) {
             review_(now, frames);
@@ -147,8 +148,10 @@ VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& cont
                                                              Clock::time_point now,
                                                              std::string frame, bool probe) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
-    unread_.push_back(
-        Unread{context.requestId, context.request, now, context.deadline, begun, probe, handed_++});
+    const Clock::time_point since =
+        context.calledAt == Clock::time_point() ? now : context.calledAt;
+    unread_.push_back(Unread{context.requestId, context.request, now, context.deadline, begun,
+                             probe, handed_++, context.deadline - since});
     return Outgoing{std::move(frame), context.request,  context.requestId,
                     context.wanted,   context.deadline, begun};
 }
@@ -283,14 +286,15 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end(); ++it) {
         if (it->requestId == requestId) {
             // Answers after the deadline say how slowly it read while callers gave up, not how
-            // long a reading controller takes.
+            // long a reading controller takes. Only one that took longer than its caller's whole
+            // time-out from the writing shows a controller falling behind.
             if (it->probe) {
             } else if (now <= it->deadline) {
                 answerTimes_.push_back(now - it->handedAt);
                 if (answerTimes_.size() > kAnswerTimesKept) {
                     answerTimes_.pop_front();
                 }
-            } else {
+            } else if (now - it->handedAt > it->allowed) {
                 answeredLate_ = true;
                 lastLateAnswerAt_ = now;
             }

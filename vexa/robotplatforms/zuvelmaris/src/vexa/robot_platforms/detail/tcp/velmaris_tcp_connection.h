@@ -28,10 +28,12 @@
 // in the socket; the first such answer releases those whose callers still wait, and the others
 // fail at their callers' deadlines without ever being written.
 // A round still unanswered after kProbeTimeout is given up and, while a written request is still
-// overdue, the next round asks the next commands of the list. After an answer that came when its
-// caller had given up, the connection stays wary for kWaryPeriod: requests wait as soon as the
-// round is out, so a controller that reads too slowly to keep up is never handed more than it
-// reads within a caller's time-out.
+// overdue, the next round asks the next commands of the list. After an answer that came later than
+// its caller's whole time-out after the frame was written, the connection stays wary for
+// kWaryPeriod: requests wait as soon as the round is out, so a controller that reads too slowly to
+// keep up is never handed more than it reads within a caller's time-out. A request that waited
+// here and was answered within its time-out of being written shows no such controller, though its
+// caller may have given up.
 #pragma once
 
 #include <array>
@@ -94,6 +96,9 @@ public:
         std::shared_ptr<const void> wanted;
         // Waits for the controller to read again, not yet handed to the socket.
         bool held = false;
+        // When its caller called; a held request's frame is written later than that. Unset for
+        // the connection's own queries.
+        Clock::time_point calledAt{};
     };
 
     // Seeds the runtime's random generator from the steady clock and draws the first request id
@@ -152,6 +157,8 @@ private:
         bool probe;
         // Counts the frames handed on this connection, from 0.
         std::uint64_t sequence;
+        // The caller's whole time-out: the time the controller is given from the frame's writing.
+        Clock::duration allowed;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
