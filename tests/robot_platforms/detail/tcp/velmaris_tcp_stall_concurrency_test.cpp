@@ -45,20 +45,24 @@ auto await_call(const boost::shared_ptr<VelmarisTcpClient>& client, int timeoutM
 // bytes a second; the kit notices about a second after the first frame went unanswered. Only what
 // it had written by then may arrive late; nothing called afterwards does. Large requests get a
 // second, as writing one takes longer than 200 ms under a sanitizer, and the caller's time-out
-// counts from the call's start.
+// counts from the call's start. The slow reader is given longer: a connection that lets requests
+// through on the answer to an old query falls behind it only after several seconds.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
         const char* name;
         std::size_t payloadBytes;
         milliseconds timeout;
         bool slowReader;
+        milliseconds stall;
     };
     const std::vector<Row> rows = {
-        {"100-byte requests, controller stops reading", 0, milliseconds(200), false},
-        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true},
-        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false},
+        {"100-byte requests, controller stops reading", 0, milliseconds(200), false,
+         milliseconds(5000)},
+        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true,
+         milliseconds(10000)},
+        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false,
+         milliseconds(5000)},
     };
-    const milliseconds kStall(5000);
     for (const Row& row : rows) {
         vexa::test::sim::ControllerSim sim;
         const unsigned short port = sim.start();
@@ -76,9 +80,9 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         if (row.slowReader) {
             sim.setReadRate(500);
         } else {
-            sim.stallReading(kStall);
+            sim.stallReading(row.stall);
         }
-        std::this_thread::sleep_until(stalledAt + kStall);
+        std::this_thread::sleep_until(stalledAt + row.stall);
         sim.setReadRate(0);
         callers.stop();
         // Answered only once the controller has read everything written before it.
@@ -310,6 +314,86 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
         EXPECT_GE(outcome.calls, 6) << name;
         EXPECT_EQ(outcome.failed, 0) << name << ": " << outcome.firstFailure;
     }
+}
+
+// A controller that answers everything a second late and never answers one command, repeated back
+// to back with 300 ms time-outs. Before any answer time is known the connection holds half a
+// second into its first round of queries, so a call made then is written only with the round's
+// answer and misses a 1.25 s time-out, though the controller answered it a second after reading
+// it. That answer shows no controller falling behind: the calls made afterwards, each as a round
+// of queries goes out, are written at once and answered well within 1.5 s.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACallTheHoldMadeLateHoldsNoCallAfterIt) {
+    const milliseconds kAnswerDelay(1000);
+    vexa::test::sim::ControllerSim sim;
+    sim.setDefaultBehaviour(vexa::test::sim::Behaviour::normal().after(kAnswerDelay));
+    sim.setBehaviour("getpose", vexa::test::sim::Behaviour::silence());
+    const unsigned short port = sim.start();
+    const auto client = boost::make_shared<VelmarisTcpClient>();
+    await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
+                                   std::string("127.0.0.1"), static_cast<int>(port));
+    const auto queriesReceived = [&sim] {
+        std::size_t count = 0;
+        for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+            count += sim.requests(command).size();
+        }
+        return count;
+    };
+    std::atomic<bool> done(false);
+    std::thread ignoring([&] {
+        while (!done) {
+            try {
+                await_call<core::Pose>(client, 300, &VelmarisAsyncClient::asyncGetPose);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    struct Finish {
+        std::atomic<bool>& done;
+        std::thread& ignoring;
+        ~Finish() {
+            done = true;
+            ignoring.join();
+        }
+    } finish{done, ignoring};
+
+    const Clock::time_point start = Clock::now();
+    Clock::time_point heldAt;
+    while ((heldAt = client->connection()->firstHeldSince(start)) == Clock::time_point() &&
+           Clock::now() < start + milliseconds(10000)) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_NE(heldAt, Clock::time_point()) << "the connection never held";
+    bool heldCallLate = false;
+    try {
+        await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+            client, 1250, &VelmarisAsyncClient::asyncGetMapKinds);
+    } catch (const ConnectionTimeOutException&) {
+        heldCallLate = true;
+    }
+    ASSERT_TRUE(heldCallLate) << "a call made as the connection began to hold was answered in time";
+
+    int failed = 0;
+    std::string firstFailure;
+    const int kCalls = 4;
+    for (int i = 0; i < kCalls; ++i) {
+        const std::size_t queries = queriesReceived();
+        const Clock::time_point waitEnd = Clock::now() + milliseconds(10000);
+        while (queriesReceived() == queries && Clock::now() < waitEnd) {
+            std::this_thread::sleep_for(milliseconds(2));
+        }
+        ASSERT_GT(queriesReceived(), queries) << "no round of queries went out";
+        try {
+            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                client, 1500, &VelmarisAsyncClient::asyncGetMapKinds);
+        } catch (const std::exception& e) {
+            if (failed++ == 0) {
+                firstFailure = e.what();
+            }
+        }
+    }
+    std::printf("after the call the hold made late: %d of %d calls failed\n", failed, kCalls);
+    EXPECT_EQ(failed, 0) << firstFailure;
+    client->close();
 }
 
 // Callers with generous time-outs share the connection with callers that keep timing out against

@@ -45,7 +45,9 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       answeredLate_(false),
       probing_(false),
       probeStart_(0),
-      probeEnd_(0) {
+      probeEnd_(0),
+      handed_(0),
+      roundStart_(0) {
     setUnsentLimit(kUnsentLimit);
 }
 
@@ -105,6 +107,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         context.wanted = std::make_shared<bool>(true);
         Context& stored = pending_.emplace(id, std::move(context)).first->second;
         const Clock::time_point now = Clock::now();
+        stored.calledAt = now;
         // A request whose caller has given up already is left to the expiry, unwritten.
         if (state_ == kConnected && now < stored.deadline) {
             review_(now, frames);
@@ -145,8 +148,10 @@ VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& cont
                                                              Clock::time_point now,
                                                              std::string frame, bool probe) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
-    unread_.push_back(
-        Unread{context.requestId, context.request, now, context.deadline, begun, probe});
+    const Clock::time_point since =
+        context.calledAt == Clock::time_point() ? now : context.calledAt;
+    unread_.push_back(Unread{context.requestId, context.request, now, context.deadline, begun,
+                             probe, handed_++, context.deadline - since});
     return Outgoing{std::move(frame), context.request,  context.requestId,
                     context.wanted,   context.deadline, begun};
 }
@@ -169,9 +174,13 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
     bool gaveUp = false;
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end();) {
         if (it->deadline > now) {
+            // A query asked after an overdue frame already tells whether the controller read it.
+            overdue = overdue && !it->probe;
             ++it;
         } else if (it->probe) {
-            gaveUp = true;  // the round's own time-out: its answer is no longer waited for
+            // The round's own time-out: its answer is no longer waited for. A query left over
+            // from a round already answered is merely forgotten.
+            gaveUp = gaveUp || (probing_ && it->sequence >= roundStart_);
             it = unread_.erase(it);
         } else if (!*it->begun) {
             it = unread_.erase(it);  // dropped by the transport, so nothing the controller owes
@@ -180,7 +189,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
             ++it;
         }
     }
-    if (gaveUp && probing_) {
+    if (gaveUp) {
         probing_ = false;
         probeStart_ = probeEnd_;  // perhaps these are the commands it ignores
     }
@@ -195,6 +204,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
 
 void VelmarisTcpConnection::probe_(Clock::time_point now, std::vector<Outgoing>& frames) {
     std::size_t asked = 0;
+    roundStart_ = handed_;
     for (std::size_t step = 0; step < kProbeCommands.size() && asked < kProbesPerRound; ++step) {
         const std::size_t index = (probeStart_ + step) % kProbeCommands.size();
         const char* const command = kProbeCommands[index];
@@ -276,21 +286,22 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
     for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end(); ++it) {
         if (it->requestId == requestId) {
             // Answers after the deadline say how slowly it read while callers gave up, not how
-            // long a reading controller takes.
+            // long a reading controller takes. Only one that took longer than its caller's whole
+            // time-out from the writing shows a controller falling behind.
             if (it->probe) {
             } else if (now <= it->deadline) {
                 answerTimes_.push_back(now - it->handedAt);
                 if (answerTimes_.size() > kAnswerTimesKept) {
                     answerTimes_.pop_front();
                 }
-            } else {
+            } else if (now - it->handedAt > it->allowed) {
                 answeredLate_ = true;
                 lastLateAnswerAt_ = now;
             }
-            for (std::deque<Unread>::iterator read = unread_.begin(); read != it + 1; ++read) {
-                if (read->probe) {
-                    probing_ = false;
-                }
+            // Only the current round, or anything written after it, shows that the controller
+            // has read what was written while it was out.
+            if (it->sequence >= roundStart_) {
+                probing_ = false;
             }
             unread_.erase(unread_.begin(), it + 1);
             return;

@@ -17,17 +17,23 @@
 // is no such evidence: a controller may ignore a command it does not know. So the connection then
 // asks for itself: it writes a round of read-only queries that move nothing (kProbeCommands, each
 // answered by every controller; two at a time, none of a command an overdue request carries, as
-// a controller may ignore one of them too), never more than one round unanswered. The controller
-// reads the stream in order, so an answer to any of them, or to anything written after them, shows
-// that it reads. Only while the round goes unanswered for longer than the controller's own recent
-// answers took (twice the slowest of the last few, and at least kProbeSilenceBeforeHolding) do new
-// requests wait here instead of in the socket; the first such answer releases those whose callers
-// still wait, and the others fail at their callers' deadlines without ever being written.
+// a controller may ignore one of them too), never more than one round unanswered, and none for a
+// frame that an unanswered query already follows. The controller reads the stream in order, so an
+// answer to any query of the latest round, or to anything written after them, shows that it has
+// read all that was written before it. An answer to an earlier round's query shows no such thing:
+// a controller that reads slowly answers each round long after the next one was asked, and
+// releasing requests on that answer would write them behind an ever longer backlog. Only while the
+// round goes unanswered for longer than the controller's own recent answers took (twice the slowest
+// of the last few, and at least kProbeSilenceBeforeHolding) do new requests wait here instead of
+// in the socket; the first such answer releases those whose callers still wait, and the others
+// fail at their callers' deadlines without ever being written.
 // A round still unanswered after kProbeTimeout is given up and, while a written request is still
-// overdue, the next round asks the next commands of the list. After an answer that came when its
-// caller had given up, the connection stays wary for kWaryPeriod: requests wait as soon as the
-// round is out, so a controller that reads too slowly to keep up is never handed more than it
-// reads within a caller's time-out.
+// overdue, the next round asks the next commands of the list. After an answer that came later than
+// its caller's whole time-out after the frame was written, the connection stays wary for
+// kWaryPeriod: requests wait as soon as the round is out, so a controller that reads too slowly to
+// keep up is never handed more than it reads within a caller's time-out. A request that waited
+// here and was answered within its time-out of being written shows no such controller, though its
+// caller may have given up.
 #pragma once
 
 #include <array>
@@ -90,6 +96,9 @@ public:
         std::shared_ptr<const void> wanted;
         // Waits for the controller to read again, not yet handed to the socket.
         bool held = false;
+        // When its caller called; a held request's frame is written later than that. Unset for
+        // the connection's own queries.
+        Clock::time_point calledAt{};
     };
 
     // Seeds the runtime's random generator from the steady clock and draws the first request id
@@ -146,6 +155,10 @@ private:
         std::shared_ptr<std::atomic<bool>> begun;
         // The connection's own query, not a caller's request.
         bool probe;
+        // Counts the frames handed on this connection, from 0.
+        std::uint64_t sequence;
+        // The caller's whole time-out: the time the controller is given from the frame's writing.
+        Clock::duration allowed;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
@@ -229,6 +242,9 @@ private:
     // up moves the start there.
     std::size_t probeStart_;
     std::size_t probeEnd_;
+    // How many frames have been handed; the sequence number of the latest round's first query.
+    std::uint64_t handed_;
+    std::uint64_t roundStart_;
     // The latest answer times of callers' requests answered before their deadlines, oldest first.
     std::deque<Clock::duration> answerTimes_;
 };
