@@ -41,6 +41,34 @@ auto await_call(const boost::shared_ptr<VelmarisTcpClient>& client, int timeoutM
         timeoutMs, boost::bind(operation, client, args..., boost::placeholders::_1));
 }
 
+boost::shared_ptr<VelmarisTcpClient> connected_client(unsigned short port) {
+    const auto client = boost::make_shared<VelmarisTcpClient>();
+    await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
+                                   std::string("127.0.0.1"), static_cast<int>(port));
+    return client;
+}
+
+// The connection's own queries that the controller has received.
+std::size_t queries_received(const vexa::test::sim::ControllerSim& sim) {
+    std::size_t count = 0;
+    for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+        count += sim.requests(command).size();
+    }
+    return count;
+}
+
+// Runs `row(r)` for every r below `rows` side by side, each on a thread of its own.
+template <class RunRow>
+void run_side_by_side(std::size_t rows, RunRow row) {
+    std::vector<std::thread> threads;
+    for (std::size_t r = 0; r < rows; ++r) {
+        threads.emplace_back([&row, r] { row(r); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
 // bytes a second; the kit notices about a second after the first frame went unanswered. Only what
 // it had written by then may arrive late; nothing called afterwards does. Large requests get a
@@ -65,10 +93,7 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
     };
     for (const Row& row : rows) {
         vexa::test::sim::ControllerSim sim;
-        const unsigned short port = sim.start();
-        const auto client = boost::make_shared<VelmarisTcpClient>();
-        await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
-                                       std::string("127.0.0.1"), static_cast<int>(port));
+        const auto client = connected_client(sim.start());
         CallerLoad load;
         load.payloadBytes = row.payloadBytes;
         load.timeout = row.timeout;
@@ -139,60 +164,50 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
     };
     const milliseconds kRun(8000);
     std::vector<Outcome> outcomes(rows.size());
-    std::vector<std::thread> threads;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        threads.emplace_back([&, r] {
-            const Row& row = rows[r];
-            Outcome& outcome = outcomes[r];
-            vexa::test::sim::ControllerSim sim;
-            sim.setBehaviour("getlocalizationquality", vexa::test::sim::Behaviour::silence());
-            const unsigned short port = sim.start();
-            const auto client = boost::make_shared<VelmarisTcpClient>();
-            try {
-                await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
-                                               std::string("127.0.0.1"), static_cast<int>(port));
-            } catch (const std::exception& e) {
-                outcome.firstFailure = std::string("connect: ") + e.what();
-                return;
-            }
-            const Clock::time_point end = Clock::now() + kRun;
-            std::thread ignoring([&] {
-                while (Clock::now() < end) {
-                    ++outcome.ignoredCalls;
-                    try {
-                        await_call<int>(client, static_cast<int>(row.ignoredPeriod.count()),
-                                        &VelmarisAsyncClient::asyncGetLocalizationQuality);
-                        ++outcome.ignoredOtherwise;
-                    } catch (const ConnectionTimeOutException&) {
-                    } catch (const std::exception&) {
-                        ++outcome.ignoredOtherwise;
-                    }
-                }
-            });
-            for (Clock::time_point next = Clock::now(); next < end; next += row.callPeriod) {
-                std::this_thread::sleep_until(next);
-                ++outcome.calls;
+    run_side_by_side(rows.size(), [&](std::size_t r) {
+        const Row& row = rows[r];
+        Outcome& outcome = outcomes[r];
+        vexa::test::sim::ControllerSim sim;
+        sim.setBehaviour("getlocalizationquality", vexa::test::sim::Behaviour::silence());
+        boost::shared_ptr<VelmarisTcpClient> client;
+        try {
+            client = connected_client(sim.start());
+        } catch (const std::exception& e) {
+            outcome.firstFailure = std::string("connect: ") + e.what();
+            return;
+        }
+        const Clock::time_point end = Clock::now() + kRun;
+        std::thread ignoring([&] {
+            while (Clock::now() < end) {
+                ++outcome.ignoredCalls;
                 try {
-                    await_call<core::Pose>(client, static_cast<int>(row.callTimeout.count()),
-                                           &VelmarisAsyncClient::asyncGetPose);
-                    ++outcome.answered;
-                } catch (const std::exception& e) {
-                    if (outcome.firstFailure.empty()) {
-                        outcome.firstFailure = e.what();
-                    }
+                    await_call<int>(client, static_cast<int>(row.ignoredPeriod.count()),
+                                    &VelmarisAsyncClient::asyncGetLocalizationQuality);
+                    ++outcome.ignoredOtherwise;
+                } catch (const ConnectionTimeOutException&) {
+                } catch (const std::exception&) {
+                    ++outcome.ignoredOtherwise;
                 }
             }
-            ignoring.join();
-            outcome.received = sim.requests("getpose").size();
-            for (const char* command : VelmarisTcpConnection::kProbeCommands) {
-                outcome.probes += sim.requests(command).size();
-            }
-            client->close();
         });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+        for (Clock::time_point next = Clock::now(); next < end; next += row.callPeriod) {
+            std::this_thread::sleep_until(next);
+            ++outcome.calls;
+            try {
+                await_call<core::Pose>(client, static_cast<int>(row.callTimeout.count()),
+                                       &VelmarisAsyncClient::asyncGetPose);
+                ++outcome.answered;
+            } catch (const std::exception& e) {
+                if (outcome.firstFailure.empty()) {
+                    outcome.firstFailure = e.what();
+                }
+            }
+        }
+        ignoring.join();
+        outcome.received = sim.requests("getpose").size();
+        outcome.probes = queries_received(sim);
+        client->close();
+    });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
         const Outcome& outcome = outcomes[r];
@@ -243,63 +258,55 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
     const milliseconds kIgnoredTimeout(300);
     const milliseconds kCallPeriod(1000);
     std::vector<Outcome> outcomes(rows.size());
-    std::vector<std::thread> threads;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        threads.emplace_back([&, r] {
-            const Row& row = rows[r];
-            Outcome& outcome = outcomes[r];
-            vexa::test::sim::ControllerSim sim;
-            if (row.late) {
-                sim.setDefaultBehaviour(vexa::test::sim::Behaviour::normal().after(
-                    milliseconds(300), milliseconds(900)));
-            }
-            for (const std::string& ignored : row.ignored) {
-                sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
-            }
-            const unsigned short port = sim.start();
-            const auto client = boost::make_shared<VelmarisTcpClient>();
-            try {
-                await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
-                                               std::string("127.0.0.1"), static_cast<int>(port));
-            } catch (const std::exception& e) {
-                outcome.firstFailure = std::string("connect: ") + e.what();
-                outcome.failed = 1;
-                return;
-            }
-            const Clock::time_point end = Clock::now() + kRun;
-            std::thread ignoring([&] {
-                while (Clock::now() < end) {
-                    try {
-                        await_call<core::Pose>(client, static_cast<int>(kIgnoredTimeout.count()),
-                                               &VelmarisAsyncClient::asyncGetPose);
-                    } catch (const std::exception&) {
-                    }
-                }
-            });
-            // Half a period behind the ignored calls, so that no call is made as one of them
-            // expires and overtakes the connection's query.
-            for (Clock::time_point next = Clock::now() + kCallPeriod / 2; next < end;
-                 next += kCallPeriod) {
-                std::this_thread::sleep_until(next);
-                ++outcome.calls;
+    run_side_by_side(rows.size(), [&](std::size_t r) {
+        const Row& row = rows[r];
+        Outcome& outcome = outcomes[r];
+        vexa::test::sim::ControllerSim sim;
+        if (row.late) {
+            sim.setDefaultBehaviour(
+                vexa::test::sim::Behaviour::normal().after(milliseconds(300), milliseconds(900)));
+        }
+        for (const std::string& ignored : row.ignored) {
+            sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
+        }
+        boost::shared_ptr<VelmarisTcpClient> client;
+        try {
+            client = connected_client(sim.start());
+        } catch (const std::exception& e) {
+            outcome.firstFailure = std::string("connect: ") + e.what();
+            outcome.failed = 1;
+            return;
+        }
+        const Clock::time_point end = Clock::now() + kRun;
+        std::thread ignoring([&] {
+            while (Clock::now() < end) {
                 try {
-                    await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                        client, static_cast<int>(row.timeout.count()),
-                        &VelmarisAsyncClient::asyncGetMapKinds);
-                } catch (const std::exception& e) {
-                    if (outcome.failed++ == 0) {
-                        outcome.firstFailure = e.what();
-                    }
+                    await_call<core::Pose>(client, static_cast<int>(kIgnoredTimeout.count()),
+                                           &VelmarisAsyncClient::asyncGetPose);
+                } catch (const std::exception&) {
                 }
             }
-            ignoring.join();
-            outcome.received = sim.requests("getmapkinds").size();
-            client->close();
         });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+        // Half a period behind the ignored calls, so that no call is made as one of them
+        // expires and overtakes the connection's query.
+        for (Clock::time_point next = Clock::now() + kCallPeriod / 2; next < end;
+             next += kCallPeriod) {
+            std::this_thread::sleep_until(next);
+            ++outcome.calls;
+            try {
+                await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                    client, static_cast<int>(row.timeout.count()),
+                    &VelmarisAsyncClient::asyncGetMapKinds);
+            } catch (const std::exception& e) {
+                if (outcome.failed++ == 0) {
+                    outcome.firstFailure = e.what();
+                }
+            }
+        }
+        ignoring.join();
+        outcome.received = sim.requests("getmapkinds").size();
+        client->close();
+    });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
         const Outcome& outcome = outcomes[r];
@@ -327,17 +334,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACallTheHoldMadeLateHoldsNoCallAf
     vexa::test::sim::ControllerSim sim;
     sim.setDefaultBehaviour(vexa::test::sim::Behaviour::normal().after(kAnswerDelay));
     sim.setBehaviour("getpose", vexa::test::sim::Behaviour::silence());
-    const unsigned short port = sim.start();
-    const auto client = boost::make_shared<VelmarisTcpClient>();
-    await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
-                                   std::string("127.0.0.1"), static_cast<int>(port));
-    const auto queriesReceived = [&sim] {
-        std::size_t count = 0;
-        for (const char* command : VelmarisTcpConnection::kProbeCommands) {
-            count += sim.requests(command).size();
-        }
-        return count;
-    };
+    const auto client = connected_client(sim.start());
     std::atomic<bool> done(false);
     std::thread ignoring([&] {
         while (!done) {
@@ -376,12 +373,12 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACallTheHoldMadeLateHoldsNoCallAf
     std::string firstFailure;
     const int kCalls = 4;
     for (int i = 0; i < kCalls; ++i) {
-        const std::size_t queries = queriesReceived();
+        const std::size_t queries = queries_received(sim);
         const Clock::time_point waitEnd = Clock::now() + milliseconds(10000);
-        while (queriesReceived() == queries && Clock::now() < waitEnd) {
+        while (queries_received(sim) == queries && Clock::now() < waitEnd) {
             std::this_thread::sleep_for(milliseconds(2));
         }
-        ASSERT_GT(queriesReceived(), queries) << "no round of queries went out";
+        ASSERT_GT(queries_received(sim), queries) << "no round of queries went out";
         try {
             await_call<std::vector<VelmarisAsyncClient::MapKind>>(
                 client, 1500, &VelmarisAsyncClient::asyncGetMapKinds);

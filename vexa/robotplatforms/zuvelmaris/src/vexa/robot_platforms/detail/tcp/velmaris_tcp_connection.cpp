@@ -148,10 +148,8 @@ VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& cont
                                                              Clock::time_point now,
                                                              std::string frame, bool probe) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
-    const Clock::time_point since =
-        context.calledAt == Clock::time_point() ? now : context.calledAt;
-    unread_.push_back(Unread{context.requestId, context.request, now, context.deadline, begun,
-                             probe, handed_++, context.deadline - since});
+    unread_.push_back(Unread{context.requestId, context.request, context.calledAt, now,
+                             context.deadline, begun, probe, handed_++});
     return Outgoing{std::move(frame), context.request,  context.requestId,
                     context.wanted,   context.deadline, begun};
 }
@@ -222,6 +220,7 @@ void VelmarisTcpConnection::probe_(Clock::time_point now, std::vector<Outgoing>&
         // Its answer matters only as an answer; it is read in onResponseReceived like any other.
         probe.callback = [](const boost::system::error_code&, const VelmarisTcpRequest&,
                             const VelmarisTcpResponse&) {};
+        probe.calledAt = now;
         probe.deadline = now + kProbeTimeout;
         probe.wanted = std::make_shared<bool>(true);
         const Context& stored = pending_.emplace(probe.requestId, std::move(probe)).first->second;
@@ -294,7 +293,7 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
                 if (answerTimes_.size() > kAnswerTimesKept) {
                     answerTimes_.pop_front();
                 }
-            } else if (now - it->handedAt > it->allowed) {
+            } else if (now - it->handedAt > it->deadline - it->calledAt) {
                 answeredLate_ = true;
                 lastLateAnswerAt_ = now;
             }

@@ -96,8 +96,8 @@ public:
         std::shared_ptr<const void> wanted;
         // Waits for the controller to read again, not yet handed to the socket.
         bool held = false;
-        // When its caller called; a held request's frame is written later than that. Unset for
-        // the connection's own queries.
+        // When its caller called (a held request's frame is written later), or the connection
+        // asked its own query.
         Clock::time_point calledAt{};
     };
 
@@ -149,6 +149,9 @@ private:
     struct Unread {
         std::uint32_t requestId;
         boost::shared_ptr<VelmarisTcpRequest> request;
+        // Its caller's whole time-out, from calledAt to deadline, is what the controller is given
+        // from handedAt.
+        Clock::time_point calledAt;
         Clock::time_point handedAt;
         Clock::time_point deadline;
         // Set once its first byte went out; a frame still unset at its deadline is never written.
@@ -157,8 +160,6 @@ private:
         bool probe;
         // Counts the frames handed on this connection, from 0.
         std::uint64_t sequence;
-        // The caller's whole time-out: the time the controller is given from the frame's writing.
-        Clock::duration allowed;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
