@@ -62,6 +62,10 @@ private:
     bool openWithModeText_(OpenFileMode mode, FILE* file);
     // Keeps the first refusal's error.
     void noteError_(int error);
+    // Keeps the error and fails every later write, flush and close of this file.
+    void refuse_(int error);
+    // Whether the file refused bytes since open.
+    bool refused_() const;
 
     std::string filename_;
     bool open_ = false;
@@ -69,6 +73,8 @@ private:
     bool writable_ = false;
     int64_t size_ = 0;
     int error_ = 0;
+    // A refusal the C library's error flag does not show (one a test made).
+    bool refusedByFile_ = false;
     FILE* file_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "system/io/file_faults.h"
 #include "system/io/file_stream.h"
 #include "system/io/memory_write_stream.h"
 #include "system/util/log_scope.h"
@@ -115,6 +116,9 @@ std::string write_new_file(const std::string& base, const std::vector<uint8_t>& 
 }
 
 bool resize_part(const std::string& name, uint64_t size) {
+    if (detail::injected_fault(detail::FileOperation::truncate, name) != 0) {
+        return false;
+    }
     boost::system::error_code error;
     fs::resize_file(name, size, error);
     return !error;
@@ -350,7 +354,11 @@ bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
     }
     boost::system::error_code error;
     if (refusal_ == 0) {
-        fs::rename(made, oldest, error);
+        if (const int fault = detail::injected_fault(detail::FileOperation::rename, oldest)) {
+            error.assign(fault, boost::system::system_category());
+        } else {
+            fs::rename(made, oldest, error);
+        }
     }
     if (refusal_ != 0 || error) {
         s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());

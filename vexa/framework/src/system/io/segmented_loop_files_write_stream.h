@@ -66,6 +66,8 @@ public:
     virtual bool flush();
     // The series' stamp, "" before its first part.
     virtual std::string fileNamePrefix() const;
+    // Bytes that write() took and that never reached the disk, since the stream was made.
+    uint64_t droppedBytes() const { return dropped_; }
 
     // Writes what a reading of the series needs before its first byte into a new part; false
     // when the part refused it.
@@ -118,6 +120,7 @@ private:
     bool retryingForRoom_ = false;
     // The system's error of the last refused lead-in, 0 when it was written.
     int refusal_ = 0;
+    uint64_t dropped_ = 0;
 };
 
 }  // namespace vexa::system::io
