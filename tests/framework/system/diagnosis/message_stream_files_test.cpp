@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "system/diagnosis/message_read_stream.h"
 #include "system/diagnosis/message_write_stream.h"
 #include "system/diagnosis/serializer.h"
+#include "system/io/file_faults.h"
 #include "system/io/file_stream.h"
 #include "system/io/memory_read_stream.h"
 #include "system/io/memory_write_stream.h"
@@ -386,6 +392,252 @@ TEST(MessageStreamFilesTest, ALoopRecordingGoesOnAfterADiskThatFilledBeforeItsFi
                 << "reported written and not read back: " << written;
         }
     }
+}
+
+// --- The invariant of loop recordings, swept over every file operation a recording makes. ---
+
+// Loop files that note the size of every write they took, in order.
+class NotedLoopFiles : public io::SegmentedLoopFilesWriteStream {
+public:
+    using SegmentedLoopFilesWriteStream::SegmentedLoopFilesWriteStream;
+    // Every write comes through here, a plain one as one piece.
+    int writeGathered(const io::ByteSpan* pieces, size_t count) override {
+        const int written = SegmentedLoopFilesWriteStream::writeGathered(pieces, count);
+        if (written > 0) {
+            taken.push_back(static_cast<size_t>(written));
+        }
+        return written;
+    }
+    std::vector<size_t> taken;
+};
+
+// The disk the sweep gives a recording: every file operation is counted, and those from
+// `failFrom` until before `failUntil` fail with `error`.
+struct SweptDisk {
+    int operations = 0;
+    int failFrom = 0;
+    int failUntil = 0;
+    int error = 0;
+
+    static SweptDisk& now() {
+        static SweptDisk disk;
+        return disk;
+    }
+    static int fault(io::detail::FileOperation operation, const std::string&) {
+        SweptDisk& disk = now();
+        ++disk.operations;
+        const bool failing = disk.operations >= disk.failFrom && disk.operations < disk.failUntil;
+        // A disk without room still lets a file shrink.
+        const bool shrinksAnyway =
+            operation == io::detail::FileOperation::truncate && disk.error == ENOSPC;
+        return failing && !shrinksAnyway ? disk.error : 0;
+    }
+};
+
+// What a recording reported and what its series holds afterwards.
+struct SweptRecording {
+    // Timestamps of the records reported written, in order, and of those among them that the
+    // loop files reported dropped afterwards.
+    std::vector<uint64_t> reported;
+    std::vector<uint64_t> dropped;
+    // The operation count when the last record was begun.
+    int lastRecordFrom = 0;
+    bool lastRecordWritten = false;
+    bool partlyDropped = false;
+    std::vector<uint64_t> read;
+    std::vector<std::string> leftovers;
+};
+
+// A recording of 60 records on two, then three topics (one record beyond the C library's
+// buffer), flushed every fourth until the last few, split after each into parts of 400 bytes,
+// four parts at most so that it rotates; the record writer is destroyed, then the files closed.
+SweptRecording sweptRecording(const std::string& folder) {
+    const Options options{true, folder, "records", uint64_t(1) << 30, 4, 400};
+    SweptRecording recording;
+    auto loopFiles = boost::make_shared<NotedLoopFiles>(options);
+    if (!loopFiles->open()) {
+        ADD_FAILURE() << "the recording did not open";
+        return recording;
+    }
+    // The record each write holds (0 for none), and the writes reported dropped so far: the
+    // newest ones not dropped before.
+    std::vector<uint64_t> recordOfWrite;
+    std::vector<bool> droppedWrite;
+    uint64_t dropped = 0;
+    const auto settle = [&] {
+        recordOfWrite.resize(loopFiles->taken.size(), 0);
+        droppedWrite.resize(loopFiles->taken.size(), false);
+        uint64_t lost = loopFiles->droppedBytes() - dropped;
+        for (size_t index = loopFiles->taken.size(); lost > 0 && index-- > 0;) {
+            if (droppedWrite[index]) {
+                continue;
+            }
+            if (loopFiles->taken[index] > lost) {
+                break;
+            }
+            lost -= loopFiles->taken[index];
+            droppedWrite[index] = true;
+            if (recordOfWrite[index] != 0) {
+                recording.dropped.push_back(recordOfWrite[index]);
+            }
+        }
+        recording.partlyDropped = recording.partlyDropped || lost > 0;
+        dropped = loopFiles->droppedBytes();
+    };
+    {
+        MessageWriteStream writer(loopFiles);
+        settle();
+        for (uint64_t timestamp = 1; timestamp <= 60; ++timestamp) {
+            const std::string topic = timestamp < 20 || timestamp % 3 != 0 ? "first"
+                                      : timestamp < 45                     ? "second"
+                                                                           : "third";
+            const size_t size = timestamp == 33 ? 6000 : 30 + timestamp % 20;
+            recording.lastRecordFrom = SweptDisk::now().operations;
+            const size_t before = loopFiles->taken.size();
+            const bool written = writeRecord(writer, topic, timestamp, std::string(size, 'v'));
+            settle();
+            if (written && loopFiles->taken.size() > before) {
+                recordOfWrite.back() = timestamp;
+                recording.reported.push_back(timestamp);
+            }
+            recording.lastRecordWritten = written;
+            if (timestamp % 4 == 0 && timestamp < 52) {
+                loopFiles->flush();
+                settle();
+            }
+            loopFiles->markSplit();
+            settle();
+        }
+    }
+    settle();
+    loopFiles->close();
+    settle();
+    io::detail::set_file_fault_hook(nullptr);
+
+    for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
+        const std::string name = entry->path().filename().string();
+        if (name.find(".records.part.") == std::string::npos) {
+            recording.leftovers.push_back(name);
+        }
+    }
+    io::SegmentedLoopFilesReadStream probe(options);
+    if (!probe.getFileList().empty()) {
+        MessageReadStream reader(openOnlySeries(options));
+        recording.read = timestampsRead(reader);
+    }
+    return recording;
+}
+
+// What breaks the invariant in a recording, "" when nothing does: the series must read back
+// one unbroken run of the records reported written, holding every one not reported dropped
+// from its first on, the newest of those among them. (A record reported dropped may still be
+// there: the loop files cannot always tell what a refused disk kept.)
+std::string brokenInvariant(const SweptRecording& recording) {
+    const std::vector<uint64_t>& reported = recording.reported;
+    const std::vector<uint64_t>& read = recording.read;
+    if (recording.partlyDropped) {
+        return "dropped bytes that are not whole writes";
+    }
+    std::vector<uint64_t> kept;
+    std::copy_if(reported.begin(), reported.end(), std::back_inserter(kept), [&](uint64_t t) {
+        return std::find(recording.dropped.begin(), recording.dropped.end(), t) ==
+               recording.dropped.end();
+    });
+    const auto describe = [&](const std::string& what) {
+        std::string text = what + "; read";
+        for (const uint64_t timestamp : read) {
+            text += " " + std::to_string(timestamp);
+        }
+        text += "; kept";
+        for (const uint64_t timestamp : kept) {
+            text += " " + std::to_string(timestamp);
+        }
+        return text;
+    };
+    if (kept.empty()) {
+        return "";
+    }
+    if (read.empty()) {
+        return describe("nothing readable");
+    }
+    const auto first = std::find(reported.begin(), reported.end(), read.front());
+    if (first == reported.end() || reported.end() - first < static_cast<long>(read.size()) ||
+        !std::equal(read.begin(), read.end(), first)) {
+        return describe("not one run of the records reported written");
+    }
+    const auto last = first + static_cast<long>(read.size());
+    for (auto later = last; later != reported.end(); ++later) {
+        if (std::find(kept.begin(), kept.end(), *later) != kept.end()) {
+            return describe("a record reported written is missing at the end");
+        }
+    }
+    if (std::find(first, last, kept.back()) == last) {
+        return describe("the newest record reported written is missing");
+    }
+    return "";
+}
+
+// Every file operation of the recording fails in turn, for each error, and either the disk
+// stays that way or it frees again three operations later: after each run the series reads
+// back, in order, every record reported written from the first one it keeps on, the newest
+// among them; no bytes are dropped unreported, nothing but parts is left in the folder, and a
+// disk that frees again lets the recording go on.
+TEST(MessageStreamFilesTest, EveryFileOperationOfALoopRecordingMayFail) {
+    const vexa::test::TempDir dir("record_loop_sweep");
+    SweptDisk& disk = SweptDisk::now();
+    disk = SweptDisk();
+    io::detail::set_file_fault_hook(&SweptDisk::fault);
+    const SweptRecording clean = sweptRecording(dir.path("clean"));
+    const int operations = disk.operations;
+    ASSERT_EQ(brokenInvariant(clean), "");
+    ASSERT_EQ(clean.reported.size(), 60u);
+    ASSERT_FALSE(clean.read.empty());
+    ASSERT_GT(clean.read.front(), 1u) << "the recording rotates";
+    ASSERT_GT(operations, 40);
+
+    const struct {
+        const char* name;
+        int error;
+    } errors[] = {{"no room", ENOSPC}, {"an I/O error", EIO}, {"a file too large", EFBIG}};
+    int runs = 0;
+    int broken = 0;
+    std::map<std::string, int> kinds;
+    for (const auto& error : errors) {
+        for (const bool frees : {false, true}) {
+            for (int failing = 1; failing <= operations; ++failing) {
+                const std::string folder = dir.path(std::to_string(++runs));
+                disk = SweptDisk{0, failing, frees ? failing + 3 : INT_MAX, error.error};
+                io::detail::set_file_fault_hook(&SweptDisk::fault);
+                const SweptRecording recording = sweptRecording(folder);
+                std::string fault = brokenInvariant(recording);
+                if (fault.empty() && !recording.leftovers.empty()) {
+                    fault = "left in the folder: " + recording.leftovers.front();
+                }
+                if (fault.empty() && frees && error.error == ENOSPC &&
+                    recording.lastRecordFrom >= failing + 3 && !recording.lastRecordWritten) {
+                    fault = "the recording did not go on once the disk had room";
+                }
+                if (!fault.empty()) {
+                    ++kinds[std::string(error.name) + (frees ? ", then room again: " : ": ") +
+                            fault.substr(0, fault.find(';'))];
+                }
+                // The first few in full; the count says the rest.
+                if (!fault.empty() && ++broken <= 10) {
+                    ADD_FAILURE() << error.name << (frees ? ", then room again" : "")
+                                  << ", from file operation " << failing << " of " << operations
+                                  << ": " << fault;
+                }
+                boost::filesystem::remove_all(folder);
+            }
+        }
+    }
+    io::detail::set_file_fault_hook(nullptr);
+    std::string tally;
+    for (const auto& kind : kinds) {
+        tally += "\n" + std::to_string(kind.second) + " x " + kind.first;
+    }
+    EXPECT_EQ(broken, 0) << "of " << runs << " recordings with a fault, over " << operations
+                         << " file operations:" << tally;
 }
 
 }  // namespace vexa::system::diagnosis::message_stream_files_test

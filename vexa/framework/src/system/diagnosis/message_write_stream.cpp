@@ -32,15 +32,15 @@ std::array<uint8_t, detail::kRecordHeaderSize> record_header(uint8_t streamId, u
                                        detail::RecordHeader{length, streamId});
 }
 
-// The record header and the body in one write: a stream that refuses a write takes none of its
-// bytes, and one that goes on after a refusal (loop files waiting for room) must not keep a
-// header without its body.
+// The record header and the body in one write, gathered from where they are: a stream that
+// refuses a write takes none of its bytes, and one that goes on after a refusal (loop files
+// waiting for room) must not keep a header without its body.
 bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
     const auto length = static_cast<uint32_t>(body.size());
     const auto recordHeader = record_header(streamId, length);
-    std::vector<uint8_t> record(recordHeader.begin(), recordHeader.end());
-    record.insert(record.end(), body.buffer(), body.buffer() + length);
-    return stream.write(record.data(), record.size()) == static_cast<int>(record.size());
+    const io::ByteSpan record[] = {{recordHeader.data(), recordHeader.size()},
+                                   {body.buffer(), length}};
+    return stream.writeGathered(record, 2) == static_cast<int>(recordHeader.size() + length);
 }
 
 }  // namespace
@@ -89,7 +89,8 @@ bool MessageWriteStream::resume_data_t::checkValid() const {
 MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> metadataStream,
                                        boost::shared_ptr<io::IStream> messageStream)
     : metadataStream_(std::move(metadataStream)), messageStream_(std::move(messageStream)) {
-    if (!write_header(*metadataStream_)) {
+    headerWritten_ = write_header(*metadataStream_);
+    if (!headerWritten_) {
         s_logger.warn_out("failed to write the record stream header");
     }
     loopFiles_ = boost::dynamic_pointer_cast<io::SegmentedLoopFilesWriteStream>(metadataStream_);
@@ -99,6 +100,7 @@ MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> metadataSt
 }
 
 MessageWriteStream::~MessageWriteStream() {
+    // The loop files keep the lead-in as it stands: their parts still need it.
     if (loopFiles_) {
         loopFiles_->setLeadIn(nullptr);
     }
@@ -118,6 +120,13 @@ bool MessageWriteStream::writeMessage(const std::string& topic, const std::type_
         return false;
     }
     boost::lock_guard<boost::mutex> lock(mutex_);
+    // A header the stream refused goes before anything else, or nothing can be read.
+    if (!headerWritten_) {
+        headerWritten_ = write_header(*metadataStream_);
+        if (!headerWritten_) {
+            return false;
+        }
+    }
     const uint8_t id = ensureTypeStream(topic, type);
     if (id == 0) {
         return false;

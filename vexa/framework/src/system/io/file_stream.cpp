@@ -162,13 +162,18 @@ int FileStream::read(void* buffer, size_t length) {
 }
 
 int FileStream::write(const void* buffer, size_t length) {
+    const ByteSpan piece{buffer, length > INT_MAX ? INT_MAX : length};
+    return writeGathered(&piece, 1);
+}
+
+int FileStream::writeGathered(const ByteSpan* pieces, size_t count) {
     if (!writable_) {
         return -1;
     }
-    if (length > INT_MAX) {
-        length = INT_MAX;
+    const size_t total = gathered_length(pieces, count);
+    if (total == SIZE_MAX) {
+        return -1;
     }
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
     // After a refusal nothing more goes in, so that nothing lands behind a gap.
     if (refused_()) {
         s_logger.warn_out("failed to write to file %s, error %s", filename_.c_str(),
@@ -177,16 +182,27 @@ int FileStream::write(const void* buffer, size_t length) {
     }
     if (const int fault = detail::injected_fault(detail::FileOperation::write, filename_)) {
         // As a disk that runs out inside the write: some of the bytes are taken.
-        fwrite(bytes, 1, length / 2, file_);
+        if (count > 0) {
+            fwrite(pieces[0].data, 1, pieces[0].length / 2, file_);
+        }
         refuse_(fault);
         s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(),
                           static_cast<unsigned>(fault));
         return 0;
     }
+    for (size_t i = 0; i < count; ++i) {
+        if (!writePiece_(static_cast<const unsigned char*>(pieces[i].data), pieces[i].length)) {
+            return 0;
+        }
+    }
+    size_ += static_cast<int64_t>(total);
+    return static_cast<int>(total);
+}
+
+bool FileStream::writePiece_(const unsigned char* bytes, size_t length) {
     size_t done = 0;
     while (done < length) {
-        // Cleared first, so that the error logged is this write's: 0 when the system refused
-        // nothing now and the stream failed earlier.
+        // Cleared first, so that the error logged is this write's.
         errno = 0;
         const size_t chunk = fwrite(bytes + done, 1, length - done, file_);
         const int error = errno;
@@ -196,12 +212,11 @@ int FileStream::write(const void* buffer, size_t length) {
             refuse_(error);
             s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(),
                               static_cast<unsigned>(error));
-            return 0;
+            return false;
         }
         done += chunk;
     }
-    size_ += static_cast<int64_t>(length);
-    return static_cast<int>(length);
+    return true;
 }
 
 uint64_t FileStream::tell() {
