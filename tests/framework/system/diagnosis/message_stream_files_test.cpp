@@ -19,6 +19,7 @@
 #include "message/message.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
+#include "support/peak_memory.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "system/diagnosis/message_read_stream.h"
@@ -411,23 +412,36 @@ public:
     std::vector<size_t> taken;
 };
 
-// The disk the sweep gives a recording: every file operation is counted, and those from
-// `failFrom` until before `failUntil` fail with `error`.
-struct SweptDisk {
-    int operations = 0;
-    int failFrom = 0;
-    int failUntil = 0;
-    int error = 0;
+// While one lives, the file operations of this process are counted, and those from the
+// `failFrom`-th until before the `failUntil`-th fail with `error`, as on a disk that refuses them
+// (one without room still lets a file shrink).
+class FailingDisk {
+public:
+    FailingDisk(int failFrom, int failUntil, int error) {
+        state() = State{0, failFrom, failUntil, error};
+        io::detail::set_file_fault_hook(&fault);
+    }
+    ~FailingDisk() { io::detail::set_file_fault_hook(nullptr); }
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
 
-    static SweptDisk& now() {
-        static SweptDisk disk;
-        return disk;
+    static int operations() { return state().operations; }
+
+private:
+    struct State {
+        int operations;
+        int failFrom;
+        int failUntil;
+        int error;
+    };
+    static State& state() {
+        static State current{};
+        return current;
     }
     static int fault(io::detail::FileOperation operation, const std::string&) {
-        SweptDisk& disk = now();
+        State& disk = state();
         ++disk.operations;
         const bool failing = disk.operations >= disk.failFrom && disk.operations < disk.failUntil;
-        // A disk without room still lets a file shrink.
         const bool shrinksAnyway =
             operation == io::detail::FileOperation::truncate && disk.error == ENOSPC;
         return failing && !shrinksAnyway ? disk.error : 0;
@@ -492,7 +506,7 @@ SweptRecording sweptRecording(const std::string& folder) {
                                       : timestamp < 45                     ? "second"
                                                                            : "third";
             const size_t size = timestamp == 33 ? 6000 : 30 + timestamp % 20;
-            recording.lastRecordFrom = SweptDisk::now().operations;
+            recording.lastRecordFrom = FailingDisk::operations();
             const size_t before = loopFiles->taken.size();
             const bool written = writeRecord(writer, topic, timestamp, std::string(size, 'v'));
             settle();
@@ -512,7 +526,6 @@ SweptRecording sweptRecording(const std::string& folder) {
     settle();
     loopFiles->close();
     settle();
-    io::detail::set_file_fault_hook(nullptr);
 
     for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
         const std::string name = entry->path().filename().string();
@@ -584,15 +597,16 @@ std::string brokenInvariant(const SweptRecording& recording) {
 // disk that frees again lets the recording go on.
 TEST(MessageStreamFilesTest, EveryFileOperationOfALoopRecordingMayFail) {
     const vexa::test::TempDir dir("record_loop_sweep");
-    SweptDisk& disk = SweptDisk::now();
-    disk = SweptDisk();
-    io::detail::set_file_fault_hook(&SweptDisk::fault);
-    const SweptRecording clean = sweptRecording(dir.path("clean"));
-    const int operations = disk.operations;
-    ASSERT_EQ(brokenInvariant(clean), "");
-    ASSERT_EQ(clean.reported.size(), 60u);
-    ASSERT_FALSE(clean.read.empty());
-    ASSERT_GT(clean.read.front(), 1u) << "the recording rotates";
+    int operations = 0;
+    {
+        const FailingDisk counted(0, 0, 0);
+        const SweptRecording clean = sweptRecording(dir.path("clean"));
+        operations = FailingDisk::operations();
+        ASSERT_EQ(brokenInvariant(clean), "");
+        ASSERT_EQ(clean.reported.size(), 60u);
+        ASSERT_FALSE(clean.read.empty());
+        ASSERT_GT(clean.read.front(), 1u) << "the recording rotates";
+    }
     ASSERT_GT(operations, 40);
 
     const struct {
@@ -606,9 +620,11 @@ TEST(MessageStreamFilesTest, EveryFileOperationOfALoopRecordingMayFail) {
         for (const bool frees : {false, true}) {
             for (int failing = 1; failing <= operations; ++failing) {
                 const std::string folder = dir.path(std::to_string(++runs));
-                disk = SweptDisk{0, failing, frees ? failing + 3 : INT_MAX, error.error};
-                io::detail::set_file_fault_hook(&SweptDisk::fault);
-                const SweptRecording recording = sweptRecording(folder);
+                SweptRecording recording;
+                {
+                    const FailingDisk disk(failing, frees ? failing + 3 : INT_MAX, error.error);
+                    recording = sweptRecording(folder);
+                }
                 std::string fault = brokenInvariant(recording);
                 if (fault.empty() && !recording.leftovers.empty()) {
                     fault = "left in the folder: " + recording.leftovers.front();
@@ -631,13 +647,117 @@ TEST(MessageStreamFilesTest, EveryFileOperationOfALoopRecordingMayFail) {
             }
         }
     }
-    io::detail::set_file_fault_hook(nullptr);
     std::string tally;
     for (const auto& kind : kinds) {
         tally += "\n" + std::to_string(kind.second) + " x " + kind.first;
     }
     EXPECT_EQ(broken, 0) << "of " << runs << " recordings with a fault, over " << operations
                          << " file operations:" << tally;
+}
+
+// A recording of 500 records flushed and 20 more not, whose disk fills, and whose record writer
+// is destroyed before the files are closed: the close cannot give up the part that holds the
+// header and descriptions, so the 500 records still read back, and it names the bytes of the 20
+// it could not store, in the log and in droppedBytes().
+TEST(MessageStreamFilesTest, ClosingOnAFullDiskAfterTheWriterIsGoneKeepsTheRecordsAndNamesTheLoss) {
+    const vexa::test::TempDir dir("record_loop_full_close");
+    const Options options{true, dir.path(), "records", uint64_t(1) << 30, 1000, 4096};
+    auto loopFiles = boost::make_shared<io::SegmentedLoopFilesWriteStream>(options);
+    ASSERT_TRUE(loopFiles->open());
+    std::vector<uint64_t> flushed;
+    const std::string value(30, 'v');
+    {
+        MessageWriteStream writer(loopFiles);
+        for (uint64_t timestamp = 1; timestamp <= 520; ++timestamp) {
+            ASSERT_TRUE(writeRecord(writer, timestamp % 2 == 0 ? "even" : "odd", timestamp, value));
+            if (timestamp <= 500) {
+                ASSERT_TRUE(loopFiles->flush());
+                flushed.push_back(timestamp);
+            }
+            loopFiles->markSplit();
+        }
+    }
+    vexa::test::LogCapture capture({"vexa.system.dianosis.SegmentedLoopFilesWriteStream"});
+    {
+        const FailingDisk full(1, INT_MAX, ENOSPC);
+        loopFiles->close();
+    }
+    // Each record: its 5-byte header, the timestamp, the value's length and the value.
+    const uint64_t unflushed = 20 * (5 + 8 + 4 + value.size());
+    EXPECT_EQ(loopFiles->droppedBytes(), unflushed);
+    const std::vector<std::string> messages = capture.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "lost " + std::to_string(unflushed) +
+                            " bytes reported written: No space left on device"),
+              messages.end());
+
+    MessageReadStream reader(openOnlySeries(options));
+    EXPECT_EQ(timestampsRead(reader), flushed);
+}
+
+// A loop recording that may keep only one part, by the count limit, by a disk with less room
+// than a part (its lead-in larger than a part or not): no split gives up the records just
+// written, so after each one the series still reads back its newest record.
+TEST(MessageStreamFilesTest, ASplitNeverGivesUpTheNewestRecords) {
+    // Loop files on a disk that has, once they are open, a little less room than a part takes.
+    class NearlyFullDisk : public io::SegmentedLoopFilesWriteStream {
+    public:
+        using SegmentedLoopFilesWriteStream::SegmentedLoopFilesWriteStream;
+        uint64_t diskAvailableSize() const override {
+            return nearlyFull ? 400 : SegmentedLoopFilesWriteStream::diskAvailableSize();
+        }
+        bool nearlyFull = false;
+    };
+    const struct {
+        const char* name;
+        int32_t maxFileCount;
+        bool nearlyFull;
+        size_t topics;
+    } cases[] = {
+        {"one part by count", 1, false, 3},
+        {"a nearly full disk", 1000, true, 3},
+        {"a nearly full disk, lead-in larger than a part", 1000, true, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vexa::test::TempDir dir("record_loop_split");
+        const Options options{true, dir.path(), "records", uint64_t(1) << 30, c.maxFileCount, 512};
+        const auto loopFiles = boost::make_shared<NearlyFullDisk>(options);
+        ASSERT_TRUE(loopFiles->open());
+        loopFiles->nearlyFull = c.nearlyFull;
+        MessageWriteStream writer(loopFiles);
+        int newestMissing = 0;
+        for (uint64_t timestamp = 1; timestamp <= 60; ++timestamp) {
+            const std::string topic = "topic/" + std::to_string(timestamp % c.topics);
+            ASSERT_TRUE(writeRecord(writer, topic, timestamp, std::string(40, 'v')));
+            ASSERT_TRUE(loopFiles->flush());
+            loopFiles->markSplit();
+            MessageReadStream reader(openOnlySeries(options));
+            const std::vector<uint64_t> read = timestampsRead(reader);
+            newestMissing += read.empty() || read.back() != timestamp ? 1 : 0;
+        }
+        EXPECT_EQ(newestMissing, 0) << "records after which the newest was not on disk, of 60";
+    }
+}
+
+// A record goes out as one write of its header and its body as they are: a 16 MiB record
+// written to a file raises the peak memory by far less than a copy of its body.
+TEST(MessageStreamFilesTest, ALargeRecordIsWrittenWithoutACopyOfItsBody) {
+    const size_t size = size_t(16) << 20;
+    io::MemoryWriteStream body(size + 64);
+    serialization::Serializer<uint64_t>::write(body, 1);
+    const std::string value(size, 'b');
+    serialization::Serializer<std::string>::write(body, value);
+    const auto file = boost::make_shared<io::FileStream>();
+    ASSERT_TRUE(file->open("/dev/null", io::OpenFileModeWrite));
+    MessageWriteStream writer(file);
+    ASSERT_TRUE(vexa::test::reset_peak_memory());
+    const size_t before = vexa::test::resident_memory_bytes();
+    ASSERT_TRUE(writer.writeMessage("large", typeid(std::string), body, MessageWriteFlagNone));
+    const size_t added = vexa::test::peak_memory_bytes() - before;
+    std::printf("a record of %zu MiB: peak memory +%.1f MiB\n", size >> 20,
+                static_cast<double>(added) / (1 << 20));
+    EXPECT_LT(added, size / 4);
 }
 
 }  // namespace vexa::system::diagnosis::message_stream_files_test
