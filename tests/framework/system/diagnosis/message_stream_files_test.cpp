@@ -2,11 +2,15 @@
 // was cut, and in loop files that rotate.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -414,11 +418,12 @@ public:
 
 // While one lives, the file operations of this process are counted, and those from the
 // `failFrom`-th until before the `failUntil`-th fail with `error`, as on a disk that refuses them
-// (one without room still lets a file shrink).
+// (one without room still lets a file shrink); at the `killAt`-th the process ends at once, as
+// when it is killed.
 class FailingDisk {
 public:
-    FailingDisk(int failFrom, int failUntil, int error) {
-        state() = State{0, failFrom, failUntil, error};
+    FailingDisk(int failFrom, int failUntil, int error, int killAt = 0) {
+        state() = State{0, failFrom, failUntil, error, killAt};
         io::detail::set_file_fault_hook(&fault);
     }
     ~FailingDisk() { io::detail::set_file_fault_hook(nullptr); }
@@ -433,6 +438,7 @@ private:
         int failFrom;
         int failUntil;
         int error;
+        int killAt;
     };
     static State& state() {
         static State current{};
@@ -440,7 +446,9 @@ private:
     }
     static int fault(io::detail::FileOperation operation, const std::string&) {
         State& disk = state();
-        ++disk.operations;
+        if (++disk.operations == disk.killAt) {
+            _exit(0);
+        }
         const bool failing = disk.operations >= disk.failFrom && disk.operations < disk.failUntil;
         const bool shrinksAnyway =
             operation == io::detail::FileOperation::truncate && disk.error == ENOSPC;
@@ -454,6 +462,8 @@ struct SweptRecording {
     // loop files reported dropped afterwards.
     std::vector<uint64_t> reported;
     std::vector<uint64_t> dropped;
+    // The newest record reported written before a flush that succeeded.
+    uint64_t confirmed = 0;
     // The operation count when the last record was begun.
     int lastRecordFrom = 0;
     bool lastRecordWritten = false;
@@ -462,11 +472,35 @@ struct SweptRecording {
     std::vector<std::string> leftovers;
 };
 
+Options sweptOptions(const std::string& folder) {
+    return Options{true, folder, "records", uint64_t(1) << 30, 4, 400};
+}
+
+// Reads the oldest series in the folder into `recording`, and notes what else the folder holds.
+void readSweptSeries(const std::string& folder, SweptRecording& recording) {
+    for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
+        const std::string name = entry->path().filename().string();
+        if (name.find(".records.part.") == std::string::npos) {
+            recording.leftovers.push_back(name);
+        }
+    }
+    const auto stream = boost::make_shared<io::SegmentedLoopFilesReadStream>(sweptOptions(folder));
+    const auto list = stream->getFileList();
+    if (!list.empty() && stream->open(list[0]->dateStr, list[0]->timeStr)) {
+        MessageReadStream reader(stream);
+        recording.read = timestampsRead(reader);
+    }
+}
+
+// Tells `progress` of each record reported written (0, timestamp) and of each flush that
+// succeeded (1, the newest record reported so far).
+using SweptProgress = std::function<void(int kind, uint64_t timestamp)>;
+
 // A recording of 60 records on two, then three topics (one record beyond the C library's
 // buffer), flushed every fourth until the last few, split after each into parts of 400 bytes,
 // four parts at most so that it rotates; the record writer is destroyed, then the files closed.
-SweptRecording sweptRecording(const std::string& folder) {
-    const Options options{true, folder, "records", uint64_t(1) << 30, 4, 400};
+SweptRecording sweptRecording(const std::string& folder, const SweptProgress& progress = {}) {
+    const Options options = sweptOptions(folder);
     SweptRecording recording;
     auto loopFiles = boost::make_shared<NotedLoopFiles>(options);
     if (!loopFiles->open()) {
@@ -513,10 +547,18 @@ SweptRecording sweptRecording(const std::string& folder) {
             if (written && loopFiles->taken.size() > before) {
                 recordOfWrite.back() = timestamp;
                 recording.reported.push_back(timestamp);
+                if (progress) {
+                    progress(0, timestamp);
+                }
             }
             recording.lastRecordWritten = written;
             if (timestamp % 4 == 0 && timestamp < 52) {
-                loopFiles->flush();
+                if (loopFiles->flush() && !recording.reported.empty()) {
+                    recording.confirmed = recording.reported.back();
+                    if (progress) {
+                        progress(1, recording.confirmed);
+                    }
+                }
                 settle();
             }
             loopFiles->markSplit();
@@ -526,18 +568,7 @@ SweptRecording sweptRecording(const std::string& folder) {
     settle();
     loopFiles->close();
     settle();
-
-    for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
-        const std::string name = entry->path().filename().string();
-        if (name.find(".records.part.") == std::string::npos) {
-            recording.leftovers.push_back(name);
-        }
-    }
-    io::SegmentedLoopFilesReadStream probe(options);
-    if (!probe.getFileList().empty()) {
-        MessageReadStream reader(openOnlySeries(options));
-        recording.read = timestampsRead(reader);
-    }
+    readSweptSeries(folder, recording);
     return recording;
 }
 
@@ -758,6 +789,79 @@ TEST(MessageStreamFilesTest, ALargeRecordIsWrittenWithoutACopyOfItsBody) {
     std::printf("a record of %zu MiB: peak memory +%.1f MiB\n", size >> 20,
                 static_cast<double>(added) / (1 << 20));
     EXPECT_LT(added, size / 4);
+}
+
+// The same recording on a disk that fills in its middle and frees again, killed at each of its
+// file operations in turn: the series reads back one unbroken run of the records reported
+// written that holds every record a flush confirmed from its first on, the newest confirmed
+// among them; and once the next stream of the same name has opened in the folder, nothing but
+// parts is left there.
+TEST(MessageStreamFilesTest, ALoopRecordingKilledAtAnyFileOperationKeepsWhatItConfirmed) {
+    const vexa::test::TempDir dir("record_loop_kills");
+    const int fullFrom = 30;
+    const int fullUntil = 60;
+    int operations = 0;
+    {
+        const FailingDisk counted(fullFrom, fullUntil, ENOSPC);
+        sweptRecording(dir.path("whole"));
+        operations = FailingDisk::operations();
+    }
+    int broken = 0;
+    for (int killAt = 1; killAt <= operations; ++killAt) {
+        const std::string folder = dir.path(std::to_string(killAt));
+        int progressPipe[2];
+        ASSERT_EQ(::pipe(progressPipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(progressPipe[0]);
+            const FailingDisk disk(fullFrom, fullUntil, ENOSPC, killAt);
+            sweptRecording(folder, [&](int kind, uint64_t timestamp) {
+                const uint64_t message[2] = {static_cast<uint64_t>(kind), timestamp};
+                if (::write(progressPipe[1], message, sizeof(message)) != sizeof(message)) {
+                    _exit(2);
+                }
+            });
+            _exit(0);
+        }
+        ::close(progressPipe[1]);
+        SweptRecording recording;
+        uint64_t message[2];
+        while (::read(progressPipe[0], message, sizeof(message)) == sizeof(message)) {
+            if (message[0] == 0) {
+                recording.reported.push_back(message[1]);
+            } else {
+                recording.confirmed = message[1];
+            }
+        }
+        ::close(progressPipe[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << killAt;
+
+        // Its open clears the folder of what the killed one left, whether or not the limits
+        // let it start a series of its own.
+        io::SegmentedLoopFilesWriteStream next(sweptOptions(folder));
+        next.open();
+        next.close();
+        readSweptSeries(folder, recording);
+        // Records written after the last flush may have been lost with the process.
+        const auto confirmed =
+            std::find(recording.reported.begin(), recording.reported.end(), recording.confirmed);
+        recording.dropped.assign(
+            confirmed == recording.reported.end() ? recording.reported.begin() : confirmed + 1,
+            recording.reported.end());
+        std::string fault = brokenInvariant(recording);
+        if (fault.empty() && !recording.leftovers.empty()) {
+            fault = "left in the folder: " + recording.leftovers.front();
+        }
+        if (!fault.empty() && ++broken <= 10) {
+            ADD_FAILURE() << "killed at file operation " << killAt << " of " << operations << ": "
+                          << fault;
+        }
+        boost::filesystem::remove_all(folder);
+    }
+    EXPECT_EQ(broken, 0) << "of " << operations << " kills";
 }
 
 }  // namespace vexa::system::diagnosis::message_stream_files_test

@@ -1,6 +1,7 @@
 #include "system/diagnosis/message_write_stream.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <vector>
@@ -32,15 +33,27 @@ std::array<uint8_t, detail::kRecordHeaderSize> record_header(uint8_t streamId, u
                                        detail::RecordHeader{length, streamId});
 }
 
-// The record header and the body in one write, gathered from where they are: a stream that
-// refuses a write takes none of its bytes, and one that goes on after a refusal (loop files
-// waiting for room) must not keep a header without its body.
+// Records up to this size are joined on the stack: one plain write costs less than gathering.
+constexpr size_t kJoinedRecordSize = 512;
+
+// The record header and the body in one write: a stream that refuses a write takes none of its
+// bytes, and one that goes on after a refusal (loop files waiting for room) must not keep a
+// header without its body. A larger body goes out from where it is, gathered, never copied.
 bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
     const auto length = static_cast<uint32_t>(body.size());
     const auto recordHeader = record_header(streamId, length);
+    const size_t total = recordHeader.size() + length;
+    if (total <= kJoinedRecordSize) {
+        std::array<uint8_t, kJoinedRecordSize> record;
+        std::memcpy(record.data(), recordHeader.data(), recordHeader.size());
+        if (length != 0) {
+            std::memcpy(record.data() + recordHeader.size(), body.buffer(), length);
+        }
+        return stream.write(record.data(), total) == static_cast<int>(total);
+    }
     const io::ByteSpan record[] = {{recordHeader.data(), recordHeader.size()},
                                    {body.buffer(), length}};
-    return stream.writeGathered(record, 2) == static_cast<int>(recordHeader.size() + length);
+    return stream.writeGathered(record, 2) == static_cast<int>(total);
 }
 
 }  // namespace
