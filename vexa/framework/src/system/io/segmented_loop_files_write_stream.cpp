@@ -170,7 +170,9 @@ bool SegmentedLoopFilesWriteStream::open() {
 }
 
 int SegmentedLoopFilesWriteStream::write(const void* data, size_t length) {
-    const ByteSpan piece{data, length};
+    // Counts travel as signed 32-bit values, the bytes kept to write again included: a longer
+    // write moves what fits.
+    const ByteSpan piece{data, std::min<size_t>(length, INT_MAX - kMaxUnconfirmedBytes)};
     return writeGathered(&piece, 1);
 }
 
@@ -182,7 +184,6 @@ int SegmentedLoopFilesWriteStream::writeGathered(const ByteSpan* pieces, size_t 
         return -1;
     }
     FileStream& part = *files_.back();
-    // Counts travel as signed 32-bit values, the bytes kept to write again included.
     const size_t total = gathered_length(pieces, count);
     if (!part.isOpen() || total > INT_MAX - kMaxUnconfirmedBytes) {
         return -1;
