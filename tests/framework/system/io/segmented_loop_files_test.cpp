@@ -570,6 +570,40 @@ TEST_F(SegmentedLoopFilesTest, ALoopSeriesGoesOnAfterADiskThatFilledBeforeItsFir
     expectLeadInThenRun(readOnlySeries(onDisk), reported, index - 1);
 }
 
+// A stream killed while it wrote a new lead-in leaves that file behind: the next stream of the
+// same name to open in the folder removes it, and nothing else of a like name.
+TEST_F(SegmentedLoopFilesTest, OpeningRemovesTheLeadInFilesAKilledStreamLeft) {
+    const std::vector<std::string> left = {"20240101_000000.test.lead-in",
+                                           "20240101_000000.test.lead-in.3"};
+    for (const std::string& name : left) {
+        put(name, "");
+    }
+    const std::vector<std::string> kept = {
+        "20240101_000000.other.lead-in",    "20240101_000000.test.lead-in.x",
+        "20240101_000000.test.lead-in-not", "2024010_000000.test.lead-in",
+        "20240101_000001.test.lead-in",  // a link
+        "20240101_000002.test.lead-in",  // a folder
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        put(kept[i], "someone else's");
+    }
+    const vexa::test::TempDir outside("loop_files_outside");
+    vexa::test::write_file(outside.path("target"), "outside");
+    fs::create_symlink(outside.path("target"), temp_.path(kept[4]));
+    fs::create_directory(temp_.path(kept[5]));
+
+    SegmentedLoopFilesWriteStream stream(options(true, 1u << 20, 100, 200));
+    ASSERT_TRUE(stream.open());
+    stream.close();
+    for (const std::string& name : left) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp_.path(name)))) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(temp_.path(name)))) << name;
+    }
+    EXPECT_EQ(vexa::test::read_file(outside.path("target")), "outside");
+}
+
 std::string stampAt(std::time_t time) {
     std::tm local{};
     localtime_r(&time, &local);

@@ -1,6 +1,7 @@
 #include "system/diagnosis/message_write_stream.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <vector>
@@ -32,15 +33,27 @@ std::array<uint8_t, detail::kRecordHeaderSize> record_header(uint8_t streamId, u
                                        detail::RecordHeader{length, streamId});
 }
 
+// Records up to this size are joined on the stack: one plain write costs less than gathering.
+constexpr size_t kJoinedRecordSize = 512;
+
 // The record header and the body in one write: a stream that refuses a write takes none of its
 // bytes, and one that goes on after a refusal (loop files waiting for room) must not keep a
-// header without its body.
+// header without its body. A larger body goes out from where it is, gathered, never copied.
 bool write_record(io::IStream& stream, uint8_t streamId, const io::MemoryWriteStream& body) {
     const auto length = static_cast<uint32_t>(body.size());
     const auto recordHeader = record_header(streamId, length);
-    std::vector<uint8_t> record(recordHeader.begin(), recordHeader.end());
-    record.insert(record.end(), body.buffer(), body.buffer() + length);
-    return stream.write(record.data(), record.size()) == static_cast<int>(record.size());
+    const size_t total = recordHeader.size() + length;
+    if (total <= kJoinedRecordSize) {
+        std::array<uint8_t, kJoinedRecordSize> record;
+        std::memcpy(record.data(), recordHeader.data(), recordHeader.size());
+        if (length != 0) {
+            std::memcpy(record.data() + recordHeader.size(), body.buffer(), length);
+        }
+        return stream.write(record.data(), total) == static_cast<int>(total);
+    }
+    const io::ByteSpan record[] = {{recordHeader.data(), recordHeader.size()},
+                                   {body.buffer(), length}};
+    return stream.writeGathered(record, 2) == static_cast<int>(total);
 }
 
 }  // namespace
@@ -89,7 +102,8 @@ bool MessageWriteStream::resume_data_t::checkValid() const {
 MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> metadataStream,
                                        boost::shared_ptr<io::IStream> messageStream)
     : metadataStream_(std::move(metadataStream)), messageStream_(std::move(messageStream)) {
-    if (!write_header(*metadataStream_)) {
+    headerWritten_ = write_header(*metadataStream_);
+    if (!headerWritten_) {
         s_logger.warn_out("failed to write the record stream header");
     }
     loopFiles_ = boost::dynamic_pointer_cast<io::SegmentedLoopFilesWriteStream>(metadataStream_);
@@ -99,6 +113,7 @@ MessageWriteStream::MessageWriteStream(boost::shared_ptr<io::IStream> metadataSt
 }
 
 MessageWriteStream::~MessageWriteStream() {
+    // The loop files keep the lead-in as it stands: their parts still need it.
     if (loopFiles_) {
         loopFiles_->setLeadIn(nullptr);
     }
@@ -118,6 +133,13 @@ bool MessageWriteStream::writeMessage(const std::string& topic, const std::type_
         return false;
     }
     boost::lock_guard<boost::mutex> lock(mutex_);
+    // A header the stream refused goes before anything else, or nothing can be read.
+    if (!headerWritten_) {
+        headerWritten_ = write_header(*metadataStream_);
+        if (!headerWritten_) {
+            return false;
+        }
+    }
     const uint8_t id = ensureTypeStream(topic, type);
     if (id == 0) {
         return false;

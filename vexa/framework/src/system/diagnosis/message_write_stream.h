@@ -5,9 +5,10 @@
 //
 // A fresh writer whose metadata goes to segmented loop files gives them its header and
 // descriptions as their lead-in (segmented_loop_files_write_stream.h), so the recording stays
-// readable once loop saving has deleted the part that held them. The writer takes its lead-in
-// back when it is destroyed. A resumed writer knows no type names to describe again and gives
-// none.
+// readable once loop saving has deleted the part that held them; when the writer is destroyed
+// the loop files keep that lead-in as it stands. A resumed writer knows no type names to describe
+// again and gives none. A record goes out as one gathered write of its header and its body, which
+// is not copied.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,8 @@ private:
     boost::shared_ptr<io::IStream> metadataStream_;
     boost::shared_ptr<io::IStream> messageStream_;
     resume_data_t table_;
+    // False while the stream has refused the header: it is written again before the next record.
+    bool headerWritten_ = true;
     // The description records as written; kept only for loop files. Under its own lock: the loop
     // files ask for the lead-in from within a write of this writer, when they make room on a
     // full disk, as well as from their caller's thread.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "system/io/file_faults.h"
 #include "system/util/file_utils.h"
 #include "system/util/log_scope.h"
 #include "system/util/string_utils.h"
@@ -77,6 +78,7 @@ bool FileStream::openWithModeText_(OpenFileMode mode, FILE* file) {
     file_ = file;
     open_ = true;
     error_ = 0;
+    refusedByFile_ = false;
     readable_ = info->readable;
     writable_ = info->writable;
     switch (mode) {
@@ -105,9 +107,11 @@ bool FileStream::closeChecked() {
         return true;
     }
     // fclose flushes the rest of the buffer; an earlier refusal may have dropped bytes already.
-    const bool failedBefore = writable_ && ferror(file_) != 0;
-    const bool closed = fclose(file_) == 0;
-    const int error = errno;
+    const bool failedBefore = writable_ && refused_();
+    const int fault =
+        writable_ ? detail::injected_fault(detail::FileOperation::close, filename_) : 0;
+    const bool closed = fclose(file_) == 0 && fault == 0;
+    const int error = fault != 0 ? fault : errno;
     if (!closed) {
         noteError_(error);
     }
@@ -119,6 +123,7 @@ bool FileStream::closeChecked() {
     open_ = false;
     readable_ = false;
     writable_ = false;
+    refusedByFile_ = false;
     size_ = 0;
     return closed && !failedBefore;
 }
@@ -157,32 +162,61 @@ int FileStream::read(void* buffer, size_t length) {
 }
 
 int FileStream::write(const void* buffer, size_t length) {
+    const ByteSpan piece{buffer, length > INT_MAX ? INT_MAX : length};
+    return writeGathered(&piece, 1);
+}
+
+int FileStream::writeGathered(const ByteSpan* pieces, size_t count) {
     if (!writable_) {
         return -1;
     }
-    if (length > INT_MAX) {
-        length = INT_MAX;
+    const size_t total = gathered_length(pieces, count);
+    if (total == SIZE_MAX) {
+        return -1;
     }
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    // After a refusal nothing more goes in, so that nothing lands behind a gap.
+    if (refused_()) {
+        s_logger.warn_out("failed to write to file %s, error %s", filename_.c_str(),
+                          kEarlierWriteFailed);
+        return 0;
+    }
+    if (const int fault = detail::injected_fault(detail::FileOperation::write, filename_)) {
+        // As a disk that runs out inside the write: some of the bytes are taken.
+        if (count > 0) {
+            fwrite(pieces[0].data, 1, pieces[0].length / 2, file_);
+        }
+        refuse_(fault);
+        s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(),
+                          static_cast<unsigned>(fault));
+        return 0;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!writePiece_(static_cast<const unsigned char*>(pieces[i].data), pieces[i].length)) {
+            return 0;
+        }
+    }
+    size_ += static_cast<int64_t>(total);
+    return static_cast<int>(total);
+}
+
+bool FileStream::writePiece_(const unsigned char* bytes, size_t length) {
     size_t done = 0;
     while (done < length) {
-        // Cleared first, so that the error logged is this write's: 0 when the system refused
-        // nothing now and the stream failed earlier.
+        // Cleared first, so that the error logged is this write's.
         errno = 0;
         const size_t chunk = fwrite(bytes + done, 1, length - done, file_);
         const int error = errno;
         // The buffer may take the bytes after an earlier flush of it failed: the error flag,
         // not the count, tells whether the file is still whole.
-        if (chunk == 0 || ferror(file_) != 0) {
-            noteError_(error);
+        if (chunk == 0 || refused_()) {
+            refuse_(error);
             s_logger.warn_out("failed to write to file %s, error %08x", filename_.c_str(),
                               static_cast<unsigned>(error));
-            return 0;
+            return false;
         }
         done += chunk;
     }
-    size_ += static_cast<int64_t>(length);
-    return static_cast<int>(length);
+    return true;
 }
 
 uint64_t FileStream::tell() {
@@ -209,12 +243,13 @@ bool FileStream::flush() {
     }
     // A buffer whose write failed is dropped, so a later flush finds nothing to fail on: the
     // error flag keeps the loss.
-    const bool flushed = fflush(file_) == 0;
-    const int error = errno;
+    const int fault = detail::injected_fault(detail::FileOperation::flush, filename_);
+    const bool flushed = fflush(file_) == 0 && fault == 0;
+    const int error = fault != 0 ? fault : errno;
     if (!flushed) {
-        noteError_(error);
+        refuse_(error);
     }
-    if (!flushed || ferror(file_) != 0) {
+    if (!flushed || refused_()) {
         s_logger.warn_out("failed to flush file %s, error %s", filename_.c_str(),
                           flushed ? kEarlierWriteFailed : std::strerror(error));
         return false;
@@ -226,6 +261,15 @@ void FileStream::noteError_(int error) {
     if (error_ == 0) {
         error_ = error;
     }
+}
+
+void FileStream::refuse_(int error) {
+    noteError_(error);
+    refusedByFile_ = true;
+}
+
+bool FileStream::refused_() const {
+    return refusedByFile_ || ferror(file_) != 0;
 }
 
 }  // namespace vexa::system::io

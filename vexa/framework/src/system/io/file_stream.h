@@ -42,6 +42,9 @@ public:
     // `length`, or 0 (logged) when the file refused these bytes or any written before: after a
     // refusal the stream stays failed, so nothing lands behind a gap.
     int write(const void* buffer, size_t length) override;
+    // The pieces one after another through the C library's buffer, without joining them; the
+    // total, or 0 (logged) as write() refuses.
+    int writeGathered(const ByteSpan* pieces, size_t count) override;
     uint64_t tell() override;
     void seek(SeekType origin, int offset) override;
 
@@ -60,8 +63,14 @@ public:
 
 private:
     bool openWithModeText_(OpenFileMode mode, FILE* file);
+    // False, logged, when the file refused the bytes.
+    bool writePiece_(const unsigned char* bytes, size_t length);
     // Keeps the first refusal's error.
     void noteError_(int error);
+    // Keeps the error and fails every later write, flush and close of this file.
+    void refuse_(int error);
+    // Whether the file refused bytes since open.
+    bool refused_() const;
 
     std::string filename_;
     bool open_ = false;
@@ -69,6 +78,8 @@ private:
     bool writable_ = false;
     int64_t size_ = 0;
     int error_ = 0;
+    // A refusal the C library's error flag does not show (one a test made).
+    bool refusedByFile_ = false;
     FILE* file_ = nullptr;
 };
 

@@ -13,6 +13,12 @@ enum SeekType : int32_t {
     SeekTypeCurrent = 2,
 };
 
+// One piece of a gathered write.
+struct ByteSpan {
+    const void* data;
+    size_t length;
+};
+
 class IStream {
 public:
     virtual ~IStream() = default;
@@ -29,11 +35,19 @@ public:
     virtual int write(const void* buffer, size_t length) = 0;
     virtual uint64_t tell() = 0;
     virtual void seek(SeekType origin, int offset) = 0;
+    // The pieces one after another, as one write of their joined bytes (a stream that refuses a
+    // write whole refuses all of them): their total length or what write() reports, -1 beyond
+    // 2^31-1 bytes. This one joins them in a buffer; a stream that can take them as they are
+    // saves the copy.
+    virtual int writeGathered(const ByteSpan* pieces, size_t count);
 
     // Throws std::runtime_error unless exactly `length` bytes were read; never retries.
     void exactRead(void* buffer, size_t length);
     // Throws std::runtime_error unless exactly `length` bytes were written; never retries.
     void exactWrite(const void* buffer, size_t length);
 };
+
+// The pieces' total length, SIZE_MAX when it exceeds what one write may move (2^31-1 bytes).
+size_t gathered_length(const ByteSpan* pieces, size_t count);
 
 }  // namespace vexa::system::io

@@ -43,6 +43,17 @@ int MemoryWriteStream::write(const void* buffer, size_t length) {
     return static_cast<int>(length);
 }
 
+int MemoryWriteStream::writeGathered(const ByteSpan* pieces, size_t count) {
+    const size_t total = gathered_length(pieces, count);
+    if (total == SIZE_MAX) {
+        return -1;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        write(pieces[i].data, pieces[i].length);
+    }
+    return static_cast<int>(total);
+}
+
 void MemoryWriteStream::seek(SeekType, int) {
     throw std::runtime_error("not supported");
 }

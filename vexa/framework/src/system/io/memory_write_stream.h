@@ -24,6 +24,8 @@ public:
     bool endOfStream() override { return true; }
     int read(void*, size_t) override { return -1; }
     int write(const void* buffer, size_t length) override;
+    // Memory refuses nothing: the pieces go in one after another, without being joined first.
+    int writeGathered(const ByteSpan* pieces, size_t count) override;
     uint64_t tell() override { return position_; }
     void seek(SeekType origin, int offset) override;
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "system/io/file_faults.h"
 #include "system/io/file_stream.h"
 #include "system/io/memory_write_stream.h"
 #include "system/util/log_scope.h"
@@ -75,16 +77,6 @@ int fill_file(FileStream& file, const uint8_t* data, size_t size) {
     return refusal_of(file.lastError());
 }
 
-// Writes `size` bytes to the file `name` opened in `mode`; 0 or the refusal, as fill_file.
-int write_bytes_to_file(const std::string& name, OpenFileMode mode, const uint8_t* data,
-                        size_t size) {
-    FileStream file;
-    if (!file.open(name, mode)) {
-        return refusal_of(errno);
-    }
-    return fill_file(file, data, size);
-}
-
 // Names a file of this stream's own may take beside the parts: `base`, then `base` with ".1",
 // ".2" and so on while a name is taken.
 constexpr int kMaxOwnFileNames = 16;
@@ -114,7 +106,41 @@ std::string write_new_file(const std::string& base, const std::vector<uint8_t>& 
     return std::string();
 }
 
+// Whether `name` is a lead-in file a stream of `fileName` makes beside its parts:
+// "<8 digits>_<6 digits>.<fileName>.lead-in", perhaps with ".<n>" after it.
+bool is_lead_in_file(const std::string& name, const std::string& fileName) {
+    const std::string middle = "." + fileName + ".lead-in";
+    if (name.size() < 15 + middle.size() || name[8] != '_' ||
+        name.compare(15, middle.size(), middle) != 0) {
+        return false;
+    }
+    const auto digits = [](const std::string& text, size_t from, size_t count) {
+        return std::all_of(text.begin() + static_cast<long>(from),
+                           text.begin() + static_cast<long>(from + count),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const size_t rest = 15 + middle.size();
+    if (!digits(name, 0, 8) || !digits(name, 9, 6)) {
+        return false;
+    }
+    return name.size() == rest || (name.size() > rest + 1 && name[rest] == '.' &&
+                                   digits(name, rest + 1, name.size() - rest - 1));
+}
+
+// Moves `from` onto `to`, replacing it; 0 or the system's error.
+int rename_file(const std::string& from, const std::string& to) {
+    if (const int fault = detail::injected_fault(detail::FileOperation::rename, to)) {
+        return fault;
+    }
+    boost::system::error_code error;
+    fs::rename(from, to, error);
+    return error.value();
+}
+
 bool resize_part(const std::string& name, uint64_t size) {
+    if (detail::injected_fault(detail::FileOperation::truncate, name) != 0) {
+        return false;
+    }
     boost::system::error_code error;
     fs::resize_file(name, size, error);
     return !error;
@@ -132,7 +158,11 @@ bool SegmentedLoopFilesWriteStream::open() {
         s_logger.warn_out("stream is open already");
         return false;
     }
-    if (!checkPath_() || isOverflow_() || !createFile_()) {
+    if (!checkPath_()) {
+        return false;
+    }
+    removeLeftLeadIns_();
+    if (isOverflow_() || !createFile_()) {
         return false;
     }
     isOpen_ = true;
@@ -140,6 +170,13 @@ bool SegmentedLoopFilesWriteStream::open() {
 }
 
 int SegmentedLoopFilesWriteStream::write(const void* data, size_t length) {
+    // Counts travel as signed 32-bit values, the bytes kept to write again included: a longer
+    // write moves what fits.
+    const ByteSpan piece{data, std::min<size_t>(length, INT_MAX - kMaxUnconfirmedBytes)};
+    return writeGathered(&piece, 1);
+}
+
+int SegmentedLoopFilesWriteStream::writeGathered(const ByteSpan* pieces, size_t count) {
     if (isOpen_ && waiting_ != RoomWait::none && !resumeAfterNoRoom_()) {
         return waiting_ != RoomWait::none ? 0 : -1;
     }
@@ -147,19 +184,22 @@ int SegmentedLoopFilesWriteStream::write(const void* data, size_t length) {
         return -1;
     }
     FileStream& part = *files_.back();
-    if (!part.isOpen()) {
+    const size_t total = gathered_length(pieces, count);
+    if (!part.isOpen() || total > INT_MAX - kMaxUnconfirmedBytes) {
         return -1;
     }
-    // Counts travel as signed 32-bit values, the bytes kept to write again included.
-    length = std::min<size_t>(length, INT_MAX - kMaxUnconfirmedBytes);
-    const size_t accepted = pending_.size();
-    pending_.append(static_cast<const char*>(data), length);
-    const bool taken = part.write(data, length) == static_cast<int>(length);
-    if (taken && pending_.size() <= kMaxUnconfirmedBytes) {
-        return static_cast<int>(length);
+    const bool taken = part.writeGathered(pieces, count) == static_cast<int>(total);
+    // A write that would make the bytes kept to write again many is confirmed at once, while its
+    // own bytes are still the caller's: they are never copied.
+    if (taken && pending_.size() + total <= kMaxUnconfirmedBytes) {
+        for (size_t i = 0; i < count; ++i) {
+            pending_.append(static_cast<const char*>(pieces[i].data), pieces[i].length);
+        }
+        return static_cast<int>(total);
     }
-    return (taken && confirm_()) || recover_("failed to write", accepted) ? static_cast<int>(length)
-                                                                          : 0;
+    return (taken && confirm_(total)) || recover_("failed to write", pieces, count)
+               ? static_cast<int>(total)
+               : 0;
 }
 
 void SegmentedLoopFilesWriteStream::markSplit() {
@@ -168,8 +208,11 @@ void SegmentedLoopFilesWriteStream::markSplit() {
     }
     FileStream& part = *files_.back();
     if (part.size() > static_cast<int64_t>(maxFileSize_)) {
-        if (!part.closeChecked()) {
-            if (!recover_("failed to close part", pending_.size())) {
+        if (part.closeChecked()) {
+            confirmed_ += pending_.size();
+            pending_.clear();
+        } else {
+            if (!recover_("failed to close part")) {
                 return;
             }
             if (!part.closeChecked()) {
@@ -189,7 +232,7 @@ bool SegmentedLoopFilesWriteStream::flush() {
     if (!isOpen_ || files_.empty() || !files_.back()->isOpen()) {
         return false;
     }
-    return confirm_() || recover_("failed to flush", pending_.size());
+    return confirm_() || recover_("failed to flush");
 }
 
 void SegmentedLoopFilesWriteStream::close() {
@@ -200,9 +243,16 @@ void SegmentedLoopFilesWriteStream::close() {
     if (waiting_ == RoomWait::toWriteAgain) {
         resumeAfterNoRoom_();
     }
-    if (!files_.empty() && files_.back()->isOpen() && !files_.back()->closeChecked() &&
-        recover_("failed to close part", pending_.size())) {
-        files_.back()->close();
+    if (isOpen_ && !files_.empty() && files_.back()->isOpen()) {
+        if (files_.back()->closeChecked()) {
+            confirmed_ += pending_.size();
+            pending_.clear();
+        } else if (recover_("failed to close part")) {
+            files_.back()->close();
+        }
+    }
+    if (!pending_.empty()) {
+        drop_(pending_.size(), files_.empty() ? ENOSPC : files_.back()->lastError());
     }
     waiting_ = RoomWait::none;
     pending_.clear();
@@ -214,6 +264,17 @@ std::string SegmentedLoopFilesWriteStream::fileNamePrefix() const {
 }
 
 void SegmentedLoopFilesWriteStream::setLeadIn(LeadIn leadIn) {
+    if (!leadIn && leadIn_) {
+        MemoryWriteStream capture(0);
+        if (leadIn_(capture)) {
+            auto bytes = std::make_shared<const std::string>(
+                reinterpret_cast<const char*>(capture.buffer()), capture.size());
+            leadIn_ = [bytes](IStream& part) {
+                return part.write(bytes->data(), bytes->size()) == static_cast<int>(bytes->size());
+            };
+            return;
+        }
+    }
     leadIn_ = std::move(leadIn);
 }
 
@@ -235,23 +296,12 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
         const auto part = boost::make_shared<FileStream>();
         if (part->open(name, OpenFileModeCreate)) {
             s_logger.debug_out("open file: %s", name.c_str());
-            // Every earlier part is gone: this one starts the series.
-            if (leadIn_ && files_.empty() && !firstOfSeries &&
-                (!leadIn_(*part) || !part->flush())) {
-                s_logger.warn_out("failed to write the lead-in: %s", name.c_str());
-                part->close();
-                refusal_ = part->lastError();
-                // The number goes to the part made in its place, so that the series has no gap.
-                if (removeFile_(name)) {
-                    --partNumber_;
-                }
-                return false;
-            }
             files_.push_back(part);
-            confirmed_ = static_cast<uint64_t>(part->size());
+            confirmed_ = 0;
             pending_.clear();
             return true;
         }
+        refusal_ = refusal_of(errno);
         // The name belongs to another series started in the same second: a new series takes
         // the next free stamp. A running series keeps its stamp and stops at the taken part.
         if (firstOfSeries && moves < kMaxStampMoves && name_exists(name)) {
@@ -260,36 +310,42 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
             continue;
         }
         s_logger.warn_out("failed to open file: %s", name.c_str());
+        // The number goes to the part made once there is room, so that the series has no gap.
+        if (no_room(refusal_)) {
+            --partNumber_;
+        }
         return false;
     }
 }
 
 void SegmentedLoopFilesWriteStream::split_() {
     const char* reason = nullptr;
-    refusal_ = 0;
     while (isOverflow_()) {
         if (!loopSaveEnabled_) {
             reason = "loop save disabled";
-        } else if (files_.empty()) {
-            reason = "log files empty";
-        } else if (!loopSave_()) {
-            reason = kFailedToLoopSave;
+            break;
         }
-        if (reason != nullptr) {
+        // What holds the newest bytes stays: the series goes over its limits by the next part.
+        if (!mayGiveUpOldest_()) {
+            break;
+        }
+        refusal_ = 0;
+        if (!loopSave_()) {
+            // A lead-in without room on the disk: the next part meets the disk, and waits for room
+            // when the disk refuses it.
+            if (!no_room(refusal_)) {
+                reason = kFailedToLoopSave;
+            }
             break;
         }
     }
-    // A loop series on a disk without room waits for it: the next write tries again.
-    if (reason == nullptr && createFile_()) {
+    if (reason != nullptr) {
+        stop_(reason);
         return;
     }
-    const bool lacksRoom = reason == nullptr || reason == kFailedToLoopSave
-                               ? no_room(refusal_)
-                               : diskAvailableSize() < partRoom_();
-    if (loopSaveEnabled_ && lacksRoom) {
+    refusal_ = 0;
+    if (!createFile_() && loopSaveEnabled_ && no_room(refusal_)) {
         waitForRoom_(RoomWait::forNextPart);
-    } else if (reason != nullptr) {
-        stop_(reason);
     }
 }
 
@@ -298,20 +354,16 @@ void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
     close();
 }
 
+bool SegmentedLoopFilesWriteStream::mayGiveUpOldest_() const {
+    // confirmed_ counts the newest part's bytes on disk: all of them once it is closed.
+    return files_.size() >= (confirmed_ > 0 ? 2u : 3u);
+}
+
 bool SegmentedLoopFilesWriteStream::loopSave_() {
     s_logger.info_out("loop save");
-    refusal_ = 0;
-    // The parts after the oldest read on from where it ends only behind a lead-in. Without parts
-    // after it, the next part starts with the lead-in.
-    if (leadIn_ && files_.size() > 1) {
+    // The parts after the oldest read on from where it ends only behind a lead-in.
+    if (leadIn_) {
         return replaceOldestByLeadIn_();
-    }
-    if (!leadInPart_.empty()) {
-        if (!removeFile_(leadInPart_)) {
-            return false;
-        }
-        leadInPart_.clear();
-        leadInBytes_.clear();
     }
     files_.front()->close();
     if (!removeFile_(files_.front()->filename())) {
@@ -321,10 +373,11 @@ bool SegmentedLoopFilesWriteStream::loopSave_() {
     return true;
 }
 
-// The new lead-in is whole on disk before anything goes: the lead-in part grows by the
-// descriptions added since it was made, or a new one is written beside the parts; then it takes
-// the oldest part's place in one rename. The series reads from its first part at every step,
-// and a lead-in that cannot be written leaves it as it was.
+// The new lead-in is whole on disk before anything goes, and every step leaves a series that
+// reads from its first part: a lead-in that grew is written to a file of its own beside the
+// parts and takes the place of the lead-in part in one rename (a fuller lead-in in front of the
+// same parts); then the lead-in part takes the oldest part's place in another. A step that fails
+// leaves the series as the step before left it.
 bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
     MemoryWriteStream capture(0);
     const std::string oldest = files_.front()->filename();
@@ -337,39 +390,55 @@ bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
         return false;
     }
     const std::vector<uint8_t> bytes(capture.buffer(), capture.buffer() + capture.size());
-    const bool grows = !leadInPart_.empty() && bytes.size() >= leadInBytes_.size() &&
-                       std::equal(leadInBytes_.begin(), leadInBytes_.end(), bytes.begin());
-    // A new lead-in goes to a file of its own; whatever holds the name already is left alone.
-    std::string made = grows ? leadInPart_ : std::string();
-    if (grows) {
-        refusal_ = write_bytes_to_file(made, OpenFileModeAppend, bytes.data() + leadInBytes_.size(),
-                                       bytes.size() - leadInBytes_.size());
-    } else {
-        made =
+    // The part that moves onto the oldest one's name: the lead-in part, or a new lead-in file.
+    std::string moving = leadInPart_;
+    if (leadInPart_.empty() || bytes != leadInBytes_) {
+        // A file of its own: whatever holds the name already is left alone.
+        moving =
             write_new_file(path_ + "/" + prefix_ + "." + fileName_ + ".lead-in", bytes, refusal_);
+        if (moving.empty()) {
+            s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
+            return false;
+        }
+        if (!leadInPart_.empty()) {
+            refusal_ = rename_file(moving, leadInPart_);
+            if (refusal_ != 0) {
+                s_logger.warn_out("failed to write the lead-in: %s", leadInPart_.c_str());
+                boost::system::error_code ignored;
+                fs::remove(moving, ignored);
+                return false;
+            }
+            leadInBytes_ = bytes;
+            moving = leadInPart_;
+        }
     }
-    boost::system::error_code error;
-    if (refusal_ == 0) {
-        fs::rename(made, oldest, error);
-    }
-    if (refusal_ != 0 || error) {
+    refusal_ = rename_file(moving, oldest);
+    if (refusal_ != 0) {
         s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
-        if (grows) {
-            resize_part(made, leadInBytes_.size());
-        } else if (!made.empty()) {
-            fs::remove(made, error);
+        if (leadInPart_.empty()) {
+            boost::system::error_code ignored;
+            fs::remove(moving, ignored);
         }
         return false;
     }
     s_logger.debug_out("lead-in part: %s", oldest.c_str());
-    // An earlier lead-in part stands in front of the new one now, and is needed no more.
-    if (!grows && !leadInPart_.empty()) {
-        removeFile_(leadInPart_);
-    }
     files_.pop_front();
     leadInPart_ = oldest;
     leadInBytes_ = bytes;
     return true;
+}
+
+void SegmentedLoopFilesWriteStream::removeLeftLeadIns_() {
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(path_, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        // A link or a folder of that name is no file a stream made.
+        if (is_lead_in_file(name, fileName_) &&
+            fs::is_regular_file(fs::symlink_status(entry->path(), error))) {
+            removeFile_(entry->path().string());
+        }
+    }
 }
 
 bool SegmentedLoopFilesWriteStream::removeFile_(const std::string& name) {
@@ -386,18 +455,26 @@ bool SegmentedLoopFilesWriteStream::removeFile_(const std::string& name) {
     return false;
 }
 
-bool SegmentedLoopFilesWriteStream::confirm_() {
+bool SegmentedLoopFilesWriteStream::confirm_(size_t more) {
     if (!files_.back()->flush()) {
         return false;
     }
-    confirmed_ += pending_.size();
+    confirmed_ += pending_.size() + more;
     pending_.clear();
     return true;
 }
 
-bool SegmentedLoopFilesWriteStream::recover_(const char* reason, size_t accepted) {
+void SegmentedLoopFilesWriteStream::drop_(size_t bytes, int error) {
+    dropped_ += bytes;
+    s_logger.error_out("lost %llu bytes reported written: %s",
+                       static_cast<unsigned long long>(bytes), std::strerror(refusal_of(error)));
+}
+
+bool SegmentedLoopFilesWriteStream::recover_(const char* reason, const ByteSpan* pieces,
+                                             size_t count) {
     const boost::shared_ptr<FileStream> part = files_.back();
     const std::string name = part->filename();
+    const int refused = part->lastError();
     for (bool retried = false;;) {
         // Only a refusal that says so is a full disk: free space alone does not tell why.
         const bool noRoom = no_room(part->lastError());
@@ -407,13 +484,12 @@ bool SegmentedLoopFilesWriteStream::recover_(const char* reason, size_t accepted
             break;
         }
         if (noRoom && loopSaveEnabled_) {
-            // The oldest part stays while it is the current one: it is all there is to keep. A
-            // loop series waits for room then, as it does when the rotation has none.
-            if (files_.size() < 2 || !loopSave_()) {
-                if (files_.size() >= 2 && !no_room(refusal_)) {
+            refusal_ = 0;
+            if (!mayGiveUpOldest_() || !loopSave_()) {
+                // A part that could go and did not for another reason than room ends the series.
+                if (mayGiveUpOldest_() && !no_room(refusal_)) {
                     break;
                 }
-                pending_.resize(accepted);
                 waitForRoom_(RoomWait::toWriteAgain);
                 return false;
             }
@@ -425,15 +501,22 @@ bool SegmentedLoopFilesWriteStream::recover_(const char* reason, size_t accepted
         if (!part->open(name, OpenFileModeAppend)) {
             break;
         }
-        if (part->write(pending_.data(), pending_.size()) == static_cast<int>(pending_.size()) &&
-            confirm_()) {
+        std::vector<ByteSpan> again{{pending_.data(), pending_.size()}};
+        again.insert(again.end(), pieces, pieces + count);
+        const size_t more = gathered_length(pieces, count);
+        if (part->writeGathered(again.data(), again.size()) ==
+                static_cast<int>(pending_.size() + more) &&
+            confirm_(more)) {
             return true;
         }
     }
     // The part ends where its bytes were last whole, never inside a write that failed.
     part->close();
     resize_part(name, confirmed_);
-    pending_.clear();
+    if (!pending_.empty()) {
+        drop_(pending_.size(), refused);
+        pending_.clear();
+    }
     stop_(reason);
     return false;
 }
@@ -459,7 +542,7 @@ bool SegmentedLoopFilesWriteStream::resumeAfterNoRoom_() {
         } else if (part.write(pending_.data(), pending_.size()) !=
                        static_cast<int>(pending_.size()) ||
                    !confirm_()) {
-            recover_("failed to write", pending_.size());
+            recover_("failed to write");
         }
     }
     retryingForRoom_ = false;

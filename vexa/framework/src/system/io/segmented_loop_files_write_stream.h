@@ -2,24 +2,37 @@
 // share one stamp and are numbered from 1. The caller writes freely and calls markSplit() where
 // a new part may begin; a part ends at the first such point after it has grown beyond
 // maxFileSize. Before each new part the folder is tested against the limits: with loopSave the
-// stream deletes its own oldest parts until the next one fits, otherwise it stops. Parts are
-// only ever created new: a name that exists belongs to someone else and is never truncated.
+// stream gives up its own oldest parts, otherwise it stops. Parts are only ever created new: a
+// name that exists belongs to someone else and is never truncated.
 //
 // A byte stream that cannot be read from the middle (a record stream, whose header and
-// descriptions stand in its first part) sets a lead-in: then the oldest part that loop saving
-// gives up is replaced by a part with the lead-in alone, and a part that starts the series anew
-// begins with it, so what is left always reads from its first part on. The new lead-in is whole
-// on disk before anything is deleted; when it cannot be written, the series stops as it stands.
+// descriptions stand in its first part) sets a lead-in: the bytes a reading needs before any
+// other. The stream keeps it for the life of the series, also once whoever set it is gone.
 //
-// A disk that refuses bytes for want of room is met by loop saving too: the current part goes
-// back to its last whole point, the oldest part is given up and the refused bytes are written
-// again. When nothing of its own can be given up (its only part is the current one, or the new
-// lead-in finds no room either), a loop series waits for room: the write that met the full disk
-// and those after it are refused, the stream stays open, and once there is room the bytes taken
-// before the refusal are written again and the series goes on. Any other refusal (an I/O error,
-// a file-size limit), and a full disk without loop saving, stop the series; every part then ends
-// where its bytes were last whole. The new lead-in is written to a file created for it alone
-// beside the parts: whatever else holds that name is never opened.
+// What the series keeps, whatever the disk does: at every moment, after any sequence of writes,
+// flushes, splits, refusals (no room, any other error), kills, the end of whoever set the lead-in
+// and close(), the parts on disk read from the first on as the lead-in (where the first part
+// holding it was given up) and then one unbroken run of whole writes; the run holds every write
+// confirmed (by a flush, split or close that succeeded) from its first on, the newest confirmed
+// among them, and after close() every write reported written is in it or reported dropped.
+// The code follows from these rules:
+// - Room is made only by giving up the oldest parts, and only parts older than the newest one
+//   that holds confirmed bytes: never the part being written, nor the part just closed while the
+//   part after it holds nothing confirmed.
+// - With a lead-in, the oldest part goes only by being replaced by a part with the lead-in alone,
+//   written whole beside the parts before it takes the oldest one's name in one rename; when the
+//   lead-in cannot be written, the part stays.
+// - When nothing may be given up, the limits give way (the series holds one part more than they
+//   allow) and what the disk refuses is refused: a loop series without room waits, keeping the
+//   bytes it took, and writes them again once there is room; any other refusal, and a full disk
+//   without loop saving, stop the series.
+// - A part ends where its bytes were last whole: what a refusal may have cut is cut back before
+//   the part is written to again.
+// - Bytes that write() took and that never reach the disk (the series stopped, or closed while
+//   waiting for room) are reported: an error line names how many, and droppedBytes() counts them.
+// - The file the new lead-in is written to is created for it alone, so whatever else holds its
+//   name is never opened; one that a killed stream left is removed when a stream of the same
+//   name next opens in the folder.
 #pragma once
 
 #include <atomic>
@@ -50,8 +63,10 @@ public:
     void close() override;
     bool endOfStream() override { return false; }
     int read(void*, size_t) override { return -1; }
-    // To the current part; -1 while closed.
+    // To the current part: the length, 0 when refused (nothing of it is kept), -1 while closed.
     int write(const void* data, size_t length) override;
+    // As write(), the pieces taken or refused together.
+    int writeGathered(const ByteSpan* pieces, size_t count) override;
     uint64_t tell() override { return 0; }
     void seek(SeekType, int) override {}
 
@@ -66,11 +81,14 @@ public:
     virtual bool flush();
     // The series' stamp, "" before its first part.
     virtual std::string fileNamePrefix() const;
+    // Bytes that write() took and that never reached the disk, since the stream was made.
+    uint64_t droppedBytes() const { return dropped_; }
 
     // Writes what a reading of the series needs before its first byte into a new part; false
     // when the part refused it.
     using LeadIn = std::function<bool(IStream& part)>;
-    // An empty function removes the lead-in; the parts made so far stay.
+    // An empty function keeps the lead-in as it stands now, as bytes: the parts written so far
+    // still need it in front of them once their first part is given up.
     void setLeadIn(LeadIn leadIn);
 
 private:
@@ -80,21 +98,28 @@ private:
     void split_();
     // Logs why the series ends here and closes the stream.
     void stop_(const char* reason);
+    // Whether the oldest part may be given up: a later part holds confirmed bytes.
+    bool mayGiveUpOldest_() const;
     bool loopSave_();
     // Puts a part with the current lead-in alone in the place of the oldest part.
     bool replaceOldestByLeadIn_();
     bool removeFile_(const std::string& name);
-    // Pushes the current part's buffer out and counts its bytes as whole on disk.
-    bool confirm_();
+    // Removes the lead-in files a killed stream of this name left in the folder.
+    void removeLeftLeadIns_();
+    // Pushes the current part's buffer out and counts its bytes, and `more` taken after them,
+    // as whole on disk.
+    bool confirm_(size_t more = 0);
+    // Counts and reports the bytes taken and not kept.
+    void drop_(size_t bytes, int error);
     // What a loop series without room on the disk waits to do once there is.
     enum class RoomWait { none, toWriteAgain, forNextPart };
 
     // After the current part refused bytes: takes it back to its last whole point and writes the
-    // bytes since again, giving up the oldest parts while the disk is full. Of those bytes the
-    // first `accepted` were taken by writes reported done; the rest belong to the write that met
-    // the refusal. When the disk has no room to make, a loop series keeps the accepted bytes and
-    // waits; otherwise the stream stops with `reason` when the bytes cannot be made to fit.
-    bool recover_(const char* reason, size_t accepted);
+    // bytes taken since again, then `pieces` (those of the write that met the refusal), giving up
+    // the oldest parts while the disk is full. When the disk has no room to make, a loop series
+    // keeps the bytes taken and waits; otherwise the stream stops with `reason` when the bytes
+    // cannot be made to fit, and reports those taken as dropped.
+    bool recover_(const char* reason, const ByteSpan* pieces = nullptr, size_t count = 0);
     void waitForRoom_(RoomWait waiting);
     // Tries again what waits for room; true when the stream has a part to write to after it.
     bool resumeAfterNoRoom_();
@@ -109,8 +134,8 @@ private:
     // bytes: a later lead-in that starts with them only adds to that part.
     std::string leadInPart_;
     std::vector<uint8_t> leadInBytes_;
-    // The current part's bytes known to be on disk, and those written to it since, kept to be
-    // written again when the disk refuses them.
+    // The current part's bytes known to be on disk, and those taken since (of earlier writes),
+    // kept to be written again when the disk refuses them.
     uint64_t confirmed_ = 0;
     std::string pending_;
     RoomWait waiting_ = RoomWait::none;
@@ -118,6 +143,7 @@ private:
     bool retryingForRoom_ = false;
     // The system's error of the last refused lead-in, 0 when it was written.
     int refusal_ = 0;
+    uint64_t dropped_ = 0;
 };
 
 }  // namespace vexa::system::io
