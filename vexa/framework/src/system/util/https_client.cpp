@@ -322,23 +322,26 @@ bool https_size_body(HttpsTransferState& transfer) {
     return true;
 }
 
-// Whether bytes wait on the transfer's connection that its request has not asked for: TLS bytes
-// the library holds (decrypted, or read ahead and not yet decrypted) or a readable socket (a peer
-// that closed reads so too).
-bool https_connection_has_input(const HttpsTransferState& transfer) {
+// Whether the TLS library holds bytes of the transfer's connection that no read has taken yet
+// (decrypted, or read ahead and not yet decrypted).
+bool https_tls_holds_input(CURL* easy) {
     curl_tlssessioninfo* tls = nullptr;
-    if (curl_easy_getinfo(transfer.easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK &&
-        tls != nullptr && tls->backend == CURLSSLBACKEND_OPENSSL && tls->internals != nullptr) {
-        SSL* const session = static_cast<SSL*>(tls->internals);
+    if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || tls == nullptr ||
+        tls->backend != CURLSSLBACKEND_OPENSSL || tls->internals == nullptr) {
+        return false;
+    }
 #if OPENSSL_VERSION_NUMBER < 0x10100000L
-        if (SSL_pending(session) > 0) {
-            return true;
-        }
+    return SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
 #else
-        if (SSL_has_pending(session) != 0) {
-            return true;
-        }
+    return SSL_has_pending(static_cast<SSL*>(tls->internals)) != 0;
 #endif
+}
+
+// Whether bytes wait on the transfer's connection that its request has not asked for: held by
+// the TLS library, or in a readable socket (a peer that closed reads so too).
+bool https_connection_has_input(const HttpsTransferState& transfer) {
+    if (https_tls_holds_input(transfer.easy)) {
+        return true;
     }
     long localPort = 0;
     long peerPort = 0;
@@ -358,11 +361,12 @@ bool https_connection_has_input(const HttpsTransferState& transfer) {
 }
 
 // Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
-// worth keeping ends it there. A body complete by its declared length with more bytes behind it
-// (its peer sent more than it declared) ends there as well: libcurl then closes the connection
-// instead of keeping it. Bytes that arrive later, while the connection is idle, are found before
-// the next request goes out (https_before_request); those that arrive after it was written meet
-// it as no reply (https_resend).
+// worth keeping ends it there. A body complete by its declared length with more bytes already
+// read behind it (its peer sent more than it declared) ends there as well: libcurl then closes
+// the connection instead of keeping it. Bytes still in the socket, or arriving later while the
+// connection is idle, are found before the next request would go out on it
+// (https_before_request), which spares every reply a look at its socket; those that arrive after
+// that request was written meet it as no reply (https_resend).
 std::size_t https_take_body(HttpsTransferState& transfer, const char* data, std::size_t n) {
     transfer.lastProgressAt = HttpsClock::now();
     // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
@@ -383,7 +387,7 @@ std::size_t https_take_body(HttpsTransferState& transfer, const char* data, std:
     body.insert(body.end(), bytes, bytes + n);
     if (transfer.declaredBodyBytes > 0 &&
         body.size() == static_cast<std::uint64_t>(transfer.declaredBodyBytes) &&
-        https_connection_has_input(transfer)) {
+        https_tls_holds_input(transfer.easy)) {
         transfer.bodyCut = true;
         return 0;  // ends the transfer, which then counts as complete
     }
