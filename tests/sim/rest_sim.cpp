@@ -9,6 +9,10 @@
 #include <thread>
 #include <utility>
 
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -32,6 +36,9 @@ using tcp = boost::asio::ip::tcp;
 namespace {
 
 constexpr std::uint64_t kRestBodyLimit = 64u << 20;
+// How long a doubled reply's connection waits for the client's side to acknowledge the second
+// copy, in steps of a millisecond, before it reads on regardless.
+constexpr int kAcknowledgementSteps = 5000;
 const char kRestPrefix[] = "/api/core/";
 const char kRestPackagePrefix[] = "/velmaris/";
 
@@ -53,6 +60,10 @@ public:
     // Called on the I/O thread by the sessions.
     Behaviour record(const RestRequest& request, bool upload);
     std::optional<RestStreamedReply> streamed(const RestRequest& request);
+    // When the reply about to be written is to be doubled: how long after it the second copy
+    // goes out.
+    std::optional<std::chrono::milliseconds> doubling();
+    void doubled();
     void opened(bool upload);
     void closed(bool upload);
     void hold(std::shared_ptr<RestSessionBase> session);
@@ -69,6 +80,10 @@ public:
     std::map<std::string, RestStreamedReply> streamedReplies_;
     // Replies given so far by each streamed route.
     std::map<std::string, std::uint64_t> streamedCounts_;
+    std::optional<RestDoubledReplies> doubledReplies_;
+    // Replies of the HTTPS front since setDoubledReplies, and second copies acknowledged.
+    std::uint64_t repliesSinceDoubling_ = 0;
+    std::size_t doubled_ = 0;
     std::vector<RestRequest> requests_;
     std::vector<RestRequest> uploads_;
     std::size_t connections_ = 0;
@@ -243,14 +258,59 @@ private:
             response_.body() = detail::compact_json(answer.body);
         }
         response_.prepare_payload();
-        http::async_write(stream_, response_,
-                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
-                              if (error || !self->response_.keep_alive()) {
-                                  self->closeNow();
-                              } else {
-                                  self->read();
-                              }
-                          });
+        std::optional<std::chrono::milliseconds> again;
+        if (kTls && response_.keep_alive()) {
+            again = sim_.doubling();
+        }
+        http::async_write(
+            stream_, response_,
+            [self = this->shared_from_this(), again](beast::error_code error, std::size_t) {
+                if (error || !self->response_.keep_alive()) {
+                    self->closeNow();
+                } else if (again) {
+                    self->writeAgain(*again);
+                } else {
+                    self->read();
+                }
+            });
+    }
+
+    // The second copy of a doubled reply.
+    void writeAgain(std::chrono::milliseconds after) {
+        timer_.expires_after(after);
+        timer_.async_wait([self = this->shared_from_this()](beast::error_code error) {
+            if (error) {
+                return;
+            }
+            http::async_write(self->stream_, self->response_,
+                              [self](beast::error_code error, std::size_t) {
+                                  if (error) {
+                                      self->closeNow();
+                                  } else {
+                                      self->readOnceAcknowledged(kAcknowledgementSteps);
+                                  }
+                              });
+        });
+    }
+
+    // Reads the next request once the client's side has acknowledged every byte written (they
+    // are then in its socket), has closed or reset the connection, or after `stepsLeft`
+    // milliseconds.
+    void readOnceAcknowledged(int stepsLeft) {
+        int unacknowledged = 0;
+        pollfd gone{socket().native_handle(), POLLRDHUP, 0};
+        if (::ioctl(socket().native_handle(), SIOCOUTQ, &unacknowledged) != 0 ||
+            unacknowledged == 0 || ::poll(&gone, 1, 0) != 0 || stepsLeft == 0) {
+            sim_.doubled();
+            read();
+            return;
+        }
+        timer_.expires_after(std::chrono::milliseconds(1));
+        timer_.async_wait([self = this->shared_from_this(), stepsLeft](beast::error_code error) {
+            if (!error) {
+                self->readOnceAcknowledged(stepsLeft - 1);
+            }
+        });
     }
 
     // Writes the status line and headers of a streamed reply, then its body piece by piece.
@@ -351,6 +411,20 @@ std::optional<RestStreamedReply> RestSim::Impl::streamed(const RestRequest& requ
         reply.declaredBytes.reset();
     }
     return reply;
+}
+
+std::optional<std::chrono::milliseconds> RestSim::Impl::doubling() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!doubledReplies_ || repliesSinceDoubling_++ % std::max(doubledReplies_->every, 1u) != 0) {
+        return std::nullopt;
+    }
+    return doubledReplies_->after;
+}
+
+void RestSim::Impl::doubled() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++doubled_;
+    changed_.notify_all();
 }
 
 void RestSim::Impl::opened(bool upload) {
@@ -549,11 +623,18 @@ void RestSim::setStreamedReply(const std::string& route, const RestStreamedReply
     impl_->streamedCounts_.erase(route);
 }
 
+void RestSim::setDoubledReplies(const RestDoubledReplies& doubling) {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    impl_->doubledReplies_ = doubling;
+    impl_->repliesSinceDoubling_ = 0;
+}
+
 void RestSim::clearBehaviours() {
     std::lock_guard<std::mutex> lock(impl_->mutex_);
     impl_->behaviours_.clear();
     impl_->streamedReplies_.clear();
     impl_->streamedCounts_.clear();
+    impl_->doubledReplies_.reset();
     impl_->defaultBehaviour_ = Behaviour::normal();
 }
 
@@ -571,6 +652,16 @@ bool RestSim::waitForRequests(std::size_t count, std::chrono::milliseconds timeo
     std::unique_lock<std::mutex> lock(impl_->mutex_);
     return impl_->changed_.wait_for(lock, timeout,
                                     [&] { return impl_->requests_.size() >= count; });
+}
+
+std::size_t RestSim::doubledReplyCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex_);
+    return impl_->doubled_;
+}
+
+bool RestSim::waitForDoubledReplies(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(impl_->mutex_);
+    return impl_->changed_.wait_for(lock, timeout, [&] { return impl_->doubled_ >= count; });
 }
 
 bool RestSim::waitForCubeUploads(std::size_t count, std::chrono::milliseconds timeout) const {

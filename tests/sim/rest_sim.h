@@ -16,6 +16,7 @@
 // and stored with "POST /velmaris/locationprovider/map" (bitmap maps only).
 // A streamed reply (setStreamedReply) answers a route with a body written piece by piece and
 // never held whole: replies far larger than memory, replies that trickle, replies that stop.
+// Doubled replies (setDoubledReplies) play a request handler that answers twice.
 // One I/O thread serves both listeners; every public member function is thread-safe, but none
 // may be called from a Behaviour::compute function.
 #pragma once
@@ -71,6 +72,17 @@ struct RestStreamedReply {
     bool closeAtStall = false;
 };
 
+// A controller whose request handler answers twice: the first of every `every` replies of the
+// HTTPS front (every reply with 1; counted over all routes) is written once more, whole, `after`
+// the first copy went out. The connection reads its next request only once the client's side has
+// acknowledged every byte of the second copy, so that a test which waits for the copy
+// (waitForDoubledReplies) knows it lies in the client's socket. Streamed and raw replies are
+// not doubled.
+struct RestDoubledReplies {
+    unsigned every = 1;
+    std::chrono::milliseconds after{200};
+};
+
 // The map package of a bitmap layer `kind` of `width` x `height` cells, every cell `cell`, as
 // "GET /api/core/locationprovider/map" answers it, streamed: only its head is held.
 RestStreamedReply streamed_bitmap_package(int kind, std::uint32_t width, std::uint32_t height,
@@ -107,13 +119,19 @@ public:
     // clearBehaviours. The request is recorded as any other. The route's replies are counted
     // (for `declaredEvery`) from here.
     void setStreamedReply(const std::string& route, const RestStreamedReply& reply);
-    // Forgets behaviours and streamed replies.
+    // Doubles replies from here on (the count of `every` starts anew), until clearBehaviours.
+    void setDoubledReplies(const RestDoubledReplies& doubling);
+    // Forgets behaviours, streamed and doubled replies.
     void clearBehaviours();
 
     // Requests of the HTTPS front, and uploads taken by the plain listener, in arrival order.
     std::vector<RestRequest> requests() const;
     std::vector<RestRequest> cubeUploads() const;
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Second copies of doubled replies written since the start whose bytes the client's side has
+    // acknowledged (or whose connection it had closed by then).
+    std::size_t doubledReplyCount() const;
+    bool waitForDoubledReplies(std::size_t count, std::chrono::milliseconds timeout) const;
     bool waitForCubeUploads(std::size_t count, std::chrono::milliseconds timeout) const;
     void clearRequests();
 

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -393,6 +399,91 @@ TEST(RleCodecTest, BufferTooSmallForTheFirstStepIsReportedFullWithoutWriting) {
         EXPECT_EQ(given, capacity);
         EXPECT_EQ(in, 0u);
         EXPECT_EQ(pos, 0u);
+    }
+}
+
+// Address space of `bytes`, readable and writable, whose memory is taken only by the pages that
+// are touched: an output buffer that truly holds a capacity above 4 GiB, at the cost of the few
+// bytes written into it.
+class LazyBuffer {
+public:
+    explicit LazyBuffer(std::uint64_t bytes)
+        : bytes_(bytes),
+          data_(::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~LazyBuffer() {
+        if (data_ != MAP_FAILED) {
+            ::munmap(data_, bytes_);
+        }
+    }
+    LazyBuffer(const LazyBuffer&) = delete;
+    LazyBuffer& operator=(const LazyBuffer&) = delete;
+
+    bool mapped() const { return data_ != MAP_FAILED; }
+    unsigned char* data() const { return static_cast<unsigned char*>(data_); }
+
+private:
+    std::uint64_t bytes_;
+    void* data_;
+};
+
+// The token core takes its capacity in 64 bits while its positions count in 32: a capacity just
+// above 2^32 must act as 2^32 - 1, never wrap to a room of nothing (which left the literal copy
+// going round without end). Every path, both step rooms in use, and literal stretches met at the
+// first output positions, where a wrapped room is smallest.
+TEST(RleCodecTest, CapacitiesAbove32BitsEncodeAsTheLargest32BitOne) {
+    constexpr std::uint64_t kLargest32Bit = 0xFFFFFFFFull;
+    LazyBuffer output(kLargest32Bit + 9);
+    ASSERT_TRUE(output.mapped()) << "4 GiB of address space could not be mapped: "
+                                 << std::strerror(errno);
+    std::mt19937 rng(4321);
+    const Bytes input = concat({0x41, 0x42}, payload(rng, 600));
+    const auto length = static_cast<std::uint32_t>(input.size());
+
+    // What one call leaves: its result, positions, escape pair and the bytes it wrote, with the
+    // untouched bytes after them (a call writes nothing past its tokens).
+    struct Encoded {
+        bool done;
+        std::uint32_t in;
+        std::uint32_t out;
+        unsigned char escape;
+        Bytes written;
+        bool operator==(const Encoded& o) const {
+            return done == o.done && in == o.in && out == o.out && escape == o.escape &&
+                   written == o.written;
+        }
+    };
+    for (const RleEncodePath path : vexa::system::encoding::detail::kRleEncodePaths) {
+        if (!vexa::system::encoding::detail::rle_encode_path_supported(path)) {
+            continue;
+        }
+        for (const std::uint64_t stepRoom : {6u, 7u}) {
+            for (const std::uint32_t start : {0u, 1u, 2u, 3u, 9u}) {
+                const auto encode = [&](std::uint64_t capacity) {
+                    vexa::system::encoding::detail::RleEscapePair pair{kEscape, kAlternate};
+                    Encoded result{false, 0, start, 0, {}};
+                    result.done = vexa::system::encoding::detail::encode_rle_tokens_on(
+                        path, input.data(), length, output.data(), capacity, stepRoom, pair,
+                        result.in, result.out);
+                    result.escape = pair.escape;
+                    result.written.assign(output.data() + start, output.data() + result.out + 64);
+                    std::fill(output.data(), output.data() + result.out + 64, 0);
+                    return result;
+                };
+                const Encoded expected = encode(kLargest32Bit);
+                ASSERT_TRUE(expected.done);
+                ASSERT_EQ(expected.in, length);
+                for (std::uint64_t capacity = kLargest32Bit + 1; capacity <= kLargest32Bit + 9;
+                     ++capacity) {
+                    SCOPED_TRACE((path == RleEncodePath::avx2 ? "AVX2 path" : "baseline path") +
+                                 std::string(", step room ") + std::to_string(stepRoom) +
+                                 ", from output position " + std::to_string(start) +
+                                 ", capacity 2^32 + " +
+                                 std::to_string(capacity - kLargest32Bit - 1));
+                    ASSERT_EQ(encode(capacity), expected);
+                }
+            }
+        }
     }
 }
 

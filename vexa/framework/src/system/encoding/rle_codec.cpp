@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -427,6 +428,10 @@ bool encode_tokens(const unsigned char* input, std::uint32_t length, unsigned ch
                    std::uint64_t capacity, std::uint64_t stepRoom,
                    vexa::system::encoding::detail::RleEscapePair& pair, std::uint32_t& inRef,
                    std::uint32_t& outRef) {
+    // Positions count in 32 bits, so room past 2^32 - 1 cannot be used; within that bound the
+    // room of a literal stretch below fits its 32 bits, where a larger capacity would wrap it
+    // (to nothing, at worst, and the stretch would never advance).
+    capacity = std::min<std::uint64_t>(capacity, std::numeric_limits<std::uint32_t>::max());
     // The state lives in locals while encoding: stores through the unsigned char output may
     // alias the caller's state references, which would otherwise be reloaded after every byte.
     unsigned char current = pair.escape;

@@ -46,7 +46,8 @@ struct RleEscapePair {
 
 // Writes the tokens of input[in..length) into output[out..capacity). A step (a literal byte, a
 // run piece of at most 255 bytes, each maybe after a switch marker) starts only while at least
-// `stepRoom` bytes of room are left; stepRoom must be at least 6, the most one step writes.
+// `stepRoom` bytes of room are left; stepRoom must be at least 6, the most one step writes. As
+// positions count in 32 bits, a capacity above 2^32 - 1 acts as 2^32 - 1.
 // Advances `in` and `out`, leaves the pair in effect in `pair` and returns whether all input was
 // coded. Bytes are coded exactly as in one whole call, wherever a call stops.
 bool encode_rle_tokens(const unsigned char* input, std::uint32_t length, unsigned char* output,

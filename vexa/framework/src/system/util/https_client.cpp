@@ -13,11 +13,15 @@
 #include <new>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "system/detail/thread_name.h"
 #include "system/util/log_scope.h"
@@ -86,6 +90,112 @@ void https_share_unlock(CURL*, curl_lock_data, void*) noexcept {
     g_httpsShareLock.unlock();
 }
 
+// The sockets of an engine's connections. libcurl names the connection a transfer has only by
+// its addresses and ports (its socket query answers only after the transfer), so the socket of a
+// connection is found here by them. Filled and emptied by libcurl's socket callbacks, on the
+// worker and on the threads of blocking transfers.
+class HttpsSocketRegistry {
+public:
+    void add(curl_socket_t socket) {
+        std::lock_guard<std::mutex> lock(lock_);
+        forget_(socket);  // a number given again: its earlier socket is gone
+        Entry entry;
+        entry.socket = socket;
+        entries_.push_back(std::move(entry));
+    }
+    void remove(curl_socket_t socket) {
+        std::lock_guard<std::mutex> lock(lock_);
+        forget_(socket);
+    }
+    // The connected socket whose local port is `localPort` and whose peer is `peerIp` and
+    // `peerPort`; CURL_SOCKET_BAD when there is none.
+    curl_socket_t find(long localPort, const char* peerIp, long peerPort) {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (Entry& entry : entries_) {
+            if (entry.localPort == 0) {
+                learnAddresses_(entry);
+            }
+            if (entry.localPort == localPort && entry.peerPort == peerPort &&
+                entry.peerIp == peerIp) {
+                return entry.socket;
+            }
+        }
+        return CURL_SOCKET_BAD;
+    }
+
+private:
+    struct Entry {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        // Learnt once the socket is connected; 0 before.
+        long localPort = 0;
+        long peerPort = 0;
+        std::string peerIp;
+    };
+
+    void forget_(curl_socket_t socket) {
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(),
+                           [socket](const Entry& entry) { return entry.socket == socket; }),
+            entries_.end());
+    }
+    // The socket's ports and peer address, as libcurl writes them, once it is connected.
+    static void learnAddresses_(Entry& entry) {
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t localSize = sizeof(local);
+        socklen_t peerSize = sizeof(peer);
+        if (::getsockname(entry.socket, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            ::getpeername(entry.socket, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            return;
+        }
+        char text[INET6_ADDRSTRLEN] = {};
+        long localPort = 0;
+        long peerPort = 0;
+        if (local.ss_family == AF_INET && peer.ss_family == AF_INET) {
+            const auto& localV4 = reinterpret_cast<const sockaddr_in&>(local);
+            const auto& peerV4 = reinterpret_cast<const sockaddr_in&>(peer);
+            localPort = ntohs(localV4.sin_port);
+            peerPort = ntohs(peerV4.sin_port);
+            ::inet_ntop(AF_INET, &peerV4.sin_addr, text, sizeof(text));
+        } else if (local.ss_family == AF_INET6 && peer.ss_family == AF_INET6) {
+            const auto& localV6 = reinterpret_cast<const sockaddr_in6&>(local);
+            const auto& peerV6 = reinterpret_cast<const sockaddr_in6&>(peer);
+            localPort = ntohs(localV6.sin6_port);
+            peerPort = ntohs(peerV6.sin6_port);
+            ::inet_ntop(AF_INET6, &peerV6.sin6_addr, text, sizeof(text));
+        } else {
+            return;
+        }
+        entry.peerIp = text;
+        entry.peerPort = peerPort;
+        entry.localPort = localPort;
+    }
+
+    std::mutex lock_;
+    std::vector<Entry> entries_;
+};
+
+// libcurl's socket callbacks: the sockets are made and closed as libcurl would, and noted in the
+// engine's registry. A socket that cannot be noted (no memory) is not made: its connection fails.
+curl_socket_t https_open_socket(void* target, curlsocktype, curl_sockaddr* address) noexcept {
+    const curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+    if (socket == CURL_SOCKET_BAD) {
+        return socket;
+    }
+    try {
+        static_cast<HttpsSocketRegistry*>(target)->add(socket);
+    } catch (...) {
+        ::close(socket);
+        return CURL_SOCKET_BAD;
+    }
+    return socket;
+}
+
+int https_close_socket(void* target, curl_socket_t socket) noexcept {
+    static_cast<HttpsSocketRegistry*>(target)->remove(socket);
+    return ::close(socket);
+}
+
 // One transfer from send (or perform) until it has been handed over.
 struct HttpsTransferState {
     HttpsTransferState() = default;
@@ -100,6 +210,8 @@ struct HttpsTransferState {
 
     unsigned int id = 0;
     CURL* easy = nullptr;
+    // The sockets of the engine's connections.
+    HttpsSocketRegistry* sockets = nullptr;
     curl_slist* headerList = nullptr;
     std::string method;
     std::string url;
@@ -128,8 +240,11 @@ struct HttpsTransferState {
     curl_off_t declaredBodyBytes = -1;
     // Why a callback ended the transfer (an allocation that failed); CURLE_OK when none did.
     CURLcode callbackFailure = CURLE_OK;
-    // The transfer was sent once more on a new connection.
+    // The GET was sent once more on a new connection, after a kept one answered it with no reply.
     bool resent = false;
+    // The kept connection picked for the transfer held bytes that arrived while it was idle: it
+    // was given up before the request went out.
+    bool leftStaleConnection = false;
     std::size_t headerBytes = 0;
     // Raw bytes of the header block being received.
     std::string headerBuffer;
@@ -207,29 +322,51 @@ bool https_size_body(HttpsTransferState& transfer) {
     return true;
 }
 
-// Whether the connection holds bytes past the end of the reply just received: its peer sent more
-// than it declared, and the next request on the connection would take the rest for its reply.
-// Bytes that arrive later are not seen here; the request they meet is sent again (see
-// https_resend).
-bool https_bytes_past_reply(CURL* easy) {
+// Whether the TLS library holds bytes of the transfer's connection that no read has taken yet
+// (decrypted, or read ahead and not yet decrypted).
+bool https_tls_holds_input(CURL* easy) {
     curl_tlssessioninfo* tls = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) == CURLE_OK && tls != nullptr &&
-        tls->backend == CURLSSLBACKEND_OPENSSL && tls->internals != nullptr &&
-        SSL_pending(static_cast<SSL*>(tls->internals)) > 0) {
+    if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || tls == nullptr ||
+        tls->backend != CURLSSLBACKEND_OPENSSL || tls->internals == nullptr) {
+        return false;
+    }
+#if OPENSSL_VERSION_NUMBER < 0x10100000L
+    return SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
+#else
+    return SSL_has_pending(static_cast<SSL*>(tls->internals)) != 0;
+#endif
+}
+
+// Whether bytes wait on the transfer's connection that its request has not asked for: held by
+// the TLS library, or in a readable socket (a peer that closed reads so too).
+bool https_connection_has_input(const HttpsTransferState& transfer) {
+    if (https_tls_holds_input(transfer.easy)) {
         return true;
     }
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
-        socket == CURL_SOCKET_BAD) {
+    long localPort = 0;
+    long peerPort = 0;
+    char* peerIp = nullptr;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_LOCAL_PORT, &localPort) != CURLE_OK ||
+        curl_easy_getinfo(transfer.easy, CURLINFO_PRIMARY_PORT, &peerPort) != CURLE_OK ||
+        curl_easy_getinfo(transfer.easy, CURLINFO_PRIMARY_IP, &peerIp) != CURLE_OK ||
+        peerIp == nullptr) {
+        return false;
+    }
+    const curl_socket_t socket = transfer.sockets->find(localPort, peerIp, peerPort);
+    if (socket == CURL_SOCKET_BAD) {
         return false;
     }
     pollfd readable{socket, POLLIN, 0};
-    return ::poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN) != 0;
+    return ::poll(&readable, 1, 0) > 0 && (readable.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 // Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
-// worth keeping ends it there. A body complete by its declared length with more bytes behind it
-// ends there as well: libcurl then closes the connection instead of keeping it.
+// worth keeping ends it there. A body complete by its declared length with more bytes already
+// read behind it (its peer sent more than it declared) ends there as well: libcurl then closes
+// the connection instead of keeping it. Bytes still in the socket, or arriving later while the
+// connection is idle, are found before the next request would go out on it
+// (https_before_request), which spares every reply a look at its socket; those that arrive after
+// that request was written meet it as no reply (https_resend).
 std::size_t https_take_body(HttpsTransferState& transfer, const char* data, std::size_t n) {
     transfer.lastProgressAt = HttpsClock::now();
     // As unsigned bytes, so that the insertion is one block copy, not a loop of conversions.
@@ -250,7 +387,7 @@ std::size_t https_take_body(HttpsTransferState& transfer, const char* data, std:
     body.insert(body.end(), bytes, bytes + n);
     if (transfer.declaredBodyBytes > 0 &&
         body.size() == static_cast<std::uint64_t>(transfer.declaredBodyBytes) &&
-        https_bytes_past_reply(transfer.easy)) {
+        https_tls_holds_input(transfer.easy)) {
         transfer.bodyCut = true;
         return 0;  // ends the transfer, which then counts as complete
     }
@@ -261,6 +398,25 @@ std::size_t https_body_writer(char* data, std::size_t size, std::size_t count,
                               void* target) noexcept {
     HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
     return https_guarded(transfer, [&] { return https_take_body(transfer, data, size * count); });
+}
+
+// Called by libcurl once the transfer has its connection, before any byte of the request is
+// written. Bytes that arrived on a kept connection while it sat idle answer no request of ours (a
+// reply sent twice, the rest of one that understated its length), and the request would take
+// them for its reply: such a connection is given up (reuse forbidden, so libcurl closes it) and
+// the transfer ends unsent, to go out again on a new connection (https_resend). A new
+// connection is not looked at: what its peer sends after the handshake is its own affair.
+int https_before_request(void* target, char*, char*, int, int) noexcept {
+    HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
+    long newConnections = -1;
+    if (transfer.leftStaleConnection ||
+        curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
+        newConnections != 0 || !https_connection_has_input(transfer)) {
+        return CURL_PREREQFUNC_OK;
+    }
+    transfer.leftStaleConnection = true;
+    curl_easy_setopt(transfer.easy, CURLOPT_FORBID_REUSE, 1L);
+    return CURL_PREREQFUNC_ABORT;
 }
 
 // Notes request bytes leaving, which keep a transfer from counting as stalled.
@@ -309,24 +465,42 @@ CURLcode https_result(const HttpsTransferState& transfer, CURLcode result) {
     return result == CURLE_WRITE_ERROR && transfer.bodyCut ? CURLE_OK : result;
 }
 
-// Readies a failed transfer to be sent once more, on a new connection, when a kept connection
-// answered it with something that is no reply (most likely the rest of an earlier reply that
-// declared less than it sent): the request was not answered. Only a GET, which asks for
-// something without changing it, is sent again, and only once; false for any other.
+// Readies a failed transfer to be sent once more, on a new connection, where its request was not
+// answered: when it ended unsent because its kept connection held bytes that arrived while idle
+// (any method: nothing of it went out), or when a kept connection answered it with something
+// that is no reply (most likely the rest of an earlier reply that declared less than it sent,
+// arriving after the request was written). In the latter case only a GET, which asks for
+// something without changing it, is sent again, and only once. The new attempt starts from an
+// empty reply. False when the transfer is not to be sent again.
 bool https_resend(HttpsTransferState& transfer, CURLcode result) {
+    const bool unsent = result == CURLE_ABORTED_BY_CALLBACK && transfer.leftStaleConnection;
     long newConnections = -1;
-    if (transfer.resent || transfer.method != "GET" ||
-        (result != CURLE_UNSUPPORTED_PROTOCOL && result != CURLE_WEIRD_SERVER_REPLY) ||
-        curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
-        newConnections != 0 || (transfer.hasDeadline && transfer.deadline <= HttpsClock::now())) {
+    if (!unsent &&
+        (transfer.resent || transfer.method != "GET" ||
+         (result != CURLE_UNSUPPORTED_PROTOCOL && result != CURLE_WEIRD_SERVER_REPLY) ||
+         curl_easy_getinfo(transfer.easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
+         newConnections != 0)) {
         return false;
     }
-    s_logger.warn_out("%s: a kept connection answered with no reply (%s); sent again on a new one",
-                      transfer.method.c_str(), curl_easy_strerror(result));
-    transfer.resent = true;
-    transfer.reply.status.clear();
-    transfer.reply.body.clear();
+    if (transfer.hasDeadline && transfer.deadline <= HttpsClock::now()) {
+        return false;
+    }
+    if (unsent) {
+        s_logger.warn_out(
+            "%s: bytes arrived on a kept connection while it was idle; it is closed "
+            "and the request sent on a new one",
+            transfer.method.c_str());
+        curl_easy_setopt(transfer.easy, CURLOPT_FORBID_REUSE, 0L);
+    } else {
+        s_logger.warn_out(
+            "%s: a kept connection answered with no reply (%s); sent again on a new one",
+            transfer.method.c_str(), curl_easy_strerror(result));
+        transfer.resent = true;
+    }
+    transfer.reply = HttpsReply();
+    transfer.headerBytes = 0;
     transfer.headerBuffer.clear();
+    transfer.declaredBodyBytes = -1;
     transfer.bodyCut = false;
     transfer.connectionStage = 0;
     transfer.lastProgressAt = HttpsClock::now();
@@ -448,6 +622,9 @@ struct HttpsEngine::State {
     const HttpsClientConfig config;
     const std::size_t maxBodyBytes;
     CURLSH* share = nullptr;
+    // Outlives every connection: those of the transfer set end with the worker, those of a
+    // blocking transfer with it.
+    HttpsSocketRegistry sockets;
 
     // Guards the fields below it up to `thread`.
     std::mutex lock;
@@ -593,6 +770,13 @@ bool HttpsEngine::State::open(HttpsTransferState& state) {
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
     }
     https_apply_deadline(state);
+    state.sockets = &sockets;
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, https_open_socket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &sockets);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, https_close_socket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &sockets);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, https_before_request);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &state);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, https_head_writer);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, https_body_writer);

@@ -15,9 +15,14 @@
 // body by the limit given to the engine and its header block by kMaxHeaderBytes. A transfer that
 // fails (time, bounds, connection, TLS, an allocation that fails) reaches its handler with an
 // empty status line and no body; no exception leaves a callback the engine hands to libcurl.
-// A connection whose peer sent more than its reply declared is not kept, and a GET that a kept
-// connection answers with something that is no reply is sent once more, on a new connection
-// (any other request fails: only a GET is safe to repeat).
+// A connection on which bytes arrived while it sat idle is never reused: before a request is
+// written on a kept connection, the connection is looked at for such bytes (a readable socket, or
+// TLS bytes held by the library); when there are any it is closed, and the request, none of
+// which was sent, goes out on a new connection whatever its method. A reply ends at the length it
+// declares, and a connection whose peer sent more than that is not reused; a GET that a kept
+// connection answers with something that is no reply (bytes that came after the request was
+// written) is sent once more, on a new connection (any other request fails: only a GET is safe
+// to repeat). A request sent again starts from an empty reply.
 // Requests go over https only; a redirect is followed (at most five) only to the same scheme, host
 // and port. TLS peer and host name are verified unless the configuration turns verification off.
 //

@@ -1,0 +1,233 @@
+// Kept connections to a controller that sends what no request asked for. A reply written twice (a
+// request handler that answers twice) whose second copy lands while the connection is idle is
+// taken by no later request: each request gets its own answer, whatever its method, reaches the
+// controller once, and the connection that held the copy is closed. A GET sent again after a kept
+// connection answered it with no reply carries only the reply of its new attempt.
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <json/value.h>
+#include <boost/make_shared.hpp>
+
+#include "sim/detail/wire_forms.h"
+#include "support/robot_platforms/https_sim_client.h"
+#include "system/util/https_client.h"
+#include "vexa/robot_platforms/detail/https/velmaris_https_connection.h"
+
+namespace vexa::robot_platforms::test {
+namespace {
+
+using detail::HttpHeaders;
+using detail::VelmarisHttpsConnection;
+using detail::VelmarisHttpsRequest;
+using detail::VelmarisHttpsResponse;
+using vexa::test::sim::Behaviour;
+using vexa::test::sim::RestDoubledReplies;
+using vexa::test::sim::RestStreamedReply;
+
+// What one request's completion received.
+struct KeptConnectionReply {
+    bool completed = false;
+    std::string status;
+    HttpHeaders headers;
+    std::string body;
+};
+
+class VelmarisHttpsKeptConnectionTest : public HttpsSimTest {
+protected:
+    VelmarisHttpsKeptConnectionTest()
+        : connection_(
+              boost::make_shared<VelmarisHttpsConnection>(https_test_certificates().caFile)) {
+        connection_->asyncConnect(baseUrl(), rest_.port());
+        connection_->start();
+        // Every reply names the request it answers.
+        rest_.setDefaultBehaviour(
+            Behaviour::compute([](const vexa::test::sim::RecordedRequest& request) {
+                Json::Value answer;
+                answer["answers"] = request.command;
+                return answer;
+            }));
+    }
+    ~VelmarisHttpsKeptConnectionTest() override { connection_->stop(); }
+
+    // Sends one request (with a small JSON body unless a GET) and waits for its completion.
+    KeptConnectionReply request(const std::string& method, const std::string& resource) {
+        const auto request = boost::make_shared<VelmarisHttpsRequest>(method, resource);
+        if (method != "GET") {
+            const std::string body = "{\"sent\":\"" + resource + "\"}";
+            request->setBody(std::vector<unsigned char>(body.begin(), body.end()));
+        }
+        const auto promise = std::make_shared<std::promise<KeptConnectionReply>>();
+        connection_->asyncRequest(
+            request,
+            [promise](const boost::system::error_code&, const VelmarisHttpsRequest&,
+                      const VelmarisHttpsResponse& response) {
+                promise->set_value(KeptConnectionReply{
+                    true, response.getStatus(), response.getHeaders(),
+                    std::string(response.getBody().begin(), response.getBody().end())});
+            },
+            true);
+        std::future<KeptConnectionReply> reply = promise->get_future();
+        if (reply.wait_for(kHttpsReplyWait) != std::future_status::ready) {
+            return KeptConnectionReply();
+        }
+        return reply.get();
+    }
+
+    // The request a reply answers, as the controller names it ("" for a reply that names none).
+    static std::string answered(const KeptConnectionReply& reply) {
+        Json::Value body;
+        if (!vexa::test::sim::detail::parse_json(reply.body, body) || !body.isObject()) {
+            return std::string();
+        }
+        return body["answers"].asString();
+    }
+
+    // How a run of requests against doubled replies went.
+    struct DoubledRun {
+        int requests = 0;
+        // Requests whose completion brought another request's answer, or none.
+        int misanswered = 0;
+    };
+
+    // Sends one request of each of `methods` in turn while replies are doubled as `doubling` says.
+    // After a doubled reply the next request waits until the second copy lies in the client's
+    // socket: it then arrives on an idle connection, never after a request was written.
+    DoubledRun runAgainstDoubledReplies(const RestDoubledReplies& doubling,
+                                        const std::vector<std::string>& methods) {
+        rest_.setDoubledReplies(doubling);
+        rest_.clearRequests();
+        const std::size_t connectionsBefore = rest_.connectionCount();
+        std::size_t newConnections = connectionsBefore == 0 ? 1 : 0;
+        std::size_t doubled = rest_.doubledReplyCount();
+        DoubledRun run;
+        for (const std::string& method : methods) {
+            // A connection that holds a copy is given up for a new one.
+            newConnections += followsDoubledReply_ ? 1 : 0;
+            const std::string resource = "/api/core/test/echo?n=" + std::to_string(run.requests);
+            const KeptConnectionReply reply = request(method, resource);
+            const std::string expected = method + " " + resource;
+            EXPECT_EQ(answered(reply), expected) << "status \"" << reply.status << "\"";
+            run.misanswered += answered(reply) == expected ? 0 : 1;
+            followsDoubledReply_ = run.requests++ % doubling.every == 0;
+            if (followsDoubledReply_) {
+                EXPECT_TRUE(rest_.waitForDoubledReplies(++doubled, kHttpsReplyWait));
+            }
+        }
+        // Each reached the controller once: none was written on a connection holding a copy.
+        EXPECT_EQ(rest_.requests().size(), methods.size());
+        EXPECT_EQ(rest_.connectionCount() - connectionsBefore, newConnections);
+        // And each connection given up was closed.
+        EXPECT_TRUE(rest_.waitForOpenConnections(1, kHttpsReplyWait));
+        return run;
+    }
+
+    boost::shared_ptr<VelmarisHttpsConnection> connection_;
+    // The last reply was doubled: its copy lies on the connection.
+    bool followsDoubledReply_ = false;
+};
+
+TEST_F(VelmarisHttpsKeptConnectionTest, RepliesSentTwiceAreTakenByNoLaterRequest) {
+    const std::vector<std::string> sixGets(6, "GET");
+    const struct {
+        const char* name;
+        unsigned every;
+        std::vector<std::string> methods;
+    } rows[] = {
+        {"every reply doubled, six GETs", 1, sixGets},
+        {"every third reply doubled, six GETs", 3, sixGets},
+        {"a POST after a doubled reply", 1, {"GET", "POST"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DoubledRun run = runAgainstDoubledReplies(
+            RestDoubledReplies{row.every, std::chrono::milliseconds(200)}, row.methods);
+        std::printf("%s: %d of %d requests got another request's answer\n", row.name,
+                    run.misanswered, run.requests);
+    }
+}
+
+// The same over timings (the second copy at once, as the honest reply's body is still read, or
+// later), spacings of the doubled replies and mixed methods, drawn from fixed seeds.
+TEST_F(VelmarisHttpsKeptConnectionTest, NoRequestTakesAReplySentTwiceWhateverItsTimingOrMethod) {
+    const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE"};
+    constexpr int kRequestsPerRun = 8;
+    int runs = 0;
+    int misanswered = 0;
+    for (const int afterMs : {0, 5, 50}) {
+        for (const unsigned every : {1u, 2u, 3u}) {
+            std::mt19937 rng(static_cast<unsigned>(afterMs * 10 + every));
+            std::vector<std::string> methods;
+            for (int i = 0; i < kRequestsPerRun; ++i) {
+                methods.push_back(kMethods[rng() % 4]);
+            }
+            SCOPED_TRACE("second copy after " + std::to_string(afterMs) + " ms, every " +
+                         std::to_string(every) + ". reply doubled");
+            misanswered +=
+                runAgainstDoubledReplies(
+                    RestDoubledReplies{every, std::chrono::milliseconds(afterMs)}, methods)
+                    .misanswered;
+            ++runs;
+        }
+    }
+    std::printf("%d runs of %d requests: %d got another request's answer\n", runs, kRequestsPerRun,
+                misanswered);
+}
+
+// A reply that declares less than it sends, whose rest (an interim header block, then bytes that
+// are no reply) arrives once the next GET was written on its connection: the GET is sent again on
+// a new connection, and its reply holds only what the new attempt received, header lines and
+// header byte count alike.
+TEST_F(VelmarisHttpsKeptConnectionTest, AGetSentAgainCarriesOnlyTheReplyOfItsNewAttempt) {
+    const std::string interimHead = "HTTP/1.1 100 Continue\r\nX-Stale: from the rest\r\n";
+    const std::string notAReply = "not a reply\r\n\r\n";
+    // Header lines filling the interim block up to `bytes`.
+    const auto interimBlock = [&interimHead](std::size_t bytes) {
+        std::string block = interimHead;
+        const std::string line = "X-Stale-Filler: " + std::string(1000, 'f') + "\r\n";
+        while (block.size() + line.size() + 2 <= bytes) {
+            block += line;
+        }
+        block += "X-Stale-Last: " + std::string(bytes - block.size() - 16, 'l') + "\r\n\r\n";
+        return block;
+    };
+    const struct {
+        const char* name;
+        std::string interim;
+    } rows[] = {
+        {"a short interim block", interimHead + "\r\n"},
+        // With the new reply's header block the two pass the engine's bound on header bytes.
+        {"an interim block just under the header bound",
+         interimBlock(system::util::detail::HttpsEngine::kMaxHeaderBytes - 16)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_LT(row.interim.size(), system::util::detail::HttpsEngine::kMaxHeaderBytes);
+        const std::string rest = row.interim + notAReply;
+        RestStreamedReply lying;
+        lying.pieceBytes = rest.size();
+        lying.declaredBytes = rest.size();
+        lying.bodyBytes = 2 * rest.size();
+        lying.head = std::string(rest.size(), 'x') + rest;
+        // Long enough for the next GET to be written first, even on a loaded machine.
+        lying.gap = std::chrono::milliseconds(500);
+        rest_.setStreamedReply("GET /api/core/test/lying", lying);
+
+        EXPECT_EQ(request("GET", "/api/core/test/lying").body, std::string(rest.size(), 'x'));
+        const KeptConnectionReply reply = request("GET", "/api/core/test/echo");
+        EXPECT_EQ(reply.status, "HTTP/1.1 200 OK");
+        EXPECT_EQ(answered(reply), "GET /api/core/test/echo");
+        for (const auto& header : reply.headers) {
+            EXPECT_EQ(header.first.find("X-Stale"), std::string::npos) << header.first;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexa::robot_platforms::test
