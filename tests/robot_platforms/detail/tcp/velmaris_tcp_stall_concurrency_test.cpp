@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <boost/optional.hpp>
 
 #include "core/pose.h"
 #include "sim/controller_sim.h"
@@ -30,6 +31,7 @@ using robot_platforms::test::CallerLoad;
 using robot_platforms::test::LateFrames;
 using robot_platforms::test::StalledCallers;
 using std::chrono::milliseconds;
+using vexa::test::sim::Behaviour;
 typedef std::chrono::steady_clock Clock;
 
 class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientTest {};
@@ -51,7 +53,7 @@ boost::shared_ptr<VelmarisTcpClient> connected_client(unsigned short port) {
 // The connection's own queries that the controller has received.
 std::size_t queries_received(const vexa::test::sim::ControllerSim& sim) {
     std::size_t count = 0;
-    for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+    for (const char* command : VelmarisTcpConnection::kQueryCommands) {
         count += sim.requests(command).size();
     }
     return count;
@@ -70,11 +72,12 @@ void run_side_by_side(std::size_t rows, RunRow row) {
 }
 
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
-// bytes a second; the kit notices about a second after the first frame went unanswered. Only what
-// it had written by then may arrive late; nothing called afterwards does. Large requests get a
-// second, as writing one takes longer than 200 ms under a sanitizer, and the caller's time-out
-// counts from the call's start. The slow reader is given longer: a connection that lets requests
-// through on the answer to an old query falls behind it only after several seconds.
+// bytes a second, perhaps right after taking 3 s over one answer: at most 16 of the frames whose
+// callers gave up reach it more than 2 s after they were told, and when it stops reading, none of
+// a call made once the connection began to hold. Large requests get a second, as writing one
+// takes longer than 200 ms under a sanitizer, and the caller's time-out counts from the call's
+// start. The slow reader is given longer: a connection that hands frames behind a growing backlog
+// falls behind it only after several seconds. The rows run side by side.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
         const char* name;
@@ -83,7 +86,7 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         bool slowReader;
         milliseconds stall;
     };
-    const std::vector<Row> rows = {
+    const std::vector<Row> kinds = {
         {"100-byte requests, controller stops reading", 0, milliseconds(200), false,
          milliseconds(5000)},
         {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true,
@@ -91,44 +94,92 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false,
          milliseconds(5000)},
     };
-    for (const Row& row : rows) {
+    const milliseconds kSlowAnswer(3000);
+    struct Outcome {
+        std::string name;
+        std::string failure;
+        double heldSeconds = -1.0;
+        LateFrames late;
+        bool patientCallAnswered = false;
+    };
+    std::vector<Outcome> outcomes(2 * kinds.size());
+    run_side_by_side(outcomes.size(), [&](std::size_t r) {
+        const Row& row = kinds[r % kinds.size()];
+        const bool afterSlowAnswer = r >= kinds.size();
+        Outcome& outcome = outcomes[r];
+        outcome.name = std::string(row.name) + (afterSlowAnswer ? ", after a 3 s answer" : "");
         vexa::test::sim::ControllerSim sim;
-        const auto client = connected_client(sim.start());
+        boost::shared_ptr<VelmarisTcpClient> client;
+        try {
+            client = connected_client(sim.start());
+        } catch (const std::exception& e) {
+            outcome.failure = std::string("connect: ") + e.what();
+            return;
+        }
         CallerLoad load;
         load.payloadBytes = row.payloadBytes;
         load.timeout = row.timeout;
         load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
         StalledCallers callers(sim, client, load);
-        callers.start();
-        ASSERT_TRUE(sim.waitForRequests(1, robot_platforms::test::kReplyWait)) << row.name;
+        if (afterSlowAnswer) {
+            // The callers begin as the controller stops, so that the slow answer is its last.
+            sim.setBehaviour("getmapkinds", Behaviour::delay(kSlowAnswer).times(1));
+            try {
+                await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                    client, 20000, &VelmarisAsyncClient::asyncGetMapKinds);
+            } catch (const std::exception& e) {
+                outcome.failure = std::string("the slow call: ") + e.what();
+            }
+        } else {
+            callers.start();
+            if (!sim.waitForRequests(1, robot_platforms::test::kReplyWait)) {
+                outcome.failure = "no call reached the controller";
+                return;
+            }
+        }
         const Clock::time_point stalledAt = Clock::now();
         if (row.slowReader) {
             sim.setReadRate(500);
         } else {
             sim.stallReading(row.stall);
         }
+        if (afterSlowAnswer) {
+            callers.start();
+        }
         std::this_thread::sleep_until(stalledAt + row.stall);
         sim.setReadRate(0);
         callers.stop();
         // Answered only once the controller has read everything written before it.
-        EXPECT_NO_THROW(await_call<core::Pose>(client, 20000, &VelmarisAsyncClient::asyncGetPose))
-            << row.name;
-
-        // A call made after the connection began to hold was not written while the controller
-        // stalled: nothing it wrote afterwards may arrive late.
+        try {
+            await_call<core::Pose>(client, 20000, &VelmarisAsyncClient::asyncGetPose);
+            outcome.patientCallAnswered = true;
+        } catch (const std::exception&) {
+        }
         const Clock::time_point heldAt = client->connection()->firstHeldSince(stalledAt);
-        ASSERT_NE(heldAt, Clock::time_point()) << row.name << ": the connection never held";
-        const LateFrames late = callers.count(heldAt);
+        if (heldAt != Clock::time_point()) {
+            outcome.heldSeconds = std::chrono::duration<double>(heldAt - stalledAt).count();
+        }
+        outcome.late =
+            callers.count(heldAt == Clock::time_point() ? Clock::time_point::max() : heldAt);
+        client->close();
+    });
+    for (std::size_t r = 0; r < outcomes.size(); ++r) {
+        const Outcome& outcome = outcomes[r];
+        const LateFrames& late = outcome.late;
         std::printf(
             "%s: held %.2f s into the stall; %zu of %zu frames arrived more than 2 s late (%zu "
             "called after the hold began), latest %.1f s\n",
-            row.name, std::chrono::duration<double>(heldAt - stalledAt).count(), late.late,
-            late.arrived, late.lateCalledAfter, late.latestSeconds);
-        EXPECT_LE(late.late, 30u) << row.name << ": latest " << late.latestSeconds << " s";
-        EXPECT_EQ(late.lateCalledAfter, 0u) << row.name;
-        EXPECT_GT(late.timedOutCalls, 0u) << row.name;
-        EXPECT_EQ(late.otherFailures, 0u) << row.name;
-        client->close();
+            outcome.name.c_str(), outcome.heldSeconds, late.late, late.arrived,
+            late.lateCalledAfter, late.latestSeconds);
+        EXPECT_EQ(outcome.failure, "") << outcome.name;
+        EXPECT_TRUE(outcome.patientCallAnswered) << outcome.name;
+        EXPECT_LE(late.late, 16u) << outcome.name << ": latest " << late.latestSeconds << " s";
+        if (!kinds[r % kinds.size()].slowReader) {
+            EXPECT_GE(outcome.heldSeconds, 0.0) << outcome.name << ": the connection never held";
+            EXPECT_EQ(late.lateCalledAfter, 0u) << outcome.name;
+        }
+        EXPECT_GT(late.timedOutCalls, 0u) << outcome.name;
+        EXPECT_EQ(late.otherFailures, 0u) << outcome.name;
     }
 }
 
@@ -168,7 +219,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
         const Row& row = rows[r];
         Outcome& outcome = outcomes[r];
         vexa::test::sim::ControllerSim sim;
-        sim.setBehaviour("getlocalizationquality", vexa::test::sim::Behaviour::silence());
+        sim.setBehaviour("getlocalizationquality", Behaviour::silence());
         boost::shared_ptr<VelmarisTcpClient> client;
         try {
             client = connected_client(sim.start());
@@ -225,27 +276,95 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
     }
 }
 
+// What a controller does besides answering the calls of one caller: the commands it never
+// answers, how it answers the rest and the connection's own queries, and how fast it reads.
+struct Controller {
+    std::vector<std::string> ignored;
+    Behaviour others = Behaviour::normal();
+    // For the connection's query commands; `others` when not set.
+    boost::optional<Behaviour> queries;
+    std::size_t readRate = 0;  // bytes a second; 0 reads as fast as bytes come
+};
+
+struct AnswerableCalls {
+    int calls = 0;
+    int failed = 0;
+    std::string firstFailure;
+    int ignoredCalls = 0;
+    std::size_t queries = 0;  // of the connection's own, received by the controller
+};
+
+// For 8 s, while the controller ignores commands (`getpose` always among them), a caller repeats
+// `getpose` back to back, each call waiting 300 ms, so that the connection keeps finding it
+// overdue; another calls a command the controller answers once a second with `timeout`, half a
+// period behind, so that no call is made as an ignored one expires and overtakes the connection's
+// query.
+AnswerableCalls run_answerable_calls(const Controller& controller, milliseconds timeout) {
+    AnswerableCalls outcome;
+    vexa::test::sim::ControllerSim sim;
+    sim.setDefaultBehaviour(controller.others);
+    if (controller.queries) {
+        for (const char* command : VelmarisTcpConnection::kQueryCommands) {
+            sim.setBehaviour(command, *controller.queries);
+        }
+    }
+    for (const std::string& ignored : controller.ignored) {
+        sim.setBehaviour(ignored, Behaviour::silence());
+    }
+    boost::shared_ptr<VelmarisTcpClient> client;
+    try {
+        client = connected_client(sim.start());
+    } catch (const std::exception& e) {
+        outcome.firstFailure = std::string("connect: ") + e.what();
+        outcome.failed = 1;
+        return outcome;
+    }
+    sim.setReadRate(controller.readRate);
+    const milliseconds kRun(8000);
+    const milliseconds kIgnoredTimeout(300);
+    const milliseconds kCallPeriod(1000);
+    const Clock::time_point end = Clock::now() + kRun;
+    std::thread ignoring([&] {
+        while (!controller.ignored.empty() && Clock::now() < end) {
+            ++outcome.ignoredCalls;
+            try {
+                await_call<core::Pose>(client, static_cast<int>(kIgnoredTimeout.count()),
+                                       &VelmarisAsyncClient::asyncGetPose);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    for (Clock::time_point next = Clock::now() + kCallPeriod / 2; next < end; next += kCallPeriod) {
+        std::this_thread::sleep_until(next);
+        ++outcome.calls;
+        try {
+            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                client, static_cast<int>(timeout.count()), &VelmarisAsyncClient::asyncGetMapKinds);
+        } catch (const std::exception& e) {
+            if (outcome.failed++ == 0) {
+                outcome.firstFailure = e.what();
+            }
+        }
+    }
+    ignoring.join();
+    outcome.queries = queries_received(sim);
+    client->close();
+    return outcome;
+}
+
 // A controller that reads its socket but never answers one command, nor perhaps the connection's
 // own first query, and that may answer everything else only 0.3 to 0.9 s late: whatever the
 // connection asks to learn whether it reads, every call it answers within the caller's time-out
-// succeeds. A caller repeats the ignored command back to back, each call waiting 300 ms, so that
-// the connection keeps finding it overdue; another calls once a second. The rows run side by side,
-// each with its own controller and client.
+// succeeds. The rows run side by side, each with its own controller and client.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNoAnsweredCall) {
     struct Row {
         std::vector<std::string> ignored;
         bool late;
         milliseconds timeout;
     };
-    struct Outcome {
-        int calls = 0;
-        int failed = 0;
-        std::string firstFailure;
-        std::size_t received = 0;  // answerable requests the controller received
-    };
     const std::vector<std::string> command = {"getpose"};
     const std::vector<std::string> commandAndQuery = {"getpose",
-                                                      VelmarisTcpConnection::kProbeCommands[0]};
+                                                      VelmarisTcpConnection::kQueryCommands[0]};
     std::vector<Row> rows;
     for (const std::vector<std::string>& ignored : {command, commandAndQuery}) {
         for (bool late : {false, true}) {
@@ -254,143 +373,77 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
             }
         }
     }
-    const milliseconds kRun(8000);
-    const milliseconds kIgnoredTimeout(300);
-    const milliseconds kCallPeriod(1000);
-    std::vector<Outcome> outcomes(rows.size());
+    std::vector<AnswerableCalls> outcomes(rows.size());
     run_side_by_side(rows.size(), [&](std::size_t r) {
-        const Row& row = rows[r];
-        Outcome& outcome = outcomes[r];
-        vexa::test::sim::ControllerSim sim;
-        if (row.late) {
-            sim.setDefaultBehaviour(
-                vexa::test::sim::Behaviour::normal().after(milliseconds(300), milliseconds(900)));
+        Controller controller;
+        controller.ignored = rows[r].ignored;
+        if (rows[r].late) {
+            controller.others = Behaviour::normal().after(milliseconds(300), milliseconds(900));
         }
-        for (const std::string& ignored : row.ignored) {
-            sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
-        }
-        boost::shared_ptr<VelmarisTcpClient> client;
-        try {
-            client = connected_client(sim.start());
-        } catch (const std::exception& e) {
-            outcome.firstFailure = std::string("connect: ") + e.what();
-            outcome.failed = 1;
-            return;
-        }
-        const Clock::time_point end = Clock::now() + kRun;
-        std::thread ignoring([&] {
-            while (Clock::now() < end) {
-                try {
-                    await_call<core::Pose>(client, static_cast<int>(kIgnoredTimeout.count()),
-                                           &VelmarisAsyncClient::asyncGetPose);
-                } catch (const std::exception&) {
-                }
-            }
-        });
-        // Half a period behind the ignored calls, so that no call is made as one of them
-        // expires and overtakes the connection's query.
-        for (Clock::time_point next = Clock::now() + kCallPeriod / 2; next < end;
-             next += kCallPeriod) {
-            std::this_thread::sleep_until(next);
-            ++outcome.calls;
-            try {
-                await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                    client, static_cast<int>(row.timeout.count()),
-                    &VelmarisAsyncClient::asyncGetMapKinds);
-            } catch (const std::exception& e) {
-                if (outcome.failed++ == 0) {
-                    outcome.firstFailure = e.what();
-                }
-            }
-        }
-        ignoring.join();
-        outcome.received = sim.requests("getmapkinds").size();
-        client->close();
+        outcomes[r] = run_answerable_calls(controller, rows[r].timeout);
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
-        const Outcome& outcome = outcomes[r];
+        const AnswerableCalls& outcome = outcomes[r];
         std::string name = "ignored";
         for (const std::string& ignored : row.ignored) {
             name += " " + ignored;
         }
         name += std::string(row.late ? ", answers 0.3-0.9 s late" : ", answers at once") +
                 ", time-outs " + std::to_string(row.timeout.count()) + " ms";
-        std::printf("%s: %d of %d answerable calls failed, %zu received\n", name.c_str(),
-                    outcome.failed, outcome.calls, outcome.received);
+        std::printf("%s: %d of %d answerable calls failed\n", name.c_str(), outcome.failed,
+                    outcome.calls);
         EXPECT_GE(outcome.calls, 6) << name;
         EXPECT_EQ(outcome.failed, 0) << name << ": " << outcome.firstFailure;
     }
 }
 
-// A controller that answers everything a second late and never answers one command, repeated back
-// to back with 300 ms time-outs. Before any answer time is known the connection holds half a
-// second into its first round of queries, so a call made then is written only with the round's
-// answer and misses a 1.25 s time-out, though the controller answered it a second after reading
-// it. That answer shows no controller falling behind: the calls made afterwards, each as a round
-// of queries goes out, are written at once and answered well within 1.5 s.
-TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACallTheHoldMadeLateHoldsNoCallAfterIt) {
-    const milliseconds kAnswerDelay(1000);
-    vexa::test::sim::ControllerSim sim;
-    sim.setDefaultBehaviour(vexa::test::sim::Behaviour::normal().after(kAnswerDelay));
-    sim.setBehaviour("getpose", vexa::test::sim::Behaviour::silence());
-    const auto client = connected_client(sim.start());
-    std::atomic<bool> done(false);
-    std::thread ignoring([&] {
-        while (!done) {
-            try {
-                await_call<core::Pose>(client, 300, &VelmarisAsyncClient::asyncGetPose);
-            } catch (const std::exception&) {
-            }
-        }
+// A controller that reads, however it answers the connection's own queries, however late it
+// answers, however slowly it reads: no answerable call fails for a command it ignores, and the
+// connection asks at most one query of its own per ignored call. Calls have 1 s time-outs; the
+// rows run side by side, each with its own controller and client.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
+    struct Row {
+        const char* name;
+        Controller controller;
+    };
+    const std::vector<std::string> command = {"getpose"};
+    const std::vector<std::string> commandAndQuery = {"getpose",
+                                                      VelmarisTcpConnection::kQueryCommands[0]};
+    const Behaviour late = Behaviour::normal().after(milliseconds(300), milliseconds(900));
+    const std::vector<Row> rows = {
+        {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none, 0}},
+        {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none, 0}},
+        {"getpose and the first query ignored, answers at once",
+         {commandAndQuery, Behaviour::normal(), boost::none, 0}},
+        {"getpose and the first query ignored, answers 0.3-0.9 s late",
+         {commandAndQuery, late, boost::none, 0}},
+        {"getpose ignored, queries answered 1 s late",
+         {command, Behaviour::normal(), Behaviour::delay(milliseconds(1000)), 0}},
+        {"getpose ignored, queries answered 3 s late",
+         {command, Behaviour::normal(), Behaviour::delay(milliseconds(3000)), 0}},
+        {"getpose ignored, queries answered without a result",
+         {command, Behaviour::normal(), Behaviour::normal().withoutResult(), 0}},
+        {"getpose ignored, queries answered with a bare line",
+         {command, Behaviour::normal(), Behaviour::bareLine("unknown command"), 0}},
+        {"getpose ignored, queries not answered",
+         {command, Behaviour::normal(), Behaviour::silence(), 0}},
+        {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}},
+        {"reads 500 bytes/s, getpose ignored", {command, Behaviour::normal(), boost::none, 500}},
+    };
+    std::vector<AnswerableCalls> outcomes(rows.size());
+    run_side_by_side(rows.size(), [&](std::size_t r) {
+        outcomes[r] = run_answerable_calls(rows[r].controller, milliseconds(1000));
     });
-    struct Finish {
-        std::atomic<bool>& done;
-        std::thread& ignoring;
-        ~Finish() {
-            done = true;
-            ignoring.join();
-        }
-    } finish{done, ignoring};
-
-    const Clock::time_point start = Clock::now();
-    Clock::time_point heldAt;
-    while ((heldAt = client->connection()->firstHeldSince(start)) == Clock::time_point() &&
-           Clock::now() < start + milliseconds(10000)) {
-        std::this_thread::sleep_for(milliseconds(5));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const AnswerableCalls& outcome = outcomes[r];
+        std::printf("%s: %d of %d answerable calls failed; %zu queries for %d ignored calls\n",
+                    rows[r].name, outcome.failed, outcome.calls, outcome.queries,
+                    outcome.ignoredCalls);
+        EXPECT_GE(outcome.calls, 6) << rows[r].name;
+        EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
+        EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
     }
-    ASSERT_NE(heldAt, Clock::time_point()) << "the connection never held";
-    bool heldCallLate = false;
-    try {
-        await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-            client, 1250, &VelmarisAsyncClient::asyncGetMapKinds);
-    } catch (const ConnectionTimeOutException&) {
-        heldCallLate = true;
-    }
-    ASSERT_TRUE(heldCallLate) << "a call made as the connection began to hold was answered in time";
-
-    int failed = 0;
-    std::string firstFailure;
-    const int kCalls = 4;
-    for (int i = 0; i < kCalls; ++i) {
-        const std::size_t queries = queries_received(sim);
-        const Clock::time_point waitEnd = Clock::now() + milliseconds(10000);
-        while (queries_received(sim) == queries && Clock::now() < waitEnd) {
-            std::this_thread::sleep_for(milliseconds(2));
-        }
-        ASSERT_GT(queries_received(sim), queries) << "no round of queries went out";
-        try {
-            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                client, 1500, &VelmarisAsyncClient::asyncGetMapKinds);
-        } catch (const std::exception& e) {
-            if (failed++ == 0) {
-                firstFailure = e.what();
-            }
-        }
-    }
-    std::printf("after the call the hold made late: %d of %d calls failed\n", failed, kCalls);
-    EXPECT_EQ(failed, 0) << firstFailure;
-    client->close();
 }
 
 // Callers with generous time-outs share the connection with callers that keep timing out against
