@@ -16,6 +16,7 @@
 
 #include "core/pose.h"
 #include "sim/controller_sim.h"
+#include "support/robot_platforms/hold_scenarios.h"
 #include "support/robot_platforms/sim_client.h"
 #include "support/robot_platforms/stalled_callers.h"
 #include "system/util/await_for.h"
@@ -27,49 +28,25 @@
 namespace vexa::robot_platforms::detail {
 namespace {
 
+using robot_platforms::test::AnswerableCalls;
+using robot_platforms::test::await_call;
 using robot_platforms::test::CallerLoad;
+using robot_platforms::test::CallPattern;
+using robot_platforms::test::connected_client;
 using robot_platforms::test::LateFrames;
+using robot_platforms::test::queries_received;
+using robot_platforms::test::ReadingController;
+using robot_platforms::test::run_answerable_calls;
+using robot_platforms::test::run_side_by_side;
+using robot_platforms::test::run_stall;
 using robot_platforms::test::StalledCallers;
+using robot_platforms::test::StallOutcome;
+using robot_platforms::test::StallScenario;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
 typedef std::chrono::steady_clock Clock;
 
 class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientTest {};
-
-template <class T, class Operation, class... Args>
-auto await_call(const boost::shared_ptr<VelmarisTcpClient>& client, int timeoutMs,
-                Operation operation, const Args&... args) {
-    return system::util::awaitFor<T, VelmarisErrorHandler>(
-        timeoutMs, boost::bind(operation, client, args..., boost::placeholders::_1));
-}
-
-boost::shared_ptr<VelmarisTcpClient> connected_client(unsigned short port) {
-    const auto client = boost::make_shared<VelmarisTcpClient>();
-    await_call<system::util::Void>(client, 10000, &VelmarisTcpClient::asyncConnect,
-                                   std::string("127.0.0.1"), static_cast<int>(port));
-    return client;
-}
-
-// The connection's own queries that the controller has received.
-std::size_t queries_received(const vexa::test::sim::ControllerSim& sim) {
-    std::size_t count = 0;
-    for (const char* command : VelmarisTcpConnection::kQueryCommands) {
-        count += sim.requests(command).size();
-    }
-    return count;
-}
-
-// Runs `row(r)` for every r below `rows` side by side, each on a thread of its own.
-template <class RunRow>
-void run_side_by_side(std::size_t rows, RunRow row) {
-    std::vector<std::thread> threads;
-    for (std::size_t r = 0; r < rows; ++r) {
-        threads.emplace_back([&row, r] { row(r); });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-}
 
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
 // bytes a second, perhaps right after taking 3 s over one answer: at most 16 of the frames whose
@@ -83,103 +60,52 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         const char* name;
         std::size_t payloadBytes;
         milliseconds timeout;
-        bool slowReader;
+        std::size_t readRate;
         milliseconds stall;
     };
     const std::vector<Row> kinds = {
-        {"100-byte requests, controller stops reading", 0, milliseconds(200), false,
+        {"100-byte requests, controller stops reading", 0, milliseconds(200), 0,
          milliseconds(5000)},
-        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), true,
+        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), 500,
          milliseconds(10000)},
-        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), false,
+        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), 0,
          milliseconds(5000)},
     };
-    const milliseconds kSlowAnswer(3000);
-    struct Outcome {
-        std::string name;
-        std::string failure;
-        double heldSeconds = -1.0;
-        LateFrames late;
-        bool patientCallAnswered = false;
-    };
-    std::vector<Outcome> outcomes(2 * kinds.size());
+    std::vector<StallOutcome> outcomes(2 * kinds.size());
     run_side_by_side(outcomes.size(), [&](std::size_t r) {
         const Row& row = kinds[r % kinds.size()];
-        const bool afterSlowAnswer = r >= kinds.size();
-        Outcome& outcome = outcomes[r];
-        outcome.name = std::string(row.name) + (afterSlowAnswer ? ", after a 3 s answer" : "");
-        vexa::test::sim::ControllerSim sim;
-        boost::shared_ptr<VelmarisTcpClient> client;
-        try {
-            client = connected_client(sim.start());
-        } catch (const std::exception& e) {
-            outcome.failure = std::string("connect: ") + e.what();
-            return;
+        StallScenario scenario;
+        scenario.load.payloadBytes = row.payloadBytes;
+        scenario.load.timeout = row.timeout;
+        scenario.load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
+        scenario.readRate = row.readRate;
+        scenario.stall = row.stall;
+        if (r >= kinds.size()) {
+            scenario.slowAnswer = milliseconds(3000);
         }
-        CallerLoad load;
-        load.payloadBytes = row.payloadBytes;
-        load.timeout = row.timeout;
-        load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
-        StalledCallers callers(sim, client, load);
-        if (afterSlowAnswer) {
-            // The callers begin as the controller stops, so that the slow answer is its last.
-            sim.setBehaviour("getmapkinds", Behaviour::delay(kSlowAnswer).times(1));
-            try {
-                await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                    client, 20000, &VelmarisAsyncClient::asyncGetMapKinds);
-            } catch (const std::exception& e) {
-                outcome.failure = std::string("the slow call: ") + e.what();
-            }
-        } else {
-            callers.start();
-            if (!sim.waitForRequests(1, robot_platforms::test::kReplyWait)) {
-                outcome.failure = "no call reached the controller";
-                return;
-            }
-        }
-        const Clock::time_point stalledAt = Clock::now();
-        if (row.slowReader) {
-            sim.setReadRate(500);
-        } else {
-            sim.stallReading(row.stall);
-        }
-        if (afterSlowAnswer) {
-            callers.start();
-        }
-        std::this_thread::sleep_until(stalledAt + row.stall);
-        sim.setReadRate(0);
-        callers.stop();
-        // Answered only once the controller has read everything written before it.
-        try {
-            await_call<core::Pose>(client, 20000, &VelmarisAsyncClient::asyncGetPose);
-            outcome.patientCallAnswered = true;
-        } catch (const std::exception&) {
-        }
-        const Clock::time_point heldAt = client->connection()->firstHeldSince(stalledAt);
-        if (heldAt != Clock::time_point()) {
-            outcome.heldSeconds = std::chrono::duration<double>(heldAt - stalledAt).count();
-        }
-        outcome.late =
-            callers.count(heldAt == Clock::time_point() ? Clock::time_point::max() : heldAt);
-        client->close();
+        outcomes[r] = run_stall(scenario);
     });
     for (std::size_t r = 0; r < outcomes.size(); ++r) {
-        const Outcome& outcome = outcomes[r];
+        const Row& row = kinds[r % kinds.size()];
+        const std::string name =
+            row.name + std::string(r >= kinds.size() ? ", after a 3 s answer" : "");
+        const StallOutcome& outcome = outcomes[r];
         const LateFrames& late = outcome.late;
         std::printf(
             "%s: held %.2f s into the stall; %zu of %zu frames arrived more than 2 s late (%zu "
             "called after the hold began), latest %.1f s\n",
-            outcome.name.c_str(), outcome.heldSeconds, late.late, late.arrived,
-            late.lateCalledAfter, late.latestSeconds);
-        EXPECT_EQ(outcome.failure, "") << outcome.name;
-        EXPECT_TRUE(outcome.patientCallAnswered) << outcome.name;
-        EXPECT_LE(late.late, 16u) << outcome.name << ": latest " << late.latestSeconds << " s";
-        if (!kinds[r % kinds.size()].slowReader) {
-            EXPECT_GE(outcome.heldSeconds, 0.0) << outcome.name << ": the connection never held";
-            EXPECT_EQ(late.lateCalledAfter, 0u) << outcome.name;
+            name.c_str(), outcome.heldSeconds, late.late, late.arrived, late.lateCalledAfter,
+            late.latestSeconds);
+        EXPECT_EQ(outcome.failure, "") << name;
+        EXPECT_TRUE(outcome.patientCallAnswered) << name;
+        EXPECT_LE(late.late, VelmarisTcpConnection::kMaxUnreadFrames)
+            << name << ": latest " << late.latestSeconds << " s";
+        if (row.readRate == 0) {
+            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
+            EXPECT_EQ(late.lateCalledAfter, 0u) << name;
         }
-        EXPECT_GT(late.timedOutCalls, 0u) << outcome.name;
-        EXPECT_EQ(late.otherFailures, 0u) << outcome.name;
+        EXPECT_GT(late.timedOutCalls, 0u) << name;
+        EXPECT_EQ(late.otherFailures, 0u) << name;
     }
 }
 
@@ -276,82 +202,6 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
     }
 }
 
-// What a controller does besides answering the calls of one caller: the commands it never
-// answers, how it answers the rest and the connection's own queries, and how fast it reads.
-struct Controller {
-    std::vector<std::string> ignored;
-    Behaviour others = Behaviour::normal();
-    // For the connection's query commands; `others` when not set.
-    boost::optional<Behaviour> queries;
-    std::size_t readRate = 0;  // bytes a second; 0 reads as fast as bytes come
-};
-
-struct AnswerableCalls {
-    int calls = 0;
-    int failed = 0;
-    std::string firstFailure;
-    int ignoredCalls = 0;
-    std::size_t queries = 0;  // of the connection's own, received by the controller
-};
-
-// For 8 s, while the controller ignores commands (`getpose` always among them), a caller repeats
-// `getpose` back to back, each call waiting 300 ms, so that the connection keeps finding it
-// overdue; another calls a command the controller answers once a second with `timeout`, half a
-// period behind, so that no call is made as an ignored one expires and overtakes the connection's
-// query.
-AnswerableCalls run_answerable_calls(const Controller& controller, milliseconds timeout) {
-    AnswerableCalls outcome;
-    vexa::test::sim::ControllerSim sim;
-    sim.setDefaultBehaviour(controller.others);
-    if (controller.queries) {
-        for (const char* command : VelmarisTcpConnection::kQueryCommands) {
-            sim.setBehaviour(command, *controller.queries);
-        }
-    }
-    for (const std::string& ignored : controller.ignored) {
-        sim.setBehaviour(ignored, Behaviour::silence());
-    }
-    boost::shared_ptr<VelmarisTcpClient> client;
-    try {
-        client = connected_client(sim.start());
-    } catch (const std::exception& e) {
-        outcome.firstFailure = std::string("connect: ") + e.what();
-        outcome.failed = 1;
-        return outcome;
-    }
-    sim.setReadRate(controller.readRate);
-    const milliseconds kRun(8000);
-    const milliseconds kIgnoredTimeout(300);
-    const milliseconds kCallPeriod(1000);
-    const Clock::time_point end = Clock::now() + kRun;
-    std::thread ignoring([&] {
-        while (!controller.ignored.empty() && Clock::now() < end) {
-            ++outcome.ignoredCalls;
-            try {
-                await_call<core::Pose>(client, static_cast<int>(kIgnoredTimeout.count()),
-                                       &VelmarisAsyncClient::asyncGetPose);
-            } catch (const std::exception&) {
-            }
-        }
-    });
-    for (Clock::time_point next = Clock::now() + kCallPeriod / 2; next < end; next += kCallPeriod) {
-        std::this_thread::sleep_until(next);
-        ++outcome.calls;
-        try {
-            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                client, static_cast<int>(timeout.count()), &VelmarisAsyncClient::asyncGetMapKinds);
-        } catch (const std::exception& e) {
-            if (outcome.failed++ == 0) {
-                outcome.firstFailure = e.what();
-            }
-        }
-    }
-    ignoring.join();
-    outcome.queries = queries_received(sim);
-    client->close();
-    return outcome;
-}
-
 // A controller that reads its socket but never answers one command, nor perhaps the connection's
 // own first query, and that may answer everything else only 0.3 to 0.9 s late: whatever the
 // connection asks to learn whether it reads, every call it answers within the caller's time-out
@@ -375,12 +225,14 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
     }
     std::vector<AnswerableCalls> outcomes(rows.size());
     run_side_by_side(rows.size(), [&](std::size_t r) {
-        Controller controller;
+        ReadingController controller;
         controller.ignored = rows[r].ignored;
         if (rows[r].late) {
             controller.others = Behaviour::normal().after(milliseconds(300), milliseconds(900));
         }
-        outcomes[r] = run_answerable_calls(controller, rows[r].timeout);
+        CallPattern pattern;
+        pattern.timeout = rows[r].timeout;
+        outcomes[r] = run_answerable_calls(controller, pattern);
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
@@ -405,7 +257,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
     struct Row {
         const char* name;
-        Controller controller;
+        ReadingController controller;
     };
     const std::vector<std::string> command = {"getpose"};
     const std::vector<std::string> commandAndQuery = {"getpose",
@@ -433,7 +285,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
     };
     std::vector<AnswerableCalls> outcomes(rows.size());
     run_side_by_side(rows.size(), [&](std::size_t r) {
-        outcomes[r] = run_answerable_calls(rows[r].controller, milliseconds(1000));
+        outcomes[r] = run_answerable_calls(rows[r].controller, CallPattern());
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const AnswerableCalls& outcome = outcomes[r];
