@@ -123,7 +123,6 @@ void VelmarisTcpConnection::performRequest(Context& context) {
     // The JSON is written before the table is locked; only the id is added under the lock.
     const std::string head = write_request_frame_head(
         json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request));
-    std::vector<Outgoing> frames;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         if (state_ == kFailed) {
@@ -141,10 +140,10 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         // the connect, and behind others that wait, a request waits too.
         if (now < stored.deadline) {
             if (state_ == kConnected) {
-                release_(now, frames);
+                release_(now);
             }
             if (state_ == kConnected && heldCount_ == 0 && mayHand_(frame.size(), now)) {
-                frames.push_back(hand_(stored, std::move(frame)));
+                hand_(stored, std::move(frame));
             } else {
                 stored.held = true;
                 stored.frame = std::move(frame);
@@ -155,15 +154,11 @@ void VelmarisTcpConnection::performRequest(Context& context) {
                 armExpiry_(now + kReadTarget);
             }
             if (state_ == kConnected) {
-                review_(now, frames);
+                review_(now);
             }
         }
         armExpiry_(stored.deadline);
     }
-    // Written with the table unlocked, so that callers on other threads do not queue behind this
-    // one's socket write. Replies are matched by id, so frames need not leave in id order; a
-    // request that fails meanwhile has given up its token, so its frame is dropped.
-    write_(frames);
 }
 
 // Only after a full wrap of the ids could one still be waiting; it keeps its id.
@@ -190,36 +185,30 @@ bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point now) {
            unreadBytes + bytes <= std::min<std::size_t>(kMaxUnreadBytes, paceLimit_);
 }
 
-VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
-                                                             std::string frame) {
+// Handed under the connection mutex, so that frames reach the socket in the order they are
+// recorded as handed: an answer to one then shows every frame recorded before it read.
+void VelmarisTcpConnection::hand_(const Context& context, std::string frame) {
     const auto begun = std::make_shared<std::atomic<bool>>(false);
     unread_.push_back(Unread{context.requestId, context.request, frame.size(), context.deadline,
                              begun, context.query, false});
-    return Outgoing{std::move(frame), context.request,  context.requestId,
-                    context.wanted,   context.deadline, begun};
-}
-
-void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
-    for (const Outgoing& outgoing : frames) {
-        if (is_frame_debug_wanted()) {
-            Json::Value object = json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(
-                outgoing.request);
-            object["request_id"] = Json::UInt(outgoing.requestId);
-            s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
-        }
-        send(std::vector<std::uint8_t>(outgoing.frame.begin(), outgoing.frame.end()),
-             outgoing.wanted, outgoing.deadline, outgoing.begun);
+    if (is_frame_debug_wanted()) {
+        Json::Value object =
+            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
+        object["request_id"] = Json::UInt(context.requestId);
+        s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
     }
+    send(std::vector<std::uint8_t>(frame.begin(), frame.end()), context.wanted, context.deadline,
+         begun);
 }
 
-void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing>& frames) {
+void VelmarisTcpConnection::release_(Clock::time_point now) {
     while (!heldOrder_.empty()) {
         const PendingTable::iterator found = pending_.find(heldOrder_.front());
         if (found != pending_.end() && found->second.held && now < found->second.deadline) {
             if (!mayHand_(found->second.frame.size(), now)) {
                 break;
             }
-            frames.push_back(hand_(found->second, std::move(found->second.frame)));
+            hand_(found->second, std::move(found->second.frame));
         }
         // A request whose deadline has passed is left to its expiry, unwritten.
         if (found != pending_.end() && found->second.held) {
@@ -232,7 +221,7 @@ void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing
     noteHolding_(now);
 }
 
-void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>& frames) {
+void VelmarisTcpConnection::review_(Clock::time_point now) {
     if (watch_.out && now - watch_.handedAt >= kQueryTimeout) {
         watch_.out = false;  // never answered: the next query asks another command
         nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
@@ -286,7 +275,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
         watch_.command = command;
         watch_.handedAt = now;
         watch_.toReach = unreadBytes + frame.size();
-        frames.push_back(hand_(stored, std::move(frame)));
+        hand_(stored, std::move(frame));
         return;
     }
 }
@@ -387,11 +376,9 @@ void VelmarisTcpConnection::onConnected() {
         return;
     }
     state_ = kConnected;
-    std::vector<Outgoing> frames;
     const Clock::time_point now = Clock::now();
-    release_(now, frames);
-    review_(now, frames);
-    write_(frames);
+    release_(now);
+    review_(now);
     if (connectCallback_) {
         call_guarded(s_logger, [&] { connectCallback_(boost::system::error_code()); });
     }
@@ -410,7 +397,6 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
         response ? (named = response->getRequestId(), true) : named_request_id(reply, named);
     Context context;
     bool query = false;
-    std::vector<Outgoing> released;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         const Clock::time_point now = Clock::now();
@@ -420,8 +406,8 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             });
             // An answer in any form shows the controller read the frame.
             markRead_(named, now);
-            release_(now, released);
-            review_(now, released);
+            release_(now);
+            review_(now);
         }
         const PendingTable::iterator found = response ? pending_.find(named) : pending_.end();
         if (found != pending_.end()) {
@@ -430,7 +416,6 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             pending_.erase(found);
         }
     }
-    write_(released);
     if (!response) {
         if (!query) {
             s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
@@ -467,14 +452,13 @@ void VelmarisTcpConnection::onResponseRefused(std::uint32_t requestId) {
 
 bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::error_code& error) {
     Context context;
-    std::vector<Outgoing> released;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         // A refused answer is an answer still: the controller has read the request.
         const Clock::time_point now = Clock::now();
         markRead_(requestId, now);
-        release_(now, released);
-        review_(now, released);
+        release_(now);
+        review_(now);
         const PendingTable::iterator found = pending_.find(requestId);
         if (found != pending_.end()) {
             context = std::move(found->second);
@@ -482,7 +466,6 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
             context.wanted.reset();
         }
     }
-    write_(released);
     if (!context.callback) {
         return false;
     }
@@ -612,7 +595,6 @@ void VelmarisTcpConnection::expire_() {
     }
     // No frame of an expired request starts once its caller is told.
     fenceSends();
-    std::vector<Outgoing> frames;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         // Only now is it settled which expired frames were written: those the controller owes.
@@ -623,12 +605,11 @@ void VelmarisTcpConnection::expire_() {
                       unread_.end());
         if (state_ == kConnected) {
             const Clock::time_point now = Clock::now();
-            release_(now, frames);
-            review_(now, frames);
+            release_(now);
+            review_(now);
         }
         noteHolding_(Clock::now());
     }
-    write_(frames);
     const VelmarisTcpResponse empty;
     for (const Context& context : expired) {
         if (context.query) {

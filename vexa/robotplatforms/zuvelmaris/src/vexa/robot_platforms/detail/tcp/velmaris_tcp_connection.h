@@ -178,28 +178,18 @@ private:
         std::uint64_t readAtFirstAnswer = 0;
         std::uint64_t readAtLastAnswer = 0;
     };
-    // A frame to write once the connection mutex is released.
-    struct Outgoing {
-        std::string frame;
-        boost::shared_ptr<VelmarisTcpRequest> request;
-        std::uint32_t requestId;
-        std::weak_ptr<const void> wanted;
-        Clock::time_point deadline;
-        std::shared_ptr<std::atomic<bool>> begun;
-    };
-
     void performRequest(Context& context);
     // Connection mutex held. The next id that no waiting request carries.
     std::uint32_t takeId_();
     // Connection mutex held. Whether a caller's frame of this size may be handed now.
     bool mayHand_(std::size_t bytes, Clock::time_point now);
-    // Connection mutex held. Records the frame as handed and says what to write.
-    Outgoing hand_(const Context& context, std::string frame);
+    // Connection mutex held. Records the frame as handed and hands it to the socket.
+    void hand_(const Context& context, std::string frame);
     // Connection mutex held. Lets the waiting requests out in the order they came, while the bound
     // allows.
-    void release_(Clock::time_point now, std::vector<Outgoing>& frames);
+    void release_(Clock::time_point now);
     // Connection mutex held. Asks a query when a handed frame is unread after its caller gave up.
-    void review_(Clock::time_point now, std::vector<Outgoing>& frames);
+    void review_(Clock::time_point now);
     // Connection mutex held. A reply names this id: the frame and every one before it were read.
     void markRead_(std::uint32_t requestId, Clock::time_point now);
     // Connection mutex held. Holds the unread bytes to the pace the answers before the watched
@@ -207,7 +197,6 @@ private:
     void tightenToPace_(Clock::time_point now);
     // Connection mutex held. Notes a spell of waiting as it begins or ends, and names it once.
     void noteHolding_(Clock::time_point now);
-    void write_(const std::vector<Outgoing>& frames);
     void abortAll(const boost::system::error_code& error);
     // Fails one request that is still waiting; false when none has this id.
     bool fail_(std::uint32_t requestId, const boost::system::error_code& error);
