@@ -123,6 +123,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
     // The JSON is written before the table is locked; only the id is added under the lock.
     const std::string head = write_request_frame_head(
         json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request));
+    std::vector<Outgoing> frames;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         if (state_ == kFailed) {
@@ -140,10 +141,10 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         // the connect, and behind others that wait, a request waits too.
         if (now < stored.deadline) {
             if (state_ == kConnected) {
-                release_(now);
+                release_(now, frames);
             }
             if (state_ == kConnected && heldCount_ == 0 && mayHand_(frame.size(), now)) {
-                hand_(stored, std::move(frame));
+                frames.push_back(hand_(stored, std::move(frame)));
             } else {
                 stored.held = true;
                 stored.frame = std::move(frame);
@@ -154,11 +155,15 @@ void VelmarisTcpConnection::performRequest(Context& context) {
                 armExpiry_(now + kReadTarget);
             }
             if (state_ == kConnected) {
-                review_(now);
+                review_(now, frames);
             }
         }
         armExpiry_(stored.deadline);
     }
+    // Written with the table unlocked, so that callers on other threads do not queue behind this
+    // one's socket write. Replies are matched by id, so frames need not leave in id order; a
+    // request that fails meanwhile has given up its token, so its frame is dropped.
+    write_(frames);
 }
 
 // Only after a full wrap of the ids could one still be waiting; it keeps its id.
@@ -185,30 +190,36 @@ bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point now) {
            unreadBytes + bytes <= std::min<std::size_t>(kMaxUnreadBytes, paceLimit_);
 }
 
-// Handed under the connection mutex, so that frames reach the socket in the order they are
-// recorded as handed: an answer to one then shows every frame recorded before it read.
-void VelmarisTcpConnection::hand_(const Context& context, std::string frame) {
-    const auto begun = std::make_shared<std::atomic<bool>>(false);
+VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
+                                                             std::string frame) {
+    const auto place = std::make_shared<std::atomic<std::uint64_t>>(0);
     unread_.push_back(Unread{context.requestId, context.request, frame.size(), context.deadline,
-                             begun, context.query, false});
-    if (is_frame_debug_wanted()) {
-        Json::Value object =
-            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
-        object["request_id"] = Json::UInt(context.requestId);
-        s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
-    }
-    send(std::vector<std::uint8_t>(frame.begin(), frame.end()), context.wanted, context.deadline,
-         begun);
+                             place, context.query, false});
+    return Outgoing{std::move(frame), context.request,  context.requestId,
+                    context.wanted,   context.deadline, place};
 }
 
-void VelmarisTcpConnection::release_(Clock::time_point now) {
+void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
+    for (const Outgoing& outgoing : frames) {
+        if (is_frame_debug_wanted()) {
+            Json::Value object = json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(
+                outgoing.request);
+            object["request_id"] = Json::UInt(outgoing.requestId);
+            s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
+        }
+        send(std::vector<std::uint8_t>(outgoing.frame.begin(), outgoing.frame.end()),
+             outgoing.wanted, outgoing.deadline, outgoing.place);
+    }
+}
+
+void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing>& frames) {
     while (!heldOrder_.empty()) {
         const PendingTable::iterator found = pending_.find(heldOrder_.front());
         if (found != pending_.end() && found->second.held && now < found->second.deadline) {
             if (!mayHand_(found->second.frame.size(), now)) {
                 break;
             }
-            hand_(found->second, std::move(found->second.frame));
+            frames.push_back(hand_(found->second, std::move(found->second.frame)));
         }
         // A request whose deadline has passed is left to its expiry, unwritten.
         if (found != pending_.end() && found->second.held) {
@@ -221,7 +232,7 @@ void VelmarisTcpConnection::release_(Clock::time_point now) {
     noteHolding_(now);
 }
 
-void VelmarisTcpConnection::review_(Clock::time_point now) {
+void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>& frames) {
     if (watch_.out && now - watch_.handedAt >= kQueryTimeout) {
         watch_.out = false;  // never answered: the next query asks another command
         nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
@@ -232,8 +243,8 @@ void VelmarisTcpConnection::review_(Clock::time_point now) {
     for (const Unread& unread : unread_) {
         queries += unread.query ? 1 : 0;
         unreadBytes += unread.bytes;
-        overdue = overdue ||
-                  (!unread.query && !unread.queried && unread.deadline <= now && *unread.begun);
+        overdue = overdue || (!unread.query && !unread.queried && unread.deadline <= now &&
+                              *unread.place != 0);
     }
     const PendingTable::const_iterator waiting =
         heldOrder_.empty() ? pending_.end() : pending_.find(heldOrder_.front());
@@ -275,12 +286,14 @@ void VelmarisTcpConnection::review_(Clock::time_point now) {
         watch_.command = command;
         watch_.handedAt = now;
         watch_.toReach = unreadBytes + frame.size();
-        hand_(stored, std::move(frame));
+        frames.push_back(hand_(stored, std::move(frame)));
         return;
     }
 }
 
-// The controller reads the stream in order: an answer to a frame shows every earlier frame read.
+// The controller reads the stream in order: an answer to a frame shows every frame read that went
+// out before it. Frames are handed in one order and may reach the socket in another (callers write
+// them with the table unlocked), so the order is their place in the stream.
 void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point now) {
     const std::deque<Unread>::iterator found =
         std::find_if(unread_.begin(), unread_.end(),
@@ -288,12 +301,21 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
     if (found == unread_.end()) {
         return;
     }
+    if (*found->place == 0) {
+        fenceSends();  // answered as its write was still being recorded
+    }
+    const std::uint64_t place = *found->place;
     bool queryRead = false;
-    for (std::deque<Unread>::iterator it = unread_.begin(); it != found + 1; ++it) {
+    const std::deque<Unread>::iterator read =
+        std::stable_partition(unread_.begin(), unread_.end(), [&](const Unread& unread) {
+            const std::uint64_t at = *unread.place;
+            return at == 0 || at > place;
+        });
+    for (std::deque<Unread>::iterator it = read; it != unread_.end(); ++it) {
         readBytes_ += it->bytes;
         queryRead = queryRead || (watch_.out && it->requestId == watch_.requestId);
     }
-    unread_.erase(unread_.begin(), found + 1);
+    unread_.erase(read, unread_.end());
     if (!watch_.out) {
         return;
     }
@@ -376,9 +398,11 @@ void VelmarisTcpConnection::onConnected() {
         return;
     }
     state_ = kConnected;
+    std::vector<Outgoing> frames;
     const Clock::time_point now = Clock::now();
-    release_(now);
-    review_(now);
+    release_(now, frames);
+    review_(now, frames);
+    write_(frames);
     if (connectCallback_) {
         call_guarded(s_logger, [&] { connectCallback_(boost::system::error_code()); });
     }
@@ -397,6 +421,7 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
         response ? (named = response->getRequestId(), true) : named_request_id(reply, named);
     Context context;
     bool query = false;
+    std::vector<Outgoing> released;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         const Clock::time_point now = Clock::now();
@@ -406,8 +431,8 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             });
             // An answer in any form shows the controller read the frame.
             markRead_(named, now);
-            release_(now);
-            review_(now);
+            release_(now, released);
+            review_(now, released);
         }
         const PendingTable::iterator found = response ? pending_.find(named) : pending_.end();
         if (found != pending_.end()) {
@@ -416,6 +441,7 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             pending_.erase(found);
         }
     }
+    write_(released);
     if (!response) {
         if (!query) {
             s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
@@ -452,13 +478,14 @@ void VelmarisTcpConnection::onResponseRefused(std::uint32_t requestId) {
 
 bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::error_code& error) {
     Context context;
+    std::vector<Outgoing> released;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         // A refused answer is an answer still: the controller has read the request.
         const Clock::time_point now = Clock::now();
         markRead_(requestId, now);
-        release_(now);
-        review_(now);
+        release_(now, released);
+        review_(now, released);
         const PendingTable::iterator found = pending_.find(requestId);
         if (found != pending_.end()) {
             context = std::move(found->second);
@@ -466,6 +493,7 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
             context.wanted.reset();
         }
     }
+    write_(released);
     if (!context.callback) {
         return false;
     }
@@ -595,21 +623,23 @@ void VelmarisTcpConnection::expire_() {
     }
     // No frame of an expired request starts once its caller is told.
     fenceSends();
+    std::vector<Outgoing> frames;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         // Only now is it settled which expired frames were written: those the controller owes.
         unread_.erase(std::remove_if(unread_.begin(), unread_.end(),
                                      [&](const Unread& unread) {
-                                         return unread.deadline <= expiredBy && !*unread.begun;
+                                         return unread.deadline <= expiredBy && *unread.place == 0;
                                      }),
                       unread_.end());
         if (state_ == kConnected) {
             const Clock::time_point now = Clock::now();
-            release_(now);
-            review_(now);
+            release_(now, frames);
+            review_(now, frames);
         }
         noteHolding_(Clock::now());
     }
+    write_(frames);
     const VelmarisTcpResponse empty;
     for (const Context& context : expired) {
         if (context.query) {

@@ -156,8 +156,9 @@ private:
         boost::shared_ptr<VelmarisTcpRequest> request;
         std::size_t bytes;
         Clock::time_point deadline;
-        // Set once its first byte went out; a frame still unset at its deadline is never written.
-        std::shared_ptr<std::atomic<bool>> begun;
+        // Its place in the stream once its first byte went out; a frame still at 0 when its
+        // deadline has passed is never written.
+        std::shared_ptr<std::atomic<std::uint64_t>> place;
         bool query;
         // Unread after its caller gave up, and a query has been asked for it.
         bool queried;
@@ -178,18 +179,28 @@ private:
         std::uint64_t readAtFirstAnswer = 0;
         std::uint64_t readAtLastAnswer = 0;
     };
+    // A frame to write once the connection mutex is released.
+    struct Outgoing {
+        std::string frame;
+        boost::shared_ptr<VelmarisTcpRequest> request;
+        std::uint32_t requestId;
+        std::weak_ptr<const void> wanted;
+        Clock::time_point deadline;
+        std::shared_ptr<std::atomic<std::uint64_t>> place;
+    };
+
     void performRequest(Context& context);
     // Connection mutex held. The next id that no waiting request carries.
     std::uint32_t takeId_();
     // Connection mutex held. Whether a caller's frame of this size may be handed now.
     bool mayHand_(std::size_t bytes, Clock::time_point now);
-    // Connection mutex held. Records the frame as handed and hands it to the socket.
-    void hand_(const Context& context, std::string frame);
+    // Connection mutex held. Records the frame as handed and says what to write.
+    Outgoing hand_(const Context& context, std::string frame);
     // Connection mutex held. Lets the waiting requests out in the order they came, while the bound
     // allows.
-    void release_(Clock::time_point now);
+    void release_(Clock::time_point now, std::vector<Outgoing>& frames);
     // Connection mutex held. Asks a query when a handed frame is unread after its caller gave up.
-    void review_(Clock::time_point now);
+    void review_(Clock::time_point now, std::vector<Outgoing>& frames);
     // Connection mutex held. A reply names this id: the frame and every one before it were read.
     void markRead_(std::uint32_t requestId, Clock::time_point now);
     // Connection mutex held. Holds the unread bytes to the pace the answers before the watched
@@ -197,6 +208,7 @@ private:
     void tightenToPace_(Clock::time_point now);
     // Connection mutex held. Notes a spell of waiting as it begins or ends, and names it once.
     void noteHolding_(Clock::time_point now);
+    void write_(const std::vector<Outgoing>& frames);
     void abortAll(const boost::system::error_code& error);
     // Fails one request that is still waiting; false when none has this id.
     bool fail_(std::uint32_t requestId, const boost::system::error_code& error);
@@ -216,7 +228,7 @@ private:
     boost::asio::steady_timer expiryTimer_;
     bool expiryArmed_;
     boost::asio::steady_timer::time_point armedDeadline_;
-    // Handed frames in the order they were handed, until seen read.
+    // Handed frames, until seen read.
     std::deque<Unread> unread_;
     // Bytes of the frames seen read so far.
     std::uint64_t readBytes_;
