@@ -10,8 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <boost/bind/bind.hpp>
-#include <boost/make_shared.hpp>
 #include <boost/optional.hpp>
 
 #include "core/pose.h"
@@ -19,10 +17,8 @@
 #include "support/robot_platforms/hold_scenarios.h"
 #include "support/robot_platforms/sim_client.h"
 #include "support/robot_platforms/stalled_callers.h"
-#include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
-#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/velmaris_exceptions.h"
 
 namespace vexa::robot_platforms::detail {
@@ -126,7 +122,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
         int ignoredCalls = 0;
         int ignoredOtherwise = 0;  // ignored calls that did not end with a time-out
         std::size_t received = 0;  // ordinary requests the controller received
-        std::size_t probes = 0;
+        std::size_t queries = 0;
     };
     const std::vector<Row> rows = {
         {milliseconds(200), milliseconds(300), milliseconds(500)},
@@ -182,7 +178,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
         }
         ignoring.join();
         outcome.received = sim.requests("getpose").size();
-        outcome.probes = queries_received(sim);
+        outcome.queries = queries_received(sim);
         client->close();
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -192,13 +188,14 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, ACommandTheControllerIgnoresHolds
                                  " ms, calls every " + std::to_string(row.callPeriod.count()) +
                                  " ms with " + std::to_string(row.callTimeout.count()) +
                                  " ms time-outs";
-        std::printf("%s: %d of %d calls answered, %zu received, %d ignored calls, %zu probes\n",
+        std::printf("%s: %d of %d calls answered, %zu received, %d ignored calls, %zu queries\n",
                     name.c_str(), outcome.answered, outcome.calls, outcome.received,
-                    outcome.ignoredCalls, outcome.probes);
+                    outcome.ignoredCalls, outcome.queries);
         EXPECT_GE(outcome.calls, 4) << name;
         EXPECT_EQ(outcome.answered, outcome.calls) << name << ": " << outcome.firstFailure;
         EXPECT_GT(outcome.ignoredCalls, 1) << name;
         EXPECT_EQ(outcome.ignoredOtherwise, 0) << name;
+        EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << name;
     }
 }
 

@@ -14,9 +14,9 @@
 //
 // Bytes the controller's kernel has accepted cannot be recalled, so what is handed to the socket is
 // bounded by what the controller has been seen to read. It reads the stream in order: a frame is
-// seen read once the controller answers it, or any frame handed after it, in any form (a reply
-// naming its id, whatever else it holds; a refused reply). A line naming no handed frame (another
-// id, no JSON) shows nothing, as a controller that stopped reading may still write. The rule:
+// seen read once the controller answers it, or any frame that went out after it, in any form (a
+// reply naming its id, whatever else it holds; a refused reply). A line naming no handed frame
+// (another id, no JSON) shows nothing, as a controller that stopped reading may still write.
 //  - At most kMaxUnreadFrames frames are handed and unread, and a caller's frame leaves
 //    kQueryCommands.size() of them to queries; caller's frames also stay under kMaxUnreadBytes
 //    (one always may go). Otherwise a request waits here, in the order it came, and is never
