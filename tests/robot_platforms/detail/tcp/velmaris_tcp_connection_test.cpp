@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -525,8 +526,9 @@ TEST_F(VelmarisTcpConnectionTest, AControllerThatAnswersNothingCostsBoundedBookk
         }
         calls += batch.size();
     }
-    EXPECT_LE(connection_->trackedEntries(), 2 * VelmarisTcpConnection::kMaxUnreadFrames)
-        << "after " << calls << " calls";
+    const std::size_t tracked = connection_->trackedEntries();
+    std::printf("%zu calls against a silent controller: %zu entries tracked\n", calls, tracked);
+    EXPECT_LE(tracked, 2 * VelmarisTcpConnection::kMaxUnreadFrames);
     std::size_t timedOut = 0;
     std::size_t holding = 0;
     std::vector<std::string> others;
