@@ -305,17 +305,18 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
         fenceSends();  // answered as its write was still being recorded
     }
     const std::uint64_t place = *found->place;
+    const auto read = [place](const Unread& unread) {
+        const std::uint64_t at = *unread.place;
+        return at != 0 && at <= place;
+    };
     bool queryRead = false;
-    const std::deque<Unread>::iterator read =
-        std::stable_partition(unread_.begin(), unread_.end(), [&](const Unread& unread) {
-            const std::uint64_t at = *unread.place;
-            return at == 0 || at > place;
-        });
-    for (std::deque<Unread>::iterator it = read; it != unread_.end(); ++it) {
-        readBytes_ += it->bytes;
-        queryRead = queryRead || (watch_.out && it->requestId == watch_.requestId);
+    for (const Unread& unread : unread_) {
+        if (read(unread)) {
+            readBytes_ += unread.bytes;
+            queryRead = queryRead || (watch_.out && unread.requestId == watch_.requestId);
+        }
     }
-    unread_.erase(read, unread_.end());
+    unread_.erase(std::remove_if(unread_.begin(), unread_.end(), read), unread_.end());
     if (!watch_.out) {
         return;
     }
