@@ -1,7 +1,7 @@
 // Frames that reach a controller long after their callers gave up: four callers keep making
 // awaited calls with 200 ms time-outs on one line-protocol client while the in-process simulated
 // controller stops reading its socket or reads slowly. Counts the frames that reached it more than
-// 2 s after their caller's time-out (goal: at most 30), in three cases:
+// 2 s after their caller's time-out (goal: at most 16, the connection's bound), in three cases:
 //   small  ~100-byte velocity commands, the controller stops reading for 65 s
 //   slow   ~100-byte velocity commands, the controller reads 500 bytes a second for 110 s
 //   large  256 KiB requests, the controller stops reading for 8 s

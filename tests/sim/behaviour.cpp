@@ -37,6 +37,10 @@ Behaviour Behaviour::garbage() {
     return raw(std::string("{\"request_id\":\x01 not json \xff") + detail::kFrameSeparator);
 }
 
+Behaviour Behaviour::bareLine(const std::string& text) {
+    return raw(text + detail::kFrameSeparator);
+}
+
 Behaviour Behaviour::silence() {
     return Behaviour(Kind::silence);
 }
@@ -117,6 +121,12 @@ Behaviour Behaviour::batched(std::size_t count) const {
 Behaviour Behaviour::duplicated() const {
     Behaviour behaviour = *this;
     behaviour.duplicated_ = true;
+    return behaviour;
+}
+
+Behaviour Behaviour::withoutResult() const {
+    Behaviour behaviour = *this;
+    behaviour.resultOmitted_ = true;
     return behaviour;
 }
 

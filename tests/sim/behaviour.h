@@ -50,6 +50,9 @@ public:
     static Behaviour raw(const std::string& bytes);
     // A frame whose bytes are not JSON, separator included.
     static Behaviour garbage();
+    // A line of plain text, not JSON, then the separator: how a controller that does not know a
+    // command may answer it, naming no request.
+    static Behaviour bareLine(const std::string& text);
     // Records the request and never answers it.
     static Behaviour silence();
     // Closes the connection when the request arrives (after any delay), without answering.
@@ -90,6 +93,8 @@ public:
     Behaviour batched(std::size_t count) const;
     // Writes the reply twice, so the second one finds its request gone.
     Behaviour duplicated() const;
+    // Line protocol: the reply carries the request's id and no "result" member at all.
+    Behaviour withoutResult() const;
     // Applies to the next `count` requests of the command only; later ones fall back to the
     // default behaviour. A count of 0 means no limit, as without times().
     Behaviour times(std::size_t count) const;
@@ -109,6 +114,7 @@ public:
     std::chrono::milliseconds splitGap() const { return splitGap_; }
     std::size_t batchCount() const { return batchCount_; }
     bool isDuplicated() const { return duplicated_; }
+    bool omitsResult() const { return resultOmitted_; }
     // 0 means unlimited.
     std::size_t remainingTimes() const { return times_; }
     // 0 when not set: the front's own status.
@@ -129,6 +135,7 @@ private:
     std::chrono::milliseconds splitGap_{0};
     std::size_t batchCount_ = 0;
     bool duplicated_ = false;
+    bool resultOmitted_ = false;
     std::size_t times_ = 0;
     unsigned httpStatus_ = 0;
 };

@@ -601,6 +601,11 @@ Reply ControllerSim::Impl::reply_(const RecordedRequest& request, const Behaviou
         case Behaviour::Kind::stall:
             break;
     }
+    if (behaviour.omitsResult() && !reply.bytes.empty()) {
+        Json::Value idOnly(Json::objectValue);
+        idOnly["request_id"] = id;
+        reply.bytes = detail::compact_json(idOnly) + detail::kFrameSeparator;
+    }
     if (behaviour.isDuplicated()) {
         reply.bytes += reply.bytes;
     }

@@ -213,6 +213,16 @@ TEST_F(ControllerSimTest, GarbageAndRawBytesReplaceTheReply) {
     EXPECT_EQ(client.readFrame(), "{\"request_id\":2,\"result\":7,\"extra\":1}");
 }
 
+TEST_F(ControllerSimTest, AReplyMayBeABareLineOrLackItsResult) {
+    sim_.setBehaviour("getpose", Behaviour::bareLine("unknown command"));
+    sim_.setBehaviour("getlocation", Behaviour::normal().withoutResult());
+    RawClient client(port_);
+    client.request("getpose", Json::Value(), 1);
+    client.request("getlocation", Json::Value(), 2);
+    EXPECT_EQ(client.readFrame(), "unknown command");
+    EXPECT_EQ(client.readFrame(), "{\"request_id\":2}");
+}
+
 TEST_F(ControllerSimTest, ReplyIdsCanBeChanged) {
     sim_.setBehaviour("getpose", Behaviour::unknownId());
     sim_.setBehaviour("getlocation", Behaviour::normal().withRequestId(99));

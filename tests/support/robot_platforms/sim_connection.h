@@ -3,6 +3,7 @@
 // the fixtures that start a simulated controller (and a connection) for each test.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -82,6 +83,20 @@ inline std::future<boost::system::error_code> connect(detail::VelmarisTcpConnect
 inline std::future<boost::system::error_code> connect(detail::VelmarisTcpClient& client,
                                                       unsigned short port) {
     return connect_to_sim(client, port);
+}
+
+// What the callers asked the controller, without the connection's own queries (for tests whose
+// callers ask none of those commands).
+inline std::vector<vexa::test::sim::RecordedRequest> callers_requests(
+    const vexa::test::sim::ControllerSim& sim) {
+    std::vector<vexa::test::sim::RecordedRequest> requests;
+    for (vexa::test::sim::RecordedRequest& request : sim.requests()) {
+        const auto& queries = detail::VelmarisTcpConnection::kQueryCommands;
+        if (std::find(queries.begin(), queries.end(), request.command) == queries.end()) {
+            requests.push_back(std::move(request));
+        }
+    }
+    return requests;
 }
 
 // The value of a future that must become ready; a default value (and a test failure) otherwise.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +15,10 @@
 #include <boost/make_shared.hpp>
 
 #include "sim/controller_sim.h"
+#include "support/log_capture.h"
 #include "support/robot_platforms/sim_connection.h"
 #include "system/util/json_text.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_log_text.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
 
 namespace vexa::robot_platforms::detail {
@@ -26,6 +29,7 @@ using robot_platforms::test::issue;
 using robot_platforms::test::Reply;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
+using vexa::test::sim::ControllerSim;
 using vexa::test::sim::RecordedRequest;
 
 boost::system::error_code platform_code(velmaris::errc value) {
@@ -204,7 +208,7 @@ TEST_F(VelmarisTcpConnectionTest, AFrameLargerThanTheSocketCanTakeAtOnceArrivesW
     ASSERT_TRUE(sim_.waitForRequests(2, milliseconds(timeoutMs)));
     EXPECT_FALSE(await(large).error);
     EXPECT_FALSE(await(small).error);
-    const std::vector<RecordedRequest> requests = sim_.requests();
+    const std::vector<RecordedRequest> requests = robot_platforms::test::callers_requests(sim_);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].args["data"].asString(), data);
     EXPECT_TRUE(requests[0].canonical);
@@ -407,66 +411,144 @@ TEST_F(VelmarisTcpConnectionTest, ARequestThatFailedWhileTheControllerStalledIsN
     EXPECT_EQ(sim_.requests("getpose").size(), 1u);
 }
 
-// Once a written request is overdue the connection asks the controller a query of its own; while
-// that goes unanswered too, new requests wait in the client instead of the socket, whose bytes
-// cannot be recalled: one whose caller gives up meanwhile is never written, one whose caller still
-// waits goes out once the controller answers again.
+// A controller that stops reading finds no more than the bound in its socket: past it, requests
+// wait in the client instead of the socket, whose bytes cannot be recalled. One whose caller gives
+// up meanwhile is never written; one whose caller still waits goes out once the controller reads.
 TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOutWhenItAnswers) {
     sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
     ASSERT_FALSE(connect());
     std::future<Reply> stalling = issue(*connection_, "getlocation", Json::Value(), 60000);
     ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
-    // Written and unread: when its caller gives up, the connection asks.
-    std::future<Reply> overdue = issue(*connection_, "getlocalization", Json::Value(), 200);
-    EXPECT_EQ(await(overdue).error, platform_code(velmaris::connection_timeout));
-    // Written still, as the query has only just gone out; once its caller gives up, the query has
-    // gone unanswered long enough.
-    const auto unanswered = VelmarisTcpConnection::kProbeSilenceBeforeHolding + milliseconds(200);
-    std::future<Reply> early = issue(*connection_, "getmapdata", Json::Value(),
-                                     static_cast<unsigned long>(unanswered.count()));
-    EXPECT_EQ(await(early).error, platform_code(velmaris::connection_timeout));
-    std::future<Reply> abandoned = issue(*connection_, "getpose", Json::Value(), 200);
+    const std::size_t kCallerPlaces =
+        VelmarisTcpConnection::kMaxUnreadFrames - VelmarisTcpConnection::kQueryCommands.size();
+    std::vector<std::future<Reply>> handed;
+    for (std::size_t i = 1; i < kCallerPlaces; ++i) {
+        handed.push_back(issue(*connection_, "getpose", Json::Value(), 20000));
+    }
+    std::future<Reply> abandoned = issue(*connection_, "getmapdata", Json::Value(), 200);
     EXPECT_EQ(await(abandoned).error, platform_code(velmaris::connection_timeout));
     std::future<Reply> waiting = issue(*connection_, "getmapkinds", Json::Value(), 20000);
 
     sim_.resumeReading();
     EXPECT_FALSE(await(waiting).error);
-    // The round of queries follows the first overdue request; it may be asked again once
-    // answered, as the request written after it is overdue too.
-    const auto isQuery = [](const std::string& command) {
-        return std::find(VelmarisTcpConnection::kProbeCommands.begin(),
-                         VelmarisTcpConnection::kProbeCommands.end(),
-                         command) != VelmarisTcpConnection::kProbeCommands.end();
-    };
+    for (std::future<Reply>& reply : handed) {
+        EXPECT_FALSE(await(reply).error);
+    }
     std::vector<std::string> commands;
     for (const RecordedRequest& request : sim_.requests()) {
-        if (commands.size() < 4 || !isQuery(request.command)) {
-            commands.push_back(request.command);
-        }
+        commands.push_back(request.command);
     }
-    EXPECT_EQ(commands,
-              (std::vector<std::string>{
-                  "getlocation", "getlocalization", VelmarisTcpConnection::kProbeCommands[0],
-                  VelmarisTcpConnection::kProbeCommands[1], "getmapdata", "getmapkinds"}));
+    std::vector<std::string> expected(kCallerPlaces, "getpose");
+    expected.front() = "getlocation";
+    expected.push_back("getmapkinds");
+    EXPECT_EQ(commands, expected);
 }
 
-// A request the controller ignores, overdue long since, is no sign that it stopped reading: while
-// the connection's queries are out for less than the least wait, the next request is written at
-// once and its slow answer still comes within its caller's time-out.
-TEST_F(VelmarisTcpConnectionTest, AnIgnoredRequestDoesNotHoldTheNextWhileTheQueriesAreYoung) {
+// A line that names no frame handed to the controller shows nothing of what it read: one that
+// stopped reading may still write. Such lines let no waiting request out.
+TEST_F(VelmarisTcpConnectionTest, LinesThatNameNoHandedFrameLetNoWaitingRequestOut) {
+    struct Row {
+        const char* name;
+        std::string line;
+    };
+    const std::vector<Row> rows = {
+        {"bare line", "unknown command\r\n\r\n"},
+        {"unknown id", ControllerSim::replyFrame(7, Json::Value(true))},
+        {"unknown id, no result", "{\"request_id\":7}\r\n\r\n"},
+        {"no id", "{\"result\":true}\r\n\r\n"},
+    };
+    for (const Row& row : rows) {
+        ControllerSim sim;
+        sim.setBehaviour("getlocation", Behaviour::stall().times(1));
+        const boost::shared_ptr<VelmarisTcpConnection> connection =
+            boost::make_shared<VelmarisTcpConnection>();
+        std::future<boost::system::error_code> connected =
+            robot_platforms::test::connect(*connection, sim.start());
+        ASSERT_FALSE(await(connected)) << row.name;
+        std::vector<std::future<Reply>> handed;
+        handed.push_back(issue(*connection, "getlocation", Json::Value(), 20000));
+        ASSERT_TRUE(sim.waitForRequests(1, milliseconds(5000))) << row.name;
+        while (handed.size() + VelmarisTcpConnection::kQueryCommands.size() <
+               VelmarisTcpConnection::kMaxUnreadFrames) {
+            handed.push_back(issue(*connection, "getpose", Json::Value(), 20000));
+        }
+        std::future<Reply> held = issue(*connection, "getmapdata", Json::Value(), 500);
+        for (int i = 0; i < 3; ++i) {
+            sim.sendRaw(row.line);
+        }
+        EXPECT_EQ(await(held).error, platform_code(velmaris::connection_timeout)) << row.name;
+
+        sim.resumeReading();
+        std::future<Reply> fence = issue(*connection, "getmapkinds", Json::Value(), 20000);
+        EXPECT_FALSE(await(fence).error) << row.name;
+        EXPECT_TRUE(sim.requests("getmapdata").empty()) << row.name;
+        connection->stop();
+        connection->join();
+    }
+}
+
+// A request the controller ignores, overdue long since, is no sign that it stopped reading: with
+// the connection's query out and unanswered, the next request is written at once and its slow
+// answer still comes within its caller's time-out.
+TEST_F(VelmarisTcpConnectionTest, AnIgnoredRequestAndAnUnansweredQueryDoNotHoldTheNext) {
     sim_.setBehaviour("getpose", Behaviour::silence());
     const milliseconds slow(300);
-    for (const char* command : VelmarisTcpConnection::kProbeCommands) {
+    for (const char* command : VelmarisTcpConnection::kQueryCommands) {
         sim_.setBehaviour(command, Behaviour::delay(slow));
     }
     sim_.setBehaviour("getmapkinds", Behaviour::delay(slow));
     ASSERT_FALSE(connect());
     std::future<Reply> ignored = issue(*connection_, "getpose", Json::Value(), 1100);
     EXPECT_EQ(await(ignored).error, platform_code(velmaris::connection_timeout));
-    // The queries are out now; held until their answer, this call would need twice `slow`.
+    // The query is out now; held until its answer, this call would need twice `slow`.
     std::future<Reply> next = issue(*connection_, "getmapkinds", Json::Value(),
                                     static_cast<unsigned long>((slow + milliseconds(250)).count()));
     EXPECT_FALSE(await(next).error);
+}
+
+// Against a controller that reads and answers nothing, requests handed and requests that waited
+// and expired leave nothing behind but the bound, and each caller's request is named once in the
+// log; the connection's own queries expire without a word, and holding is named once.
+TEST_F(VelmarisTcpConnectionTest, AControllerThatAnswersNothingCostsBoundedBookkeepingAndLog) {
+    sim_.setDefaultBehaviour(Behaviour::silence());
+    ASSERT_FALSE(connect());
+    vexa::test::LogCapture log({kVelmarisTcpConnectionLogSource});
+    const auto end =
+        std::chrono::steady_clock::now() + VelmarisTcpConnection::kQueryTimeout + milliseconds(500);
+    std::size_t calls = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<std::future<Reply>> batch;
+        for (int i = 0; i < 20; ++i) {
+            batch.push_back(issue(*connection_, "getpose", Json::Value(), 50));
+        }
+        for (std::future<Reply>& reply : batch) {
+            EXPECT_EQ(await(reply).error, platform_code(velmaris::connection_timeout));
+        }
+        calls += batch.size();
+    }
+    const std::size_t tracked = connection_->trackedEntries();
+    std::printf("%zu calls against a silent controller: %zu entries tracked\n", calls, tracked);
+    EXPECT_LE(tracked, 2 * VelmarisTcpConnection::kMaxUnreadFrames);
+    std::size_t timedOut = 0;
+    std::size_t holding = 0;
+    std::vector<std::string> others;
+    for (const vexa::test::CapturedLog& record : log.records()) {
+        const std::string& message = record.message;
+        if (record.level == system::util::debug) {
+            continue;  // the frames written, when wanted
+        } else if (message.find("got no reply in time") != std::string::npos &&
+                   message.find("(getpose)") != std::string::npos) {
+            ++timedOut;
+        } else if (message.find("Requests wait") == 0) {
+            ++holding;
+        } else {
+            others.push_back(message);
+        }
+    }
+    EXPECT_EQ(timedOut, calls);
+    EXPECT_EQ(holding, 1u);
+    EXPECT_EQ(others, std::vector<std::string>());
+    EXPECT_GE(sim_.requests(VelmarisTcpConnection::kQueryCommands[0]).size(), 1u);
 }
 
 // Frames dropped unwritten are nothing the controller owes: though their callers gave up over a
@@ -527,13 +609,16 @@ TEST_F(VelmarisTcpConnectionTest, AStalledWriteOrAnOverfullQueueResetsTheConnect
         ASSERT_TRUE(sim_.waitForRequests(1, milliseconds(5000))) << row.name;
         connection->send(std::vector<std::uint8_t>(16u << 20, ' '));
         std::future<Reply> queued = issue(*connection, "getpose", Json::Value(), 60000);
+        // Too large to be handed while the controller has not read the first request: it waits
+        // in the connection, and what outgrows the queue is written past the connection.
         Json::Value large;
         large["name"] = std::string(2u << 20, 'n');
-        std::future<Reply> overflowing = issue(*connection, "sethomedocks", large, 60000);
+        std::future<Reply> waiting = issue(*connection, "sethomedocks", large, 60000);
+        connection->send(std::vector<std::uint8_t>(2u << 20, ' '));
 
         EXPECT_EQ(await(stalling).error, row.expected) << row.name;
         EXPECT_EQ(await(queued).error, row.expected) << row.name;
-        EXPECT_EQ(await(overflowing).error, row.expected) << row.name;
+        EXPECT_EQ(await(waiting).error, row.expected) << row.name;
         sim_.resumeReading();
         EXPECT_TRUE(sim_.waitForOpenConnections(0, milliseconds(5000))) << row.name;
         EXPECT_EQ(sim_.requestCount(), 1u) << row.name;

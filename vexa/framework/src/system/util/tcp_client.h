@@ -140,6 +140,7 @@ public:
           maxQueuedBytes_(kDefaultMaxQueuedBytes),
           unsentLimit_(0),
           begunFrames_(0),
+          streamFrames_(0),
           sentCount_(0),
           stallTimer_(io_),
           writeStallTimeout_(kDefaultWriteStallTimeout),
@@ -173,11 +174,12 @@ public:
     }
     // The same for a frame its sender may give up on: it is written only if `wanted` is still
     // alive, and `deadline` has not passed, when its first byte would go out. A frame once begun
-    // is always finished, so the stream stays whole. `begun`, when given, is set once the first
-    // byte has gone out: a frame whose deadline passed with it unset never reaches the peer.
+    // is always finished, so the stream stays whole. `begun`, when given, stays 0 until the first
+    // byte has gone out, then holds the frame's place among the frames of the stream (from 1),
+    // whichever thread queued them: a frame whose deadline passed with it 0 never reaches the peer.
     void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted,
               Clock::time_point deadline = Clock::time_point::max(),
-              std::shared_ptr<std::atomic<bool>> begun = nullptr) {
+              std::shared_ptr<std::atomic<std::uint64_t>> begun = nullptr) {
         queue_(QueuedFrame{std::move(bytes), std::move(wanted), true, deadline, std::move(begun)});
     }
 
@@ -265,15 +267,15 @@ private:
         std::weak_ptr<const void> wanted;
         bool guarded;
         Clock::time_point deadline;
-        std::shared_ptr<std::atomic<bool>> begun;
+        std::shared_ptr<std::atomic<std::uint64_t>> begun;
     };
-    // Where a frame of the write in progress ends, its token, its deadline and its begun flag.
+    // Where a frame of the write in progress ends, its token, its deadline and its place.
     struct InFlightFrame {
         std::size_t end;
         std::weak_ptr<const void> wanted;
         bool guarded;
         Clock::time_point deadline;
-        std::shared_ptr<std::atomic<bool>> begun;
+        std::shared_ptr<std::atomic<std::uint64_t>> begun;
     };
 
     void queue_(QueuedFrame frame) {
@@ -609,12 +611,13 @@ private:
         }
     }
 
-    // Send mutex held, after bytes went out: flags every frame whose first byte is among them.
+    // Send mutex held, after bytes went out: places every frame whose first byte is among them.
     void markBegun_() {
         while (begunFrames_ < inFlightEnds_.size() &&
                (begunFrames_ == 0 ? 0 : inFlightEnds_[begunFrames_ - 1].end) < sentCount_) {
+            ++streamFrames_;
             if (inFlightEnds_[begunFrames_].begun) {
-                *inFlightEnds_[begunFrames_].begun = true;
+                *inFlightEnds_[begunFrames_].begun = streamFrames_;
             }
             ++begunFrames_;
         }
@@ -700,8 +703,9 @@ private:
     std::size_t unsentLimit_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
-    // Frames of the write in progress whose begun flag is set.
+    // Frames of the write in progress that have begun, and of the whole stream.
     std::size_t begunFrames_;
+    std::uint64_t streamFrames_;
     std::size_t sentCount_;
     // The timer and the serial of the write it watches change under the send mutex.
     boost::asio::steady_timer stallTimer_;

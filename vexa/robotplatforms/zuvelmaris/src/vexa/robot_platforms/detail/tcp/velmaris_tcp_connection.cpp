@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,6 +32,37 @@ typedef VelmarisTcpConnection::Clock Clock;
 // The kernel keeps at most this much unsent, so that requests waiting for a slow controller wait
 // in the client's queue, where a request whose caller gave up is still dropped.
 constexpr std::size_t kUnsentLimit = 16 * 1024;
+constexpr std::size_t kNoPaceLimit = std::numeric_limits<std::size_t>::max();
+
+// The id a reply names, whatever else it holds; false when it names none that a request can carry.
+bool named_request_id(const Json::Value& reply, std::uint32_t& id) {
+    if (!reply.isObject()) {
+        return false;
+    }
+    const Json::Value& value = reply["request_id"];
+    if (!value.isIntegral() || value.isBool() || !value.isUInt()) {
+        return false;
+    }
+    id = value.asUInt();
+    return true;
+}
+
+// The bytes read in kReadTarget by a controller that read `bytes` in `took`.
+std::size_t bytes_in(std::uint64_t bytes, Clock::duration took) {
+    const double perTarget =
+        static_cast<double>(bytes) *
+        std::chrono::duration<double>(VelmarisTcpConnection::kReadTarget).count() /
+        std::chrono::duration<double>(took).count();
+    return perTarget < static_cast<double>(kNoPaceLimit) ? static_cast<std::size_t>(perTarget)
+                                                         : kNoPaceLimit;
+}
+
+std::string request_frame(const boost::shared_ptr<VelmarisTcpRequest>& request, std::uint32_t id) {
+    Json::Value object =
+        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(request);
+    object["request_id"] = Json::UInt(id);
+    return write_request_frame(object);
+}
 
 }  // namespace
 
@@ -40,14 +72,11 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       state_(kNotConnected),
       expiryTimer_(ioContext()),
       expiryArmed_(false),
+      readBytes_(0),
       heldCount_(0),
-      holdingNow_(false),
-      answeredLate_(false),
-      probing_(false),
-      probeStart_(0),
-      probeEnd_(0),
-      handed_(0),
-      roundStart_(0) {
+      nextQuery_(0),
+      paceLimit_(kNoPaceLimit),
+      holdingNow_(false) {
     setUnsentLimit(kUnsentLimit);
 }
 
@@ -106,18 +135,27 @@ void VelmarisTcpConnection::performRequest(Context& context) {
         context.requestId = id;
         context.wanted = std::make_shared<bool>(true);
         Context& stored = pending_.emplace(id, std::move(context)).first->second;
+        std::string frame = finish_request_frame(head, id);
         const Clock::time_point now = Clock::now();
-        stored.calledAt = now;
-        // A request whose caller has given up already is left to the expiry, unwritten.
-        if (state_ == kConnected && now < stored.deadline) {
-            review_(now, frames);
-            if (holding_(now)) {
+        // A request whose caller has given up already is left to the expiry, unwritten. Before
+        // the connect, and behind others that wait, a request waits too.
+        if (now < stored.deadline) {
+            if (state_ == kConnected) {
+                release_(now, frames);
+            }
+            if (state_ == kConnected && heldCount_ == 0 && mayHand_(frame.size(), now)) {
+                frames.push_back(hand_(stored, std::move(frame)));
+            } else {
                 stored.held = true;
+                stored.frame = std::move(frame);
+                stored.heldAt = now;
                 heldOrder_.push_back(id);
                 ++heldCount_;
-            } else {
-                release_(now, frames);
-                frames.push_back(hand_(stored, now, finish_request_frame(head, id)));
+                noteHolding_(now);
+                armExpiry_(now + kReadTarget);
+            }
+            if (state_ == kConnected) {
+                review_(now, frames);
             }
         }
         armExpiry_(stored.deadline);
@@ -126,13 +164,6 @@ void VelmarisTcpConnection::performRequest(Context& context) {
     // one's socket write. Replies are matched by id, so frames need not leave in id order; a
     // request that fails meanwhile has given up its token, so its frame is dropped.
     write_(frames);
-}
-
-void VelmarisTcpConnection::sendRequest(const Context& context) {
-    Json::Value object =
-        json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
-    object["request_id"] = Json::UInt(context.requestId);
-    write_({hand_(context, Clock::now(), write_request_frame(object))});
 }
 
 // Only after a full wrap of the ids could one still be waiting; it keeps its id.
@@ -144,14 +175,28 @@ std::uint32_t VelmarisTcpConnection::takeId_() {
     return id;
 }
 
+bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point now) {
+    tightenToPace_(now);
+    std::size_t unreadBytes = 0;
+    bool callerUnread = false;
+    for (const Unread& unread : unread_) {
+        unreadBytes += unread.bytes;
+        callerUnread = callerUnread || !unread.query;
+    }
+    if (unread_.size() + kQueryCommands.size() >= kMaxUnreadFrames) {
+        return false;
+    }
+    return !callerUnread ||
+           unreadBytes + bytes <= std::min<std::size_t>(kMaxUnreadBytes, paceLimit_);
+}
+
 VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
-                                                             Clock::time_point now,
-                                                             std::string frame, bool probe) {
-    const auto begun = std::make_shared<std::atomic<bool>>(false);
-    unread_.push_back(Unread{context.requestId, context.request, context.calledAt, now,
-                             context.deadline, begun, probe, handed_++});
+                                                             std::string frame) {
+    const auto place = std::make_shared<std::atomic<std::uint64_t>>(0);
+    unread_.push_back(Unread{context.requestId, context.request, frame.size(), context.deadline,
+                             place, context.query, false});
     return Outgoing{std::move(frame), context.request,  context.requestId,
-                    context.wanted,   context.deadline, begun};
+                    context.wanted,   context.deadline, place};
 }
 
 void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
@@ -163,110 +208,173 @@ void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
             s_logger.debug_out("Sending request: %s", loggable_json_text(object).c_str());
         }
         send(std::vector<std::uint8_t>(outgoing.frame.begin(), outgoing.frame.end()),
-             outgoing.wanted, outgoing.deadline, outgoing.begun);
+             outgoing.wanted, outgoing.deadline, outgoing.place);
     }
+}
+
+void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing>& frames) {
+    while (!heldOrder_.empty()) {
+        const PendingTable::iterator found = pending_.find(heldOrder_.front());
+        if (found != pending_.end() && found->second.held && now < found->second.deadline) {
+            if (!mayHand_(found->second.frame.size(), now)) {
+                break;
+            }
+            frames.push_back(hand_(found->second, std::move(found->second.frame)));
+        }
+        // A request whose deadline has passed is left to its expiry, unwritten.
+        if (found != pending_.end() && found->second.held) {
+            found->second.held = false;
+            found->second.frame.clear();
+            --heldCount_;
+        }
+        heldOrder_.pop_front();
+    }
+    noteHolding_(now);
 }
 
 void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>& frames) {
+    if (watch_.out && now - watch_.handedAt >= kQueryTimeout) {
+        watch_.out = false;  // never answered: the next query asks another command
+        nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
+    }
+    std::size_t queries = 0;
+    std::size_t unreadBytes = 0;
     bool overdue = false;
-    bool gaveUp = false;
-    for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end();) {
-        if (it->deadline > now) {
-            // A query asked after an overdue frame already tells whether the controller read it.
-            overdue = overdue && !it->probe;
-            ++it;
-        } else if (it->probe) {
-            // The round's own time-out: its answer is no longer waited for. A query left over
-            // from a round already answered is merely forgotten.
-            gaveUp = gaveUp || (probing_ && it->sequence >= roundStart_);
-            it = unread_.erase(it);
-        } else if (!*it->begun) {
-            it = unread_.erase(it);  // dropped by the transport, so nothing the controller owes
-        } else {
-            overdue = true;
-            ++it;
-        }
+    for (const Unread& unread : unread_) {
+        queries += unread.query ? 1 : 0;
+        unreadBytes += unread.bytes;
+        overdue = overdue || (!unread.query && !unread.queried && unread.deadline <= now &&
+                              *unread.place != 0);
     }
-    if (gaveUp) {
-        probing_ = false;
-        probeStart_ = probeEnd_;  // perhaps these are the commands it ignores
-    }
-    if (probing_ || !overdue || state_ != kConnected) {
+    const PendingTable::const_iterator waiting =
+        heldOrder_.empty() ? pending_.end() : pending_.find(heldOrder_.front());
+    const bool waitedLong = waiting != pending_.end() && waiting->second.held &&
+                            now - waiting->second.heldAt >= kReadTarget;
+    // A frame unread after its caller gave up, or a request that waits long: is it reading?
+    if (!(overdue || waitedLong) || watch_.out || queries >= kQueryCommands.size() ||
+        unread_.size() >= kMaxUnreadFrames) {
         return;
     }
-    if (!gaveUp) {
-        probingSince_ = now;
-    }
-    probe_(now, frames);
-}
-
-void VelmarisTcpConnection::probe_(Clock::time_point now, std::vector<Outgoing>& frames) {
-    std::size_t asked = 0;
-    roundStart_ = handed_;
-    for (std::size_t step = 0; step < kProbeCommands.size() && asked < kProbesPerRound; ++step) {
-        const std::size_t index = (probeStart_ + step) % kProbeCommands.size();
-        const char* const command = kProbeCommands[index];
-        const bool carriedByOverdue =
-            std::any_of(unread_.begin(), unread_.end(), [&](const Unread& unread) {
-                return !unread.probe && unread.deadline <= now &&
-                       unread.request->getCommand() == command;
-            });
-        if (carriedByOverdue) {
+    // The controller may ignore a command that an overdue frame carries: none such is asked.
+    for (std::size_t step = 0; step < kQueryCommands.size(); ++step) {
+        const std::size_t command = (nextQuery_ + step) % kQueryCommands.size();
+        const bool carried = std::any_of(unread_.begin(), unread_.end(), [&](const Unread& unread) {
+            return unread.deadline <= now &&
+                   unread.request->getCommand() == kQueryCommands[command];
+        });
+        if (carried) {
             continue;
         }
-        Context probe;
-        probe.requestId = takeId_();
-        probe.request = boost::make_shared<VelmarisTcpRequest>(command);
-        // Its answer matters only as an answer; it is read in onResponseReceived like any other.
-        probe.callback = [](const boost::system::error_code&, const VelmarisTcpRequest&,
+        Context query;
+        query.requestId = takeId_();
+        query.request = boost::make_shared<VelmarisTcpRequest>(kQueryCommands[command]);
+        // Its answer matters only as an answer; onResponseReceived reads it like any other.
+        query.callback = [](const boost::system::error_code&, const VelmarisTcpRequest&,
                             const VelmarisTcpResponse&) {};
-        probe.calledAt = now;
-        probe.deadline = now + kProbeTimeout;
-        probe.wanted = std::make_shared<bool>(true);
-        const Context& stored = pending_.emplace(probe.requestId, std::move(probe)).first->second;
+        query.deadline = now + kQueryTimeout;
+        query.wanted = std::make_shared<bool>(true);
+        query.query = true;
+        const Context& stored = pending_.emplace(query.requestId, std::move(query)).first->second;
         armExpiry_(stored.deadline);
-        Json::Value object =
-            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(stored.request);
-        object["request_id"] = Json::UInt(stored.requestId);
-        frames.push_back(hand_(stored, now, write_request_frame(object), true));
-        probeEnd_ = (index + 1) % kProbeCommands.size();
-        ++asked;
+        for (Unread& unread : unread_) {
+            unread.queried = unread.queried || unread.deadline <= now;
+        }
+        std::string frame = request_frame(stored.request, stored.requestId);
+        watch_ = QueryWatch();
+        watch_.out = true;
+        watch_.requestId = stored.requestId;
+        watch_.command = command;
+        watch_.handedAt = now;
+        watch_.toReach = unreadBytes + frame.size();
+        frames.push_back(hand_(stored, std::move(frame)));
+        return;
     }
-    probing_ = asked > 0;
 }
 
-Clock::duration VelmarisTcpConnection::slowestAnswer_() const {
-    Clock::duration slowest = Clock::duration::zero();
-    for (const Clock::duration& taken : answerTimes_) {
-        slowest = std::max(slowest, taken);
+// The controller reads the stream in order: an answer to a frame shows every frame read that went
+// out before it. Frames are handed in one order and may reach the socket in another (callers write
+// them with the table unlocked), so the order is their place in the stream.
+void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point now) {
+    const std::deque<Unread>::iterator found =
+        std::find_if(unread_.begin(), unread_.end(),
+                     [&](const Unread& unread) { return unread.requestId == requestId; });
+    if (found == unread_.end()) {
+        return;
     }
-    return slowest;
+    if (*found->place == 0) {
+        fenceSends();  // answered as its write was still being recorded
+    }
+    const std::uint64_t place = *found->place;
+    const auto read = [place](const Unread& unread) {
+        const std::uint64_t at = *unread.place;
+        return at != 0 && at <= place;
+    };
+    bool queryRead = false;
+    for (const Unread& unread : unread_) {
+        if (read(unread)) {
+            readBytes_ += unread.bytes;
+            queryRead = queryRead || (watch_.out && unread.requestId == watch_.requestId);
+        }
+    }
+    unread_.erase(std::remove_if(unread_.begin(), unread_.end(), read), unread_.end());
+    if (!watch_.out) {
+        return;
+    }
+    if (!queryRead) {
+        // An answer to a frame before the query: how far the controller has read, and when.
+        if (watch_.answers++ == 0) {
+            watch_.firstAnswerAt = now;
+            watch_.readAtFirstAnswer = readBytes_;
+        }
+        watch_.lastAnswerAt = now;
+        watch_.readAtLastAnswer = readBytes_;
+        return;
+    }
+    watch_.out = false;
+    if (requestId != watch_.requestId) {
+        nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
+    }
+    const Clock::duration took = now - watch_.handedAt;
+    if (took <= kReadTarget) {
+        paceLimit_ = kNoPaceLimit;
+    } else if (watch_.answers > 0) {
+        // It read all before the query in that time, while answering what it read.
+        paceLimit_ = bytes_in(watch_.toReach, took);
+    }
 }
 
-bool VelmarisTcpConnection::holding_(Clock::time_point now) {
-    const bool holding = mustHold_(now);
-    if (holding && !holdingNow_ && holds_.size() < kMaxRecordedHolds) {
-        holds_.push_back({now, Clock::time_point::max()});
+void VelmarisTcpConnection::tightenToPace_(Clock::time_point now) {
+    if (!watch_.out || watch_.answers < 2 || watch_.lastAnswerAt == watch_.firstAnswerAt) {
+        return;
+    }
+    // The pace between two answers to frames before the query leaves out how long the first took
+    // to answer: it is the reading alone. Only a pace too slow to reach the query within the
+    // target, or a query still unread after it, holds the bytes handed to it.
+    const Clock::duration between = watch_.lastAnswerAt - watch_.firstAnswerAt;
+    const std::uint64_t read = watch_.readAtLastAnswer - watch_.readAtFirstAnswer;
+    const std::size_t perTarget = bytes_in(read, between);
+    if (perTarget < watch_.toReach || now - watch_.handedAt > kReadTarget) {
+        paceLimit_ = std::min(paceLimit_, perTarget);
+    }
+}
+
+// A spell lasts from the first request that waits until the controller has read everything and
+// nothing waits, so that a controller that stays behind is named once.
+void VelmarisTcpConnection::noteHolding_(Clock::time_point now) {
+    const bool holding =
+        state_ == kConnected && (heldCount_ > 0 || (holdingNow_ && !unread_.empty()));
+    if (holding && !holdingNow_) {
+        s_logger.info_out(
+            "Requests wait: the controller has not been seen to read %zu frames handed to it",
+            unread_.size());
+        if (holds_.size() < kMaxRecordedHolds) {
+            holds_.push_back({now, Clock::time_point::max()});
+        }
     } else if (!holding && holdingNow_ && !holds_.empty() &&
                holds_.back().ended == Clock::time_point::max()) {
         holds_.back().ended = now;
     }
     holdingNow_ = holding;
-    return holding;
-}
-
-bool VelmarisTcpConnection::mustHold_(Clock::time_point now) const {
-    if (!probing_) {
-        return false;
-    }
-    // A controller that reads answers the round about as fast as it answered its callers lately;
-    // one that answers only after its callers gave up does not keep up, and gets nothing more.
-    const bool wary = answeredLate_ && now - lastLateAnswerAt_ < kWaryPeriod;
-    if (!wary && now - probingSince_ <
-                     std::max<Clock::duration>(kProbeSilenceBeforeHolding, 2 * slowestAnswer_())) {
-        return false;
-    }
-    return true;
 }
 
 VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::firstHeldSince(
@@ -280,56 +388,9 @@ VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::firstHeldSince(
     return Clock::time_point();
 }
 
-// The controller reads the stream in order: an answer to a frame shows every earlier frame read.
-void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point now) {
-    for (std::deque<Unread>::iterator it = unread_.begin(); it != unread_.end(); ++it) {
-        if (it->requestId == requestId) {
-            // Answers after the deadline say how slowly it read while callers gave up, not how
-            // long a reading controller takes. Only one that took longer than its caller's whole
-            // time-out from the writing shows a controller falling behind.
-            if (it->probe) {
-            } else if (now <= it->deadline) {
-                answerTimes_.push_back(now - it->handedAt);
-                if (answerTimes_.size() > kAnswerTimesKept) {
-                    answerTimes_.pop_front();
-                }
-            } else if (now - it->handedAt > it->deadline - it->calledAt) {
-                answeredLate_ = true;
-                lastLateAnswerAt_ = now;
-            }
-            // Only the current round, or anything written after it, shows that the controller
-            // has read what was written while it was out.
-            if (it->sequence >= roundStart_) {
-                probing_ = false;
-            }
-            unread_.erase(unread_.begin(), it + 1);
-            return;
-        }
-    }
-}
-
-void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing>& frames) {
-    if (heldCount_ == 0 || state_ != kConnected || holding_(now)) {
-        return;
-    }
-    while (heldCount_ > 0 && !heldOrder_.empty()) {
-        const std::uint32_t id = heldOrder_.front();
-        heldOrder_.pop_front();
-        const PendingTable::iterator found = pending_.find(id);
-        if (found == pending_.end() || !found->second.held) {
-            continue;
-        }
-        Context& context = found->second;
-        context.held = false;
-        --heldCount_;
-        if (context.deadline <= now) {
-            continue;  // its expiry is due and answers it
-        }
-        Json::Value object =
-            json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(context.request);
-        object["request_id"] = Json::UInt(id);
-        frames.push_back(hand_(context, now, write_request_frame(object)));
-    }
+std::size_t VelmarisTcpConnection::trackedEntries() {
+    boost::lock_guard<boost::mutex> lock(mutex_);
+    return pending_.size() + heldOrder_.size() + unread_.size();
 }
 
 void VelmarisTcpConnection::onConnected() {
@@ -337,13 +398,12 @@ void VelmarisTcpConnection::onConnected() {
     if (state_ != kNotConnected) {
         return;
     }
-    const Clock::time_point now = Clock::now();
-    for (const PendingTable::value_type& entry : pending_) {
-        if (now < entry.second.deadline) {
-            sendRequest(entry.second);
-        }
-    }
     state_ = kConnected;
+    std::vector<Outgoing> frames;
+    const Clock::time_point now = Clock::now();
+    release_(now, frames);
+    review_(now, frames);
+    write_(frames);
     if (connectCallback_) {
         call_guarded(s_logger, [&] { connectCallback_(boost::system::error_code()); });
     }
@@ -357,8 +417,39 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
     } catch (const std::exception&) {
         response.reset();
     }
+    std::uint32_t named = 0;
+    const bool namesId =
+        response ? (named = response->getRequestId(), true) : named_request_id(reply, named);
+    Context context;
+    bool query = false;
+    std::vector<Outgoing> released;
+    {
+        boost::lock_guard<boost::mutex> lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        if (namesId) {
+            query = std::any_of(unread_.begin(), unread_.end(), [&](const Unread& unread) {
+                return unread.requestId == named && unread.query;
+            });
+            // An answer in any form shows the controller read the frame.
+            markRead_(named, now);
+            release_(now, released);
+            review_(now, released);
+        }
+        const PendingTable::iterator found = response ? pending_.find(named) : pending_.end();
+        if (found != pending_.end()) {
+            query = query || found->second.query;
+            context = std::move(found->second);
+            pending_.erase(found);
+        }
+    }
+    write_(released);
     if (!response) {
-        s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
+        if (!query) {
+            s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
+        }
+        return;
+    }
+    if (query) {
         return;
     }
     boost::system::error_code status;
@@ -370,21 +461,6 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
         s_logger.warn_out("Received illegal response: %s", loggable_json_text(reply).c_str());
         status = velmaris::make_error_code(velmaris::parse_invalid);
     }
-    Context context;
-    std::vector<Outgoing> released;
-    {
-        boost::lock_guard<boost::mutex> lock(mutex_);
-        const PendingTable::iterator found = pending_.find(response->getRequestId());
-        if (found != pending_.end()) {
-            context = std::move(found->second);
-            pending_.erase(found);
-        }
-        const Clock::time_point now = Clock::now();
-        markRead_(response->getRequestId(), now);
-        review_(now, released);
-        release_(now, released);
-    }
-    write_(released);
     if (!context.callback) {
         reply["result"] = response->getBody();
         s_logger.warn_out("Request context with request id %08x not found, the raw response is: %s",
@@ -409,8 +485,8 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
         // A refused answer is an answer still: the controller has read the request.
         const Clock::time_point now = Clock::now();
         markRead_(requestId, now);
-        review_(now, released);
         release_(now, released);
+        review_(now, released);
         const PendingTable::iterator found = pending_.find(requestId);
         if (found != pending_.end()) {
             context = std::move(found->second);
@@ -423,6 +499,9 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
         return false;
     }
     fenceSends();
+    if (context.query) {
+        return true;
+    }
     const VelmarisTcpResponse empty;
     call_guarded(s_logger, [&] { context.callback(error, *context.request, empty); });
     return true;
@@ -445,12 +524,16 @@ void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
         unread_.clear();
         heldOrder_.clear();
         heldCount_ = 0;
-        probing_ = false;
+        watch_.out = false;
+        noteHolding_(Clock::now());
     }
     fenceSends();
     const VelmarisTcpResponse empty;
     for (const PendingTable::value_type& entry : taken) {
-        call_guarded(s_logger, [&] { entry.second.callback(error, *entry.second.request, empty); });
+        if (!entry.second.query) {
+            call_guarded(s_logger,
+                         [&] { entry.second.callback(error, *entry.second.request, empty); });
+        }
     }
 }
 
@@ -503,16 +586,17 @@ void VelmarisTcpConnection::onExpiry_(boost::weak_ptr<VelmarisTcpClientBase> sel
 
 void VelmarisTcpConnection::expire_() {
     std::vector<Context> expired;
+    Clock::time_point expiredBy;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
         expiryArmed_ = false;
         if (state_ == kFailed) {
             return;
         }
-        const Clock::time_point now = Clock::now();
+        expiredBy = Clock::now();
         Clock::time_point earliest = Clock::time_point::max();
         for (PendingTable::iterator it = pending_.begin(); it != pending_.end();) {
-            if (it->second.deadline <= now) {
+            if (it->second.deadline <= expiredBy) {
                 if (it->second.held) {
                     --heldCount_;
                 }
@@ -521,28 +605,47 @@ void VelmarisTcpConnection::expire_() {
                 it = pending_.erase(it);
             } else {
                 earliest = std::min(earliest, it->second.deadline);
+                if (it->second.held && it->second.heldAt + kReadTarget > expiredBy) {
+                    earliest = std::min(earliest, it->second.heldAt + kReadTarget);
+                }
                 ++it;
             }
         }
+        // Only the waiting requests stay in line.
+        heldOrder_.erase(std::remove_if(heldOrder_.begin(), heldOrder_.end(),
+                                        [&](std::uint32_t id) {
+                                            const PendingTable::iterator found = pending_.find(id);
+                                            return found == pending_.end() || !found->second.held;
+                                        }),
+                         heldOrder_.end());
         if (!pending_.empty()) {
             armExpiry_(earliest);
         }
     }
     // No frame of an expired request starts once its caller is told.
     fenceSends();
-    // Only now is it settled which expired frames were written: those the controller owes.
     std::vector<Outgoing> frames;
     {
         boost::lock_guard<boost::mutex> lock(mutex_);
+        // Only now is it settled which expired frames were written: those the controller owes.
+        unread_.erase(std::remove_if(unread_.begin(), unread_.end(),
+                                     [&](const Unread& unread) {
+                                         return unread.deadline <= expiredBy && *unread.place == 0;
+                                     }),
+                      unread_.end());
         if (state_ == kConnected) {
             const Clock::time_point now = Clock::now();
-            review_(now, frames);
             release_(now, frames);
+            review_(now, frames);
         }
+        noteHolding_(Clock::now());
     }
     write_(frames);
     const VelmarisTcpResponse empty;
     for (const Context& context : expired) {
+        if (context.query) {
+            continue;
+        }
         s_logger.warn_out("Request %08x (%s) got no reply in time", context.requestId,
                           context.request->getCommand().c_str());
         call_guarded(s_logger, [&] {

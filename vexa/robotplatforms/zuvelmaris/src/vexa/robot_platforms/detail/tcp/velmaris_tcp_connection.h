@@ -12,28 +12,29 @@
 // the request holds until it leaves the table, and with its caller's deadline; the transport drops
 // frames whose token is gone or whose deadline has passed.
 //
-// Bytes the controller's kernel has accepted cannot be recalled, so requests are not handed to the
-// socket while the controller is not reading. A request left unanswered past its caller's deadline
-// is no such evidence: a controller may ignore a command it does not know. So the connection then
-// asks for itself: it writes a round of read-only queries that move nothing (kProbeCommands, each
-// answered by every controller; two at a time, none of a command an overdue request carries, as
-// a controller may ignore one of them too), never more than one round unanswered, and none for a
-// frame that an unanswered query already follows. The controller reads the stream in order, so an
-// answer to any query of the latest round, or to anything written after them, shows that it has
-// read all that was written before it. An answer to an earlier round's query shows no such thing:
-// a controller that reads slowly answers each round long after the next one was asked, and
-// releasing requests on that answer would write them behind an ever longer backlog. Only while the
-// round goes unanswered for longer than the controller's own recent answers took (twice the slowest
-// of the last few, and at least kProbeSilenceBeforeHolding) do new requests wait here instead of
-// in the socket; the first such answer releases those whose callers still wait, and the others
-// fail at their callers' deadlines without ever being written.
-// A round still unanswered after kProbeTimeout is given up and, while a written request is still
-// overdue, the next round asks the next commands of the list. After an answer that came later than
-// its caller's whole time-out after the frame was written, the connection stays wary for
-// kWaryPeriod: requests wait as soon as the round is out, so a controller that reads too slowly to
-// keep up is never handed more than it reads within a caller's time-out. A request that waited
-// here and was answered within its time-out of being written shows no such controller, though its
-// caller may have given up.
+// Bytes the controller's kernel has accepted cannot be recalled, so what is handed to the socket is
+// bounded by what the controller has been seen to read. It reads the stream in order: a frame is
+// seen read once the controller answers it, or any frame that went out after it, in any form (a
+// reply naming its id, whatever else it holds; a refused reply). A line naming no handed frame
+// (another id, no JSON) shows nothing, as a controller that stopped reading may still write.
+//  - At most kMaxUnreadFrames frames are handed and unread, and a caller's frame leaves
+//    kQueryCommands.size() of them to queries; caller's frames also stay under kMaxUnreadBytes
+//    (one always may go). Otherwise a request waits here, in the order it came, and is never
+//    written if its caller gives up first.
+//  - A frame the controller ignores is seen read only through a later answer. So when a handed
+//    frame is unread after its caller gave up, or a request has waited kReadTarget, the connection
+//    asks one of kQueryCommands (read-only; none that such a frame carries; the next after one left
+//    unanswered): one query out at a time, at most one per such frame, never a caller's frame. A
+//    query unanswered after kQueryTimeout is forgotten without a word.
+//  - A controller that reads slower than frames come gets fewer: once the answers to the frames
+//    before a query show a pace that cannot reach the query within kReadTarget, or the query is
+//    still unread after it, the unread bytes are held to what that pace reads in kReadTarget, until
+//    a query is seen read within kReadTarget.
+// Timing only ever narrows the first bound. Constants and the test rows they answer:
+// kMaxUnreadFrames: a controller that stops reading; kMaxUnreadBytes: 256 KiB requests to one;
+// kReadTarget: one that reads 500 bytes a second, against one that answers 0.3-0.9 s late;
+// kQueryCommands: one that ignores the first query too; kQueryTimeout: queries answered 3 s late,
+// and a log without a line per query.
 #pragma once
 
 #include <array>
@@ -75,17 +76,17 @@ public:
 
     // What the two-argument asyncRequest records as a request's time-out.
     static constexpr unsigned long kDefaultRequestTimeoutMs = 60000;
-    // The connection's own queries once a written request is overdue, asked in this order: each
-    // read-only, small, and answered by every controller.
-    static constexpr std::array<const char*, 3> kProbeCommands{"getdeviceinfo", "getsystemresource",
+    // The most frames handed and not seen read: what a controller that stops reading may still
+    // find in its socket later.
+    static constexpr std::size_t kMaxUnreadFrames = 16;
+    static constexpr std::size_t kMaxUnreadBytes = 64 * 1024;
+    // The connection's own queries, each read-only, small and answered by every controller; the
+    // next is asked after one that went unanswered.
+    static constexpr std::array<const char*, 3> kQueryCommands{"getdeviceinfo", "getsystemresource",
                                                                "getlocation"};
-    static constexpr std::size_t kProbesPerRound = 2;
-    // The least time a round of queries goes unanswered before requests wait.
-    static constexpr std::chrono::milliseconds kProbeSilenceBeforeHolding{500};
-    // How many of the latest answer times the wait before holding follows.
-    static constexpr std::size_t kAnswerTimesKept = 8;
-    static constexpr std::chrono::milliseconds kProbeTimeout{10000};
-    static constexpr std::chrono::milliseconds kWaryPeriod{10000};
+    static constexpr std::chrono::milliseconds kQueryTimeout{5000};
+    // How long a controller that reads is given to reach a query behind what is unread.
+    static constexpr std::chrono::milliseconds kReadTarget{1500};
 
     struct Context {
         std::uint32_t requestId = 0;
@@ -94,11 +95,12 @@ public:
         boost::asio::steady_timer::time_point deadline;
         // Alive while the request waits in the table; its queued frame is written only then.
         std::shared_ptr<const void> wanted;
-        // Waits for the controller to read again, not yet handed to the socket.
+        // Waits here, not yet handed to the socket, with its frame, since heldAt.
         bool held = false;
-        // When its caller called (a held request's frame is written later), or the connection
-        // asked its own query.
-        Clock::time_point calledAt{};
+        std::string frame;
+        Clock::time_point heldAt{};
+        // The connection's own query, whose end concerns no caller.
+        bool query = false;
     };
 
     // Seeds the runtime's random generator from the steady clock and draws the first request id
@@ -126,10 +128,13 @@ public:
     // connecting.
     void setMaxReplyValues(std::size_t values) { handler().setMaxReplyValues(values); }
 
-    // When new requests first had to wait on this connection at or after `since` (`since` itself
+    // When requests first had to wait on this connection at or after `since` (`since` itself
     // when they were waiting then); the clock's epoch when they have not. Lets tests tell the
     // frames written before a hold from those written after, whatever held earlier.
     Clock::time_point firstHeldSince(Clock::time_point since);
+    // The requests and frames the connection keeps track of (pending, waiting, handed and not
+    // seen read), for tests that its bookkeeping stays bounded.
+    std::size_t trackedEntries();
 
     // Entry points of the frame reader, on the worker thread.
     void onConnected();
@@ -145,21 +150,34 @@ public:
 private:
     enum State { kNotConnected = 0, kConnected = 1, kFailed = 2 };
     typedef boost::unordered_map<std::uint32_t, Context> PendingTable;
-    // A frame handed to the socket that the controller has not yet been seen to read.
+    // A frame handed to the socket that the controller has not been seen to read.
     struct Unread {
         std::uint32_t requestId;
         boost::shared_ptr<VelmarisTcpRequest> request;
-        // Its caller's whole time-out, from calledAt to deadline, is what the controller is given
-        // from handedAt.
-        Clock::time_point calledAt;
-        Clock::time_point handedAt;
+        std::size_t bytes;
         Clock::time_point deadline;
-        // Set once its first byte went out; a frame still unset at its deadline is never written.
-        std::shared_ptr<std::atomic<bool>> begun;
-        // The connection's own query, not a caller's request.
-        bool probe;
-        // Counts the frames handed on this connection, from 0.
-        std::uint64_t sequence;
+        // Its place in the stream once its first byte went out; a frame still at 0 when its
+        // deadline has passed is never written.
+        std::shared_ptr<std::atomic<std::uint64_t>> place;
+        bool query;
+        // Unread after its caller gave up, and a query has been asked for it.
+        bool queried;
+    };
+    // The latest query while it is out, and the answers to the frames before it: how fast the
+    // controller works through what it has to read to reach the query.
+    struct QueryWatch {
+        bool out = false;
+        std::uint32_t requestId = 0;
+        std::size_t command = 0;
+        Clock::time_point handedAt{};
+        // The unread bytes when it was handed, its own included.
+        std::uint64_t toReach = 0;
+        std::size_t answers = 0;
+        Clock::time_point firstAnswerAt{};
+        Clock::time_point lastAnswerAt{};
+        // Bytes seen read in all at those two answers.
+        std::uint64_t readAtFirstAnswer = 0;
+        std::uint64_t readAtLastAnswer = 0;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
@@ -168,35 +186,28 @@ private:
         std::uint32_t requestId;
         std::weak_ptr<const void> wanted;
         Clock::time_point deadline;
-        std::shared_ptr<std::atomic<bool>> begun;
+        std::shared_ptr<std::atomic<std::uint64_t>> place;
     };
 
     void performRequest(Context& context);
-    void sendRequest(const Context& context);
     // Connection mutex held. The next id that no waiting request carries.
     std::uint32_t takeId_();
-    // Connection mutex held. Forgets frames the controller no longer owes (dropped unwritten, or a
-    // query given up), and adds the connection's query to `frames` when a written request is
-    // overdue and no query is unanswered.
-    void review_(Clock::time_point now, std::vector<Outgoing>& frames);
-    // Connection mutex held. Adds a round of the connection's queries to `frames`, none of a
-    // command that an overdue frame carries.
-    void probe_(Clock::time_point now, std::vector<Outgoing>& frames);
-    // Connection mutex held, after review_. Whether new requests wait; `now` is the caller's
-    // clock reading.
-    // Whether new requests wait now; notes the spells of waiting for firstHeldSince.
-    bool holding_(Clock::time_point now);
-    bool mustHold_(Clock::time_point now) const;
-    // Connection mutex held. The longest of the latest answer times (zero before any).
-    Clock::duration slowestAnswer_() const;
+    // Connection mutex held. Whether a caller's frame of this size may be handed now.
+    bool mayHand_(std::size_t bytes, Clock::time_point now);
     // Connection mutex held. Records the frame as handed and says what to write.
-    Outgoing hand_(const Context& context, Clock::time_point now, std::string frame,
-                   bool probe = false);
-    // Connection mutex held. The controller has read the frame of this request and all before it;
-    // an answer to a caller still waiting gives its answer time.
-    void markRead_(std::uint32_t requestId, Clock::time_point now);
-    // Connection mutex held, after review_. Adds the waiting requests to `frames` unless holding.
+    Outgoing hand_(const Context& context, std::string frame);
+    // Connection mutex held. Lets the waiting requests out in the order they came, while the bound
+    // allows.
     void release_(Clock::time_point now, std::vector<Outgoing>& frames);
+    // Connection mutex held. Asks a query when a handed frame is unread after its caller gave up.
+    void review_(Clock::time_point now, std::vector<Outgoing>& frames);
+    // Connection mutex held. A reply names this id: the frame and every one before it were read.
+    void markRead_(std::uint32_t requestId, Clock::time_point now);
+    // Connection mutex held. Holds the unread bytes to the pace the answers before the watched
+    // query show, once that pace cannot reach it within kReadTarget.
+    void tightenToPace_(Clock::time_point now);
+    // Connection mutex held. Notes a spell of waiting as it begins or ends, and names it once.
+    void noteHolding_(Clock::time_point now);
     void write_(const std::vector<Outgoing>& frames);
     void abortAll(const boost::system::error_code& error);
     // Fails one request that is still waiting; false when none has this id.
@@ -217,12 +228,19 @@ private:
     boost::asio::steady_timer expiryTimer_;
     bool expiryArmed_;
     boost::asio::steady_timer::time_point armedDeadline_;
-    // Handed frames in the order they were handed, until read.
+    // Handed frames, until seen read.
     std::deque<Unread> unread_;
-    // Ids of the held requests in the order they came; ids no longer held are skipped.
+    // Bytes of the frames seen read so far.
+    std::uint64_t readBytes_;
+    // Ids of the waiting requests in the order they came.
     std::deque<std::uint32_t> heldOrder_;
     std::size_t heldCount_;
-    // The spells during which new requests waited, the first kMaxRecordedHolds of them; one that
+    QueryWatch watch_;
+    // Where in kQueryCommands the next query starts.
+    std::size_t nextQuery_;
+    // The unread bytes a slow reader is held to; no limit but kMaxUnreadBytes when it is none.
+    std::size_t paceLimit_;
+    // The spells during which requests waited, the first kMaxRecordedHolds of them; one that
     // lasts has no end yet (the clock's maximum).
     struct HoldSpell {
         Clock::time_point began;
@@ -231,23 +249,6 @@ private:
     static constexpr std::size_t kMaxRecordedHolds = 1024;
     std::vector<HoldSpell> holds_;
     bool holdingNow_;
-    // When a caller's request was last answered after its deadline; the connection is wary for
-    // kWaryPeriod after it.
-    bool answeredLate_;
-    Clock::time_point lastLateAnswerAt_;
-    // A round of the connection's queries is handed and unread; since when one has been (a round
-    // given up and asked again keeps the time).
-    bool probing_;
-    Clock::time_point probingSince_;
-    // Where in kProbeCommands the next round starts, and where the last one ended; a round given
-    // up moves the start there.
-    std::size_t probeStart_;
-    std::size_t probeEnd_;
-    // How many frames have been handed; the sequence number of the latest round's first query.
-    std::uint64_t handed_;
-    std::uint64_t roundStart_;
-    // The latest answer times of callers' requests answered before their deadlines, oldest first.
-    std::deque<Clock::duration> answerTimes_;
 };
 
 }  // namespace vexa::robot_platforms::detail

@@ -1,0 +1,244 @@
+// A seeded sweep of random controllers against the line-protocol client's hold, checking what the
+// hold promises:
+//   A  a controller that stops reading, or reads slowly, finds at most 16 frames of callers who
+//      gave up more than 2 s before it read them (kMaxUnreadFrames), whatever answer it took long
+//      over before;
+//   B  a controller that reads loses no answerable call to the hold, however it answers the
+//      connection's queries (late, without a result, a bare line, not at all) and whatever it
+//      ignores: the same controller without the ignored command fails no fewer calls;
+//   C  and it gets at most one query per call it ignores.
+// Each scenario draws from a generator seeded with the sweep's seed and its own number, so a
+// scenario named in the output runs again alone with `--only`. Scenarios run a few at a time,
+// each with its own simulated controller on 127.0.0.1.
+//
+//     build/bench/tcp_hold_sweep [--scenarios=N (40)] [--seed=S (1)] [--parallel=P (4)]
+//                                [--only=I]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/controller_sim.h"
+#include "support/robot_platforms/hold_scenarios.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using vexa::robot_platforms::detail::VelmarisTcpConnection;
+using vexa::robot_platforms::test::AnswerableCalls;
+using vexa::robot_platforms::test::CallPattern;
+using vexa::robot_platforms::test::ReadingController;
+using vexa::robot_platforms::test::StallOutcome;
+using vexa::robot_platforms::test::StallScenario;
+using vexa::test::sim::Behaviour;
+
+struct Drawer {
+    std::mt19937_64 generator;
+
+    double uniform(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(generator);
+    }
+    milliseconds millis(double low, double high) {
+        return milliseconds(static_cast<long>(uniform(low, high)));
+    }
+    bool chance(double p) { return uniform(0.0, 1.0) < p; }
+    template <class T>
+    const T& pick(const std::vector<T>& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(generator)];
+    }
+};
+
+// Late answers drawn afresh for each request, between two bounds.
+Behaviour late(Drawer& draw, double lowest, double highest) {
+    const milliseconds shortest = draw.millis(lowest, highest);
+    return Behaviour::normal().after(shortest, draw.millis(shortest.count(), highest));
+}
+
+struct Result {
+    std::string line;
+    bool violated = false;
+};
+
+// B and C: the same reading controller and calls with and without the ignored commands.
+Result reading_scenario(Drawer& draw) {
+    ReadingController controller;
+    std::string text;
+    controller.ignored = {"getpose"};
+    if (draw.chance(0.3)) {
+        controller.ignored.push_back(
+            draw.pick(std::vector<std::string>(VelmarisTcpConnection::kQueryCommands.begin(),
+                                               VelmarisTcpConnection::kQueryCommands.end())));
+        text += "ignores getpose and " + controller.ignored.back();
+    } else {
+        text += "ignores getpose";
+    }
+    double slowest = 0.0;
+    if (draw.chance(0.5)) {
+        const double highest = draw.uniform(0.1, 0.9);
+        controller.others = late(draw, 0.0, highest);
+        slowest = highest;
+        text += ", answers up to " + std::to_string(highest).substr(0, 4) + " s late";
+    }
+    const std::vector<std::string> forms = {"as the rest", "1-3 s late", "without a result",
+                                            "as a bare line", "not at all"};
+    const std::string form = draw.pick(forms);
+    if (form == "1-3 s late") {
+        controller.queries = late(draw, 1000, 3000);
+    } else if (form == "without a result") {
+        controller.queries = Behaviour::normal().withoutResult();
+    } else if (form == "as a bare line") {
+        controller.queries = Behaviour::bareLine("unknown command");
+    } else if (form == "not at all") {
+        controller.queries = Behaviour::silence();
+    }
+    text += ", queries answered " + form;
+    CallPattern pattern;
+    pattern.ignoredTimeout = draw.millis(200, 1000);
+    pattern.callPeriod = draw.millis(300, 2000);
+    // Answerable: the time-out leaves the slowest answer room.
+    pattern.timeout = draw.millis(std::max(1000.0, 1000 * slowest + 500), 2000);
+    if (draw.chance(0.4)) {
+        // What the calls, the ignored ones and a query for each take stays well within the rate.
+        const double offered = 50.0 * 1000 / static_cast<double>(pattern.ignoredTimeout.count()) +
+                               70.0 * 1000 / static_cast<double>(pattern.ignoredTimeout.count()) +
+                               65.0 * 1000 / static_cast<double>(pattern.callPeriod.count());
+        controller.readRate =
+            static_cast<std::size_t>(std::max(500.0, draw.uniform(offered * 2, offered * 6)));
+        text += ", reads " + std::to_string(controller.readRate) + " bytes/s";
+    }
+    text += "; ignored calls wait " + std::to_string(pattern.ignoredTimeout.count()) +
+            " ms, a call every " + std::to_string(pattern.callPeriod.count()) + " ms waits " +
+            std::to_string(pattern.timeout.count()) + " ms";
+
+    ReadingController without = controller;
+    without.ignored.clear();
+    AnswerableCalls with;
+    AnswerableCalls alone;
+    std::thread other(
+        [&] { alone = vexa::robot_platforms::test::run_answerable_calls(without, pattern); });
+    with = vexa::robot_platforms::test::run_answerable_calls(controller, pattern);
+    other.join();
+    Result result;
+    const bool b = with.failed > alone.failed;
+    const bool c = with.queries > static_cast<std::size_t>(with.ignoredCalls);
+    result.violated = b || c;
+    result.line = text + ": failed " + std::to_string(with.failed) + " of " +
+                  std::to_string(with.calls) + " (" + std::to_string(alone.failed) +
+                  " without the ignored), " + std::to_string(with.queries) + " queries for " +
+                  std::to_string(with.ignoredCalls) + " ignored calls" +
+                  (b ? "  [B VIOLATED]" : "") + (c ? "  [C VIOLATED]" : "");
+    return result;
+}
+
+// A: a controller that stops reading or reads slowly.
+Result stall_scenario(Drawer& draw) {
+    StallScenario scenario;
+    std::string text;
+    if (draw.chance(0.15)) {
+        scenario.load.payloadBytes = static_cast<std::size_t>(draw.uniform(20000, 300000));
+        scenario.load.timeout = draw.millis(800, 1500);
+        scenario.load.pace = milliseconds(50);
+        text += std::to_string(scenario.load.payloadBytes) + "-byte requests";
+    } else {
+        scenario.load.timeout = draw.millis(100, 500);
+        text += "100-byte requests";
+    }
+    scenario.load.callers = static_cast<int>(draw.uniform(1, 8));
+    text += " from " + std::to_string(scenario.load.callers) + " callers waiting " +
+            std::to_string(scenario.load.timeout.count()) + " ms";
+    if (draw.chance(0.3)) {
+        const double highest = draw.uniform(0.1, 0.9);
+        scenario.others = late(draw, 0.0, highest);
+        text += ", other answers up to " + std::to_string(highest).substr(0, 4) + " s late";
+    }
+    if (draw.chance(0.5)) {
+        scenario.slowAnswer = draw.millis(1000, 4500);
+        text += ", one answer took " + std::to_string(scenario.slowAnswer.count()) + " ms, then";
+    }
+    if (scenario.load.payloadBytes == 0 && draw.chance(0.5)) {
+        scenario.readRate = static_cast<std::size_t>(draw.uniform(300, 1500));
+        scenario.stall = draw.millis(5000, 15000);
+        text += ", reads " + std::to_string(scenario.readRate) + " bytes/s";
+    } else {
+        scenario.stall = draw.millis(3000, 10000);
+        text += ", stops reading";
+    }
+    text += " for " + std::to_string(scenario.stall.count()) + " ms";
+    const StallOutcome outcome = vexa::robot_platforms::test::run_stall(scenario);
+    Result result;
+    const bool a = outcome.late.late > VelmarisTcpConnection::kMaxUnreadFrames ||
+                   !outcome.failure.empty() || !outcome.patientCallAnswered;
+    result.violated = a;
+    result.line = text + ": " + std::to_string(outcome.late.late) + " of " +
+                  std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
+                  std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
+                  (outcome.failure.empty() ? "" : ", " + outcome.failure) +
+                  (outcome.patientCallAnswered ? "" : ", the call after it failed") +
+                  (a ? "  [A VIOLATED]" : "");
+    return result;
+}
+
+long option(int argc, char** argv, const char* name, long fallback) {
+    const std::size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
+            return std::atol(argv[i] + length + 1);
+        }
+    }
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long scenarios = option(argc, argv, "--scenarios", 40);
+    const long seed = option(argc, argv, "--seed", 1);
+    const long parallel = std::max(1L, option(argc, argv, "--parallel", 4));
+    const long only = option(argc, argv, "--only", -1);
+    std::vector<Result> results(static_cast<std::size_t>(scenarios));
+    std::vector<bool> stalls(results.size());
+    std::atomic<long> next(only >= 0 ? only : 0);
+    const long end = only >= 0 ? only + 1 : scenarios;
+    std::mutex printing;
+    std::vector<std::thread> workers;
+    for (long w = 0; w < parallel; ++w) {
+        workers.emplace_back([&] {
+            for (long i = next++; i < end; i = next++) {
+                Drawer draw{std::mt19937_64(static_cast<std::uint64_t>(seed) * 1000003u +
+                                            static_cast<std::uint64_t>(i))};
+                const bool stall = draw.chance(0.5);
+                Result result = stall ? stall_scenario(draw) : reading_scenario(draw);
+                std::lock_guard<std::mutex> lock(printing);
+                std::printf("%3ld %s %s\n", i, stall ? "A  " : "B/C", result.line.c_str());
+                std::fflush(stdout);
+                if (i < scenarios) {
+                    results[static_cast<std::size_t>(i)] = std::move(result);
+                    stalls[static_cast<std::size_t>(i)] = stall;
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    long ran[2] = {0, 0};
+    long violated[2] = {0, 0};
+    for (long i = only >= 0 ? only : 0; i < end && i < scenarios; ++i) {
+        const int kind = stalls[static_cast<std::size_t>(i)] ? 0 : 1;
+        ++ran[kind];
+        violated[kind] += results[static_cast<std::size_t>(i)].violated ? 1 : 0;
+    }
+    std::printf(
+        "seed %ld: %ld stall scenarios (A), %ld violated; %ld reading scenarios (B, C), %ld "
+        "violated\n",
+        seed, ran[0], violated[0], ran[1], violated[1]);
+    return violated[0] + violated[1] == 0 ? 0 : 1;
+}

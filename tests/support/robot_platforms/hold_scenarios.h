@@ -1,0 +1,233 @@
+// Scenarios for what the line-protocol client hands a controller: one that reads (perhaps slowly,
+// ignoring commands, answering late or oddly) while a caller makes calls it answers, and one that
+// stops reading or reads slowly while callers with short time-outs keep calling. Each scenario
+// runs against a simulated controller of its own, so several run side by side:
+//
+//     ReadingController controller;
+//     controller.ignored = {"getpose"};
+//     const AnswerableCalls outcome = run_answerable_calls(controller, CallPattern());
+//
+// Used by the transport's tests and by bench/tcp_hold_sweep.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/optional.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "core/pose.h"
+#include "sim/controller_sim.h"
+#include "support/robot_platforms/stalled_callers.h"
+#include "system/util/await_for.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
+#include "vexa/robot_platforms/detail/velmaris_error_handler.h"
+
+namespace vexa::robot_platforms::test {
+
+template <class T, class Operation, class... Args>
+auto await_call(const boost::shared_ptr<detail::VelmarisTcpClient>& client, int timeoutMs,
+                Operation operation, const Args&... args) {
+    return system::util::awaitFor<T, detail::VelmarisErrorHandler>(
+        timeoutMs, boost::bind(operation, client, args..., boost::placeholders::_1));
+}
+
+// Throws when the client does not connect within 10 s.
+inline boost::shared_ptr<detail::VelmarisTcpClient> connected_client(unsigned short port) {
+    const auto client = boost::make_shared<detail::VelmarisTcpClient>();
+    await_call<system::util::Void>(client, 10000, &detail::VelmarisTcpClient::asyncConnect,
+                                   std::string("127.0.0.1"), static_cast<int>(port));
+    return client;
+}
+
+// The connection's own queries that the controller has received.
+inline std::size_t queries_received(const vexa::test::sim::ControllerSim& sim) {
+    std::size_t count = 0;
+    for (const char* command : detail::VelmarisTcpConnection::kQueryCommands) {
+        count += sim.requests(command).size();
+    }
+    return count;
+}
+
+// Runs `row(r)` for every r below `rows` side by side, each on a thread of its own.
+template <class RunRow>
+void run_side_by_side(std::size_t rows, RunRow row) {
+    std::vector<std::thread> threads;
+    for (std::size_t r = 0; r < rows; ++r) {
+        threads.emplace_back([&row, r] { row(r); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// What a controller that reads does besides answering the calls of one caller: the commands it
+// never answers, how it answers the rest and the connection's own queries, how fast it reads.
+struct ReadingController {
+    std::vector<std::string> ignored;
+    vexa::test::sim::Behaviour others = vexa::test::sim::Behaviour::normal();
+    // For the connection's query commands; `others` when not set.
+    boost::optional<vexa::test::sim::Behaviour> queries;
+    std::size_t readRate = 0;  // bytes a second; 0 reads as fast as bytes come
+};
+
+// While the controller ignores commands (`getpose` always among them) a caller repeats `getpose`
+// back to back, each call waiting `ignoredTimeout`, so that the connection keeps finding it
+// overdue; another calls a command the controller answers every `callPeriod`, waiting `timeout`,
+// half a period behind, so that no call is made as an ignored one expires.
+struct CallPattern {
+    std::chrono::milliseconds ignoredTimeout{300};
+    std::chrono::milliseconds callPeriod{1000};
+    std::chrono::milliseconds timeout{1000};
+    std::chrono::milliseconds run{8000};
+};
+
+struct AnswerableCalls {
+    int calls = 0;
+    int failed = 0;
+    std::string firstFailure;
+    int ignoredCalls = 0;
+    std::size_t queries = 0;  // of the connection's own, received by the controller
+};
+
+inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
+                                            const CallPattern& pattern) {
+    typedef std::chrono::steady_clock Clock;
+    using detail::VelmarisAsyncClient;
+    AnswerableCalls outcome;
+    vexa::test::sim::ControllerSim sim;
+    sim.setDefaultBehaviour(controller.others);
+    if (controller.queries) {
+        for (const char* command : detail::VelmarisTcpConnection::kQueryCommands) {
+            sim.setBehaviour(command, *controller.queries);
+        }
+    }
+    for (const std::string& ignored : controller.ignored) {
+        sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
+    }
+    boost::shared_ptr<detail::VelmarisTcpClient> client;
+    try {
+        client = connected_client(sim.start());
+    } catch (const std::exception& e) {
+        outcome.firstFailure = std::string("connect: ") + e.what();
+        outcome.failed = 1;
+        return outcome;
+    }
+    sim.setReadRate(controller.readRate);
+    const Clock::time_point end = Clock::now() + pattern.run;
+    std::thread ignoring([&] {
+        while (!controller.ignored.empty() && Clock::now() < end) {
+            ++outcome.ignoredCalls;
+            try {
+                await_call<core::Pose>(client, static_cast<int>(pattern.ignoredTimeout.count()),
+                                       &VelmarisAsyncClient::asyncGetPose);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    for (Clock::time_point next = Clock::now() + pattern.callPeriod / 2; next < end;
+         next += pattern.callPeriod) {
+        std::this_thread::sleep_until(next);
+        ++outcome.calls;
+        try {
+            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                client, static_cast<int>(pattern.timeout.count()),
+                &VelmarisAsyncClient::asyncGetMapKinds);
+        } catch (const std::exception& e) {
+            if (outcome.failed++ == 0) {
+                outcome.firstFailure = e.what();
+            }
+        }
+    }
+    ignoring.join();
+    outcome.queries = queries_received(sim);
+    client->close();
+    return outcome;
+}
+
+// Callers with short time-outs (`load`) against a controller that stops reading for `stall`, or
+// reads `readRate` bytes a second for that long; with `slowAnswer` set, the controller first takes
+// that long over one answer and the callers begin as it stops, so that the slow answer is its last.
+struct StallScenario {
+    CallerLoad load;
+    std::size_t readRate = 0;  // 0: stops reading
+    std::chrono::milliseconds stall{5000};
+    std::chrono::milliseconds slowAnswer{0};
+    vexa::test::sim::Behaviour others = vexa::test::sim::Behaviour::normal();
+};
+
+struct StallOutcome {
+    std::string failure;
+    // When the connection first held requests, from the stall's start; negative if it never did.
+    double heldSeconds = -1.0;
+    // Frames of calls made once it held count as called after.
+    LateFrames late;
+    // A call made after the stall was answered.
+    bool patientCallAnswered = false;
+};
+
+inline StallOutcome run_stall(const StallScenario& scenario) {
+    typedef std::chrono::steady_clock Clock;
+    using detail::VelmarisAsyncClient;
+    StallOutcome outcome;
+    vexa::test::sim::ControllerSim sim;
+    sim.setDefaultBehaviour(scenario.others);
+    boost::shared_ptr<detail::VelmarisTcpClient> client;
+    try {
+        client = connected_client(sim.start());
+    } catch (const std::exception& e) {
+        outcome.failure = std::string("connect: ") + e.what();
+        return outcome;
+    }
+    StalledCallers callers(sim, client, scenario.load);
+    if (scenario.slowAnswer.count() > 0) {
+        sim.setBehaviour("getmapkinds",
+                         vexa::test::sim::Behaviour::delay(scenario.slowAnswer).times(1));
+        try {
+            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                client, 20000, &VelmarisAsyncClient::asyncGetMapKinds);
+        } catch (const std::exception& e) {
+            outcome.failure = std::string("the slow call: ") + e.what();
+        }
+    } else {
+        callers.start();
+        if (!sim.waitForRequests(1, std::chrono::seconds(10))) {
+            outcome.failure = "no call reached the controller";
+            return outcome;
+        }
+    }
+    const Clock::time_point stalledAt = Clock::now();
+    if (scenario.readRate != 0) {
+        sim.setReadRate(scenario.readRate);
+    } else {
+        sim.stallReading(scenario.stall);
+    }
+    if (scenario.slowAnswer.count() > 0) {
+        callers.start();
+    }
+    std::this_thread::sleep_until(stalledAt + scenario.stall);
+    sim.setReadRate(0);
+    callers.stop();
+    // Answered only once the controller has read everything written before it.
+    try {
+        await_call<core::Pose>(client, 30000, &VelmarisAsyncClient::asyncGetPose);
+        outcome.patientCallAnswered = true;
+    } catch (const std::exception&) {
+    }
+    const Clock::time_point heldAt = client->connection()->firstHeldSince(stalledAt);
+    if (heldAt != Clock::time_point()) {
+        outcome.heldSeconds = std::chrono::duration<double>(heldAt - stalledAt).count();
+    }
+    outcome.late = callers.count(heldAt == Clock::time_point() ? Clock::time_point::max() : heldAt);
+    client->close();
+    return outcome;
+}
+
+}  // namespace vexa::robot_platforms::test
