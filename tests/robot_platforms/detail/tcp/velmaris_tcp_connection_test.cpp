@@ -487,6 +487,55 @@ TEST_F(VelmarisTcpConnectionTest, LinesThatNameNoHandedFrameLetNoWaitingRequestO
     }
 }
 
+// A reply that names a request still waiting here, never written, answers nothing the controller
+// was asked (ids are consecutive, so a confused or hostile peer can name the next one): the
+// caller's request neither completes with it nor fails by it, and the requests behind it are let
+// out as before once the controller reads again.
+TEST_F(VelmarisTcpConnectionTest, AReplyNamingARequestNotYetWrittenCompletesNothing) {
+    struct Row {
+        const char* name;
+        bool refused;  // too many values: refused before parsing, by its id
+    };
+    const Row rows[] = {{"answer", false}, {"refused answer", true}};
+    for (const Row& row : rows) {
+        ControllerSim sim;
+        sim.setBehaviour("getlocation", Behaviour::stall().times(1));
+        const boost::shared_ptr<VelmarisTcpConnection> connection =
+            boost::make_shared<VelmarisTcpConnection>();
+        connection->setMaxReplyValues(64);
+        std::future<boost::system::error_code> connected =
+            robot_platforms::test::connect(*connection, sim.start());
+        ASSERT_FALSE(await(connected)) << row.name;
+        std::vector<std::future<Reply>> handed;
+        handed.push_back(issue(*connection, "getlocation", Json::Value(), 20000));
+        ASSERT_TRUE(sim.waitForRequests(1, milliseconds(5000))) << row.name;
+        const std::uint32_t firstId = sim.requests()[0].requestId;
+        while (handed.size() + VelmarisTcpConnection::kQueryCommands.size() <
+               VelmarisTcpConnection::kMaxUnreadFrames) {
+            handed.push_back(issue(*connection, "getpose", Json::Value(), 20000));
+        }
+        // The next id: no query is asked while every handed frame is young and nothing waits long.
+        const std::uint32_t waitingId = firstId + static_cast<std::uint32_t>(handed.size());
+        std::future<Reply> waiting = issue(*connection, "getmapdata", Json::Value(), 500);
+        Json::Value result(true);
+        if (row.refused) {
+            result = Json::Value(Json::arrayValue);
+            for (int i = 0; i < 100; ++i) {
+                result.append(i);
+            }
+        }
+        sim.sendRaw(ControllerSim::replyFrame(waitingId, result));
+        EXPECT_EQ(await(waiting).error, platform_code(velmaris::connection_timeout)) << row.name;
+
+        sim.resumeReading();
+        std::future<Reply> fence = issue(*connection, "getmapkinds", Json::Value(), 20000);
+        EXPECT_FALSE(await(fence).error) << row.name;
+        EXPECT_TRUE(sim.requests("getmapdata").empty()) << row.name;
+        connection->stop();
+        connection->join();
+    }
+}
+
 // A request the controller ignores, overdue long since, is no sign that it stopped reading: with
 // the connection's query out and unanswered, the next request is written at once and its slow
 // answer still comes within its caller's time-out.

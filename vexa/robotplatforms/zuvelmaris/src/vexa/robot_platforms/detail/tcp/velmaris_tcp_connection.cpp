@@ -73,7 +73,6 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       expiryTimer_(ioContext()),
       expiryArmed_(false),
       readBytes_(0),
-      heldCount_(0),
       nextQuery_(0),
       paceLimit_(kNoPaceLimit),
       holdingNow_(false) {
@@ -143,14 +142,13 @@ void VelmarisTcpConnection::performRequest(Context& context) {
             if (state_ == kConnected) {
                 release_(now, frames);
             }
-            if (state_ == kConnected && heldCount_ == 0 && mayHand_(frame.size(), now)) {
+            if (state_ == kConnected && heldOrder_.empty() && mayHand_(frame.size(), now)) {
                 frames.push_back(hand_(stored, std::move(frame)));
             } else {
                 stored.held = true;
                 stored.frame = std::move(frame);
                 stored.heldAt = now;
                 heldOrder_.push_back(id);
-                ++heldCount_;
                 noteHolding_(now);
                 armExpiry_(now + kReadTarget);
             }
@@ -173,6 +171,13 @@ std::uint32_t VelmarisTcpConnection::takeId_() {
         id = nextRequestId_++;
     }
     return id;
+}
+
+// A request still waiting here was never written: a reply naming it answers nothing asked.
+VelmarisTcpConnection::PendingTable::iterator VelmarisTcpConnection::answerable_(
+    std::uint32_t requestId) {
+    const PendingTable::iterator found = pending_.find(requestId);
+    return found != pending_.end() && found->second.held ? pending_.end() : found;
 }
 
 bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point now) {
@@ -219,13 +224,12 @@ void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing
             if (!mayHand_(found->second.frame.size(), now)) {
                 break;
             }
-            frames.push_back(hand_(found->second, std::move(found->second.frame)));
-        }
-        // A request whose deadline has passed is left to its expiry, unwritten.
-        if (found != pending_.end() && found->second.held) {
             found->second.held = false;
+            frames.push_back(hand_(found->second, std::move(found->second.frame)));
+        } else if (found != pending_.end()) {
+            // Its deadline has passed: it is left to its expiry, unwritten (and still held, so
+            // that no reply can answer it).
             found->second.frame.clear();
-            --heldCount_;
         }
         heldOrder_.pop_front();
     }
@@ -362,7 +366,7 @@ void VelmarisTcpConnection::tightenToPace_(Clock::time_point now) {
 // nothing waits, so that a controller that stays behind is named once.
 void VelmarisTcpConnection::noteHolding_(Clock::time_point now) {
     const bool holding =
-        state_ == kConnected && (heldCount_ > 0 || (holdingNow_ && !unread_.empty()));
+        state_ == kConnected && (!heldOrder_.empty() || (holdingNow_ && !unread_.empty()));
     if (holding && !holdingNow_) {
         s_logger.info_out(
             "Requests wait: the controller has not been seen to read %zu frames handed to it",
@@ -435,7 +439,7 @@ void VelmarisTcpConnection::onResponseReceived(Json::Value&& reply) {
             release_(now, released);
             review_(now, released);
         }
-        const PendingTable::iterator found = response ? pending_.find(named) : pending_.end();
+        const PendingTable::iterator found = response ? answerable_(named) : pending_.end();
         if (found != pending_.end()) {
             query = query || found->second.query;
             context = std::move(found->second);
@@ -487,7 +491,7 @@ bool VelmarisTcpConnection::fail_(std::uint32_t requestId, const boost::system::
         markRead_(requestId, now);
         release_(now, released);
         review_(now, released);
-        const PendingTable::iterator found = pending_.find(requestId);
+        const PendingTable::iterator found = answerable_(requestId);
         if (found != pending_.end()) {
             context = std::move(found->second);
             pending_.erase(found);
@@ -523,7 +527,6 @@ void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
         expiryArmed_ = false;
         unread_.clear();
         heldOrder_.clear();
-        heldCount_ = 0;
         watch_.out = false;
         noteHolding_(Clock::now());
     }
@@ -597,9 +600,6 @@ void VelmarisTcpConnection::expire_() {
         Clock::time_point earliest = Clock::time_point::max();
         for (PendingTable::iterator it = pending_.begin(); it != pending_.end();) {
             if (it->second.deadline <= expiredBy) {
-                if (it->second.held) {
-                    --heldCount_;
-                }
                 it->second.wanted.reset();
                 expired.push_back(std::move(it->second));
                 it = pending_.erase(it);

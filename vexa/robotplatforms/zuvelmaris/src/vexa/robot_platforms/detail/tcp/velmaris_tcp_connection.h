@@ -95,7 +95,8 @@ public:
         boost::asio::steady_timer::time_point deadline;
         // Alive while the request waits in the table; its queued frame is written only then.
         std::shared_ptr<const void> wanted;
-        // Waits here, not yet handed to the socket, with its frame, since heldAt.
+        // Not handed to the socket: it waits here with its frame since heldAt, or its caller gave
+        // up first and it never will be.
         bool held = false;
         std::string frame;
         Clock::time_point heldAt{};
@@ -192,6 +193,9 @@ private:
     void performRequest(Context& context);
     // Connection mutex held. The next id that no waiting request carries.
     std::uint32_t takeId_();
+    // Connection mutex held. The request a reply naming this id answers, pending_.end() when none
+    // (a request still waiting here was never written).
+    PendingTable::iterator answerable_(std::uint32_t requestId);
     // Connection mutex held. Whether a caller's frame of this size may be handed now.
     bool mayHand_(std::size_t bytes, Clock::time_point now);
     // Connection mutex held. Records the frame as handed and says what to write.
@@ -232,9 +236,8 @@ private:
     std::deque<Unread> unread_;
     // Bytes of the frames seen read so far.
     std::uint64_t readBytes_;
-    // Ids of the waiting requests in the order they came.
+    // Ids of the requests that wait to be handed (and of those only), in the order they came.
     std::deque<std::uint32_t> heldOrder_;
-    std::size_t heldCount_;
     QueryWatch watch_;
     // Where in kQueryCommands the next query starts.
     std::size_t nextQuery_;
