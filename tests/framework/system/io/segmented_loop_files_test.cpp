@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "support/log_capture.h"
 #include "support/small_disk.h"
 #include "support/temp_dir.h"
+#include "system/io/file_faults.h"
 #include "system/io/segmented_loop_files_read_stream.h"
 #include "system/io/segmented_loop_files_write_stream.h"
 
@@ -602,6 +604,64 @@ TEST_F(SegmentedLoopFilesTest, OpeningRemovesTheLeadInFilesAKilledStreamLeft) {
         EXPECT_TRUE(fs::exists(fs::symlink_status(temp_.path(name)))) << name;
     }
     EXPECT_EQ(vexa::test::read_file(outside.path("target")), "outside");
+}
+
+// The folder in which a stream of the same name opens, as the next rename of a stream already
+// writing there is about to happen; empty once it has.
+std::string& g_openingBesideIn() {
+    static std::string folder;
+    return folder;
+}
+
+// What the opening stream does: it takes the lead-in files in the folder for ones a killed
+// stream left, and removes them.
+int open_a_stream_beside(detail::FileOperation operation, const std::string&) {
+    std::string& folder = g_openingBesideIn();
+    if (operation == detail::FileOperation::rename && !folder.empty()) {
+        SegmentedLoopFilesWriteStream beside(
+            Options{true, folder, "test", uint64_t(1) << 40, 100, uint64_t(1) << 20});
+        folder.clear();
+        EXPECT_TRUE(beside.open());
+        beside.close();
+    }
+    return 0;
+}
+
+// A stream of the same name that opens in the folder while a rotation's new lead-in stands
+// beside the parts removes it, as it would one a killed stream left: the rotation writes it
+// again and the series goes on whole.
+TEST_F(SegmentedLoopFilesTest, ALeadInRemovedByAStreamOpeningBesideIsWrittenAgain) {
+    const Options series = options(true, 1u << 20, 3, 200);
+    SegmentedLoopFilesWriteStream stream(series);
+    setTestLeadIn(stream);
+    ASSERT_TRUE(stream.open());
+    ASSERT_EQ(stream.write(kLeadIn.data(), kLeadIn.size()), 8);
+    std::vector<int> reported;
+    int index = 0;
+    for (; index < 3; ++index) {  // three parts: the next split rotates
+        ASSERT_TRUE(writeChunk(stream, index)) << index;
+        reported.push_back(index);
+    }
+    {
+        g_openingBesideIn() = series.path;
+        detail::set_file_fault_hook(&open_a_stream_beside);
+        const std::shared_ptr<void> unhook(nullptr,
+                                           [](void*) { detail::set_file_fault_hook(nullptr); });
+        for (; index < 40; ++index) {
+            ASSERT_TRUE(writeChunk(stream, index)) << index;
+            reported.push_back(index);
+        }
+    }
+    EXPECT_TRUE(g_openingBesideIn().empty()) << "the series never rotated";
+    EXPECT_TRUE(stream.isOpen()) << "the series stopped";
+    stream.close();
+    // The stream that opened beside left an empty series of a later stamp; this one reads alone.
+    for (fs::directory_iterator entry(series.path), end; entry != end; ++entry) {
+        if (entry->path().filename().string().rfind(stream.fileNamePrefix(), 0) != 0) {
+            fs::remove(entry->path());
+        }
+    }
+    expectLeadInThenRun(readOnlySeries(series), reported, 39);
 }
 
 std::string stampAt(std::time_t time) {

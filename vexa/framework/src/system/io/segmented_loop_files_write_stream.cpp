@@ -390,35 +390,21 @@ bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
         return false;
     }
     const std::vector<uint8_t> bytes(capture.buffer(), capture.buffer() + capture.size());
-    // The part that moves onto the oldest one's name: the lead-in part, or a new lead-in file.
-    std::string moving = leadInPart_;
-    if (leadInPart_.empty() || bytes != leadInBytes_) {
-        // A file of its own: whatever holds the name already is left alone.
-        moving =
-            write_new_file(path_ + "/" + prefix_ + "." + fileName_ + ".lead-in", bytes, refusal_);
-        if (moving.empty()) {
-            s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
-            return false;
-        }
-        if (!leadInPart_.empty()) {
-            refusal_ = rename_file(moving, leadInPart_);
+    if (leadInPart_.empty()) {
+        refusal_ = placeNewLeadIn_(bytes, oldest);
+    } else {
+        if (bytes != leadInBytes_) {
+            refusal_ = placeNewLeadIn_(bytes, leadInPart_);
             if (refusal_ != 0) {
                 s_logger.warn_out("failed to write the lead-in: %s", leadInPart_.c_str());
-                boost::system::error_code ignored;
-                fs::remove(moving, ignored);
                 return false;
             }
             leadInBytes_ = bytes;
-            moving = leadInPart_;
         }
+        refusal_ = rename_file(leadInPart_, oldest);
     }
-    refusal_ = rename_file(moving, oldest);
     if (refusal_ != 0) {
         s_logger.warn_out("failed to write the lead-in: %s", oldest.c_str());
-        if (leadInPart_.empty()) {
-            boost::system::error_code ignored;
-            fs::remove(moving, ignored);
-        }
         return false;
     }
     s_logger.debug_out("lead-in part: %s", oldest.c_str());
@@ -426,6 +412,31 @@ bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
     leadInPart_ = oldest;
     leadInBytes_ = bytes;
     return true;
+}
+
+// The file is written under a name of its own, so that whatever holds the name already is left
+// alone. A stream of the same name that opens in the folder meanwhile takes it for one a killed
+// stream left and removes it: then it is written once more.
+int SegmentedLoopFilesWriteStream::placeNewLeadIn_(const std::vector<uint8_t>& bytes,
+                                                   const std::string& target) {
+    const std::string base = path_ + "/" + prefix_ + "." + fileName_ + ".lead-in";
+    int error = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string written = write_new_file(base, bytes, error);
+        if (written.empty()) {
+            return error;
+        }
+        error = rename_file(written, target);
+        if (error == 0) {
+            return 0;
+        }
+        boost::system::error_code ignored;
+        fs::remove(written, ignored);
+        if (error != ENOENT) {
+            break;
+        }
+    }
+    return error;
 }
 
 void SegmentedLoopFilesWriteStream::removeLeftLeadIns_() {

@@ -32,7 +32,7 @@
 //   waiting for room) are reported: an error line names how many, and droppedBytes() counts them.
 // - The file the new lead-in is written to is created for it alone, so whatever else holds its
 //   name is never opened; one that a killed stream left is removed when a stream of the same
-//   name next opens in the folder.
+//   name next opens in the folder (a live stream whose new lead-in goes so writes it again).
 #pragma once
 
 #include <atomic>
@@ -103,6 +103,9 @@ private:
     bool loopSave_();
     // Puts a part with the current lead-in alone in the place of the oldest part.
     bool replaceOldestByLeadIn_();
+    // Writes the lead-in to a new file beside the parts and moves it onto `target`; 0 or the
+    // system's error.
+    int placeNewLeadIn_(const std::vector<uint8_t>& bytes, const std::string& target);
     bool removeFile_(const std::string& name);
     // Removes the lead-in files a killed stream of this name left in the folder.
     void removeLeftLeadIns_();
