@@ -444,6 +444,59 @@ TEST_F(VelmarisTcpConnectionTest, RequestsWaitWhileTheControllerIsSilentAndGoOut
     EXPECT_EQ(commands, expected);
 }
 
+// A controller that read one request and stopped, with as many caller frames handed to it as the
+// bound allows, and one request more that must wait for it to read again.
+class StoppedReader {
+public:
+    // `maxReplyValues` bounds the replies the connection parses; 0 keeps its own bound.
+    explicit StoppedReader(std::size_t maxReplyValues = 0)
+        : connection_(boost::make_shared<VelmarisTcpConnection>()) {
+        sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
+        if (maxReplyValues != 0) {
+            connection_->setMaxReplyValues(maxReplyValues);
+        }
+        std::future<boost::system::error_code> connected =
+            robot_platforms::test::connect(*connection_, sim_.start());
+        EXPECT_FALSE(await(connected));
+        handed_.push_back(issue(*connection_, "getlocation", Json::Value(), 20000));
+        EXPECT_TRUE(sim_.waitForRequests(1, milliseconds(5000)));
+        firstId_ = sim_.requests().empty() ? 0 : sim_.requests()[0].requestId;
+        while (handed_.size() + VelmarisTcpConnection::kQueryCommands.size() <
+               VelmarisTcpConnection::kMaxUnreadFrames) {
+            handed_.push_back(issue(*connection_, "getpose", Json::Value(), 20000));
+        }
+        // Ids are consecutive, and no query is asked while every handed frame is young and
+        // nothing has waited long.
+        waitingId_ = firstId_ + static_cast<std::uint32_t>(handed_.size());
+        waiting_ = issue(*connection_, "getmapdata", Json::Value(), 500);
+    }
+    ~StoppedReader() {
+        connection_->stop();
+        connection_->join();
+    }
+
+    ControllerSim& sim() { return sim_; }
+    std::uint32_t waitingId() const { return waitingId_; }
+    // How the waiting request ended.
+    boost::system::error_code waitingEnded() { return await(waiting_).error; }
+    // Once the controller reads again, a later request is answered, and the one that waited and
+    // timed out was never written.
+    void expectReadingAgainWritesNothingThatTimedOut() {
+        sim_.resumeReading();
+        std::future<Reply> fence = issue(*connection_, "getmapkinds", Json::Value(), 20000);
+        EXPECT_FALSE(await(fence).error);
+        EXPECT_TRUE(sim_.requests("getmapdata").empty());
+    }
+
+private:
+    ControllerSim sim_;
+    const boost::shared_ptr<VelmarisTcpConnection> connection_;
+    std::vector<std::future<Reply>> handed_;
+    std::uint32_t firstId_ = 0;
+    std::uint32_t waitingId_ = 0;
+    std::future<Reply> waiting_;
+};
+
 // A line that names no frame handed to the controller shows nothing of what it read: one that
 // stopped reading may still write. Such lines let no waiting request out.
 TEST_F(VelmarisTcpConnectionTest, LinesThatNameNoHandedFrameLetNoWaitingRequestOut) {
@@ -458,32 +511,13 @@ TEST_F(VelmarisTcpConnectionTest, LinesThatNameNoHandedFrameLetNoWaitingRequestO
         {"no id", "{\"result\":true}\r\n\r\n"},
     };
     for (const Row& row : rows) {
-        ControllerSim sim;
-        sim.setBehaviour("getlocation", Behaviour::stall().times(1));
-        const boost::shared_ptr<VelmarisTcpConnection> connection =
-            boost::make_shared<VelmarisTcpConnection>();
-        std::future<boost::system::error_code> connected =
-            robot_platforms::test::connect(*connection, sim.start());
-        ASSERT_FALSE(await(connected)) << row.name;
-        std::vector<std::future<Reply>> handed;
-        handed.push_back(issue(*connection, "getlocation", Json::Value(), 20000));
-        ASSERT_TRUE(sim.waitForRequests(1, milliseconds(5000))) << row.name;
-        while (handed.size() + VelmarisTcpConnection::kQueryCommands.size() <
-               VelmarisTcpConnection::kMaxUnreadFrames) {
-            handed.push_back(issue(*connection, "getpose", Json::Value(), 20000));
-        }
-        std::future<Reply> held = issue(*connection, "getmapdata", Json::Value(), 500);
+        SCOPED_TRACE(row.name);
+        StoppedReader reader;
         for (int i = 0; i < 3; ++i) {
-            sim.sendRaw(row.line);
+            reader.sim().sendRaw(row.line);
         }
-        EXPECT_EQ(await(held).error, platform_code(velmaris::connection_timeout)) << row.name;
-
-        sim.resumeReading();
-        std::future<Reply> fence = issue(*connection, "getmapkinds", Json::Value(), 20000);
-        EXPECT_FALSE(await(fence).error) << row.name;
-        EXPECT_TRUE(sim.requests("getmapdata").empty()) << row.name;
-        connection->stop();
-        connection->join();
+        EXPECT_EQ(reader.waitingEnded(), platform_code(velmaris::connection_timeout));
+        reader.expectReadingAgainWritesNothingThatTimedOut();
     }
 }
 
@@ -498,25 +532,8 @@ TEST_F(VelmarisTcpConnectionTest, AReplyNamingARequestNotYetWrittenCompletesNoth
     };
     const Row rows[] = {{"answer", false}, {"refused answer", true}};
     for (const Row& row : rows) {
-        ControllerSim sim;
-        sim.setBehaviour("getlocation", Behaviour::stall().times(1));
-        const boost::shared_ptr<VelmarisTcpConnection> connection =
-            boost::make_shared<VelmarisTcpConnection>();
-        connection->setMaxReplyValues(64);
-        std::future<boost::system::error_code> connected =
-            robot_platforms::test::connect(*connection, sim.start());
-        ASSERT_FALSE(await(connected)) << row.name;
-        std::vector<std::future<Reply>> handed;
-        handed.push_back(issue(*connection, "getlocation", Json::Value(), 20000));
-        ASSERT_TRUE(sim.waitForRequests(1, milliseconds(5000))) << row.name;
-        const std::uint32_t firstId = sim.requests()[0].requestId;
-        while (handed.size() + VelmarisTcpConnection::kQueryCommands.size() <
-               VelmarisTcpConnection::kMaxUnreadFrames) {
-            handed.push_back(issue(*connection, "getpose", Json::Value(), 20000));
-        }
-        // The next id: no query is asked while every handed frame is young and nothing waits long.
-        const std::uint32_t waitingId = firstId + static_cast<std::uint32_t>(handed.size());
-        std::future<Reply> waiting = issue(*connection, "getmapdata", Json::Value(), 500);
+        SCOPED_TRACE(row.name);
+        StoppedReader reader(64);
         Json::Value result(true);
         if (row.refused) {
             result = Json::Value(Json::arrayValue);
@@ -524,15 +541,9 @@ TEST_F(VelmarisTcpConnectionTest, AReplyNamingARequestNotYetWrittenCompletesNoth
                 result.append(i);
             }
         }
-        sim.sendRaw(ControllerSim::replyFrame(waitingId, result));
-        EXPECT_EQ(await(waiting).error, platform_code(velmaris::connection_timeout)) << row.name;
-
-        sim.resumeReading();
-        std::future<Reply> fence = issue(*connection, "getmapkinds", Json::Value(), 20000);
-        EXPECT_FALSE(await(fence).error) << row.name;
-        EXPECT_TRUE(sim.requests("getmapdata").empty()) << row.name;
-        connection->stop();
-        connection->join();
+        reader.sim().sendRaw(ControllerSim::replyFrame(reader.waitingId(), result));
+        EXPECT_EQ(reader.waitingEnded(), platform_code(velmaris::connection_timeout));
+        reader.expectReadingAgainWritesNothingThatTimedOut();
     }
 }
 
