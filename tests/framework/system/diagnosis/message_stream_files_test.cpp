@@ -445,6 +445,10 @@ private:
         return current;
     }
     static int fault(io::detail::FileOperation operation, const std::string&) {
+        // A folder scan's looks are no operations on the series' files.
+        if (operation == io::detail::FileOperation::look) {
+            return 0;
+        }
         State& disk = state();
         if (++disk.operations == disk.killAt) {
             _exit(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -662,6 +663,67 @@ TEST_F(SegmentedLoopFilesTest, ALeadInRemovedByAStreamOpeningBesideIsWrittenAgai
         }
     }
     expectLeadInThenRun(readOnlySeries(series), reported, 39);
+}
+
+// What goes from the folder at a scan's first look at an entry whose name ends so, and how.
+struct GoingAtTheLook {
+    std::string nameEnd;
+    std::function<void(const std::string& path)> take;
+};
+
+GoingAtTheLook& g_goingAtTheLook() {
+    static GoingAtTheLook going;
+    return going;
+}
+
+int take_at_the_look(detail::FileOperation operation, const std::string& path) {
+    GoingAtTheLook& going = g_goingAtTheLook();
+    const std::string& end = going.nameEnd;
+    if (operation == detail::FileOperation::look && going.take && path.size() >= end.size() &&
+        path.compare(path.size() - end.size(), end.size(), end) == 0) {
+        going.take(path);
+        going.take = nullptr;
+    }
+    return 0;
+}
+
+// Another stream's rotation removes or renames a part, or a sub-folder goes, between a scan's
+// listing and its look at the entry: the scan passes it over and counts the rest, and neither
+// a write stream's open nor a read stream's scan ends by an exception.
+TEST_F(SegmentedLoopFilesTest, AnEntryThatGoesBetweenTheListingAndTheLookIsPassedOver) {
+    const struct {
+        const char* name;
+        const char* nameEnd;
+        std::function<void(const std::string&)> take;
+    } cases[] = {
+        {"a part removed", ".test.part.2", [](const std::string& path) { fs::remove(path); }},
+        {"a part renamed to a temporary name", ".test.part.2",
+         [](const std::string& path) { fs::rename(path, path + ".moved"); }},
+        {"a sub-folder removed", "/sub", [](const std::string& path) { fs::remove_all(path); }},
+    };
+    detail::set_file_fault_hook(&take_at_the_look);
+    const std::shared_ptr<void> unhook(nullptr,
+                                       [](void*) { detail::set_file_fault_hook(nullptr); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool reading : {false, true}) {
+            temp_.clear();
+            put("20240101_000000.test.part.1", "aa");
+            put("20240101_000000.test.part.2", "bbb");
+            fs::create_directory(temp_.path("sub"));
+            put("sub/20240102_000000.test.part.1", "c");
+            g_goingAtTheLook() = GoingAtTheLook{c.nameEnd, c.take};
+            if (reading) {
+                EXPECT_NO_THROW(SegmentedLoopFilesReadStream stream(readOptions()));
+            } else {
+                ScannedWriteStream stream(options(true, 1u << 20, 100, 10));
+                ASSERT_NO_THROW(stream.open());
+                EXPECT_TRUE(stream.isOpen());
+                EXPECT_EQ(stream.fileCount_, 2) << "the scan at open counts what stays";
+            }
+            EXPECT_FALSE(g_goingAtTheLook().take) << "nothing went";
+        }
+    }
 }
 
 std::string stampAt(std::time_t time) {

@@ -15,6 +15,8 @@ enum class FileOperation {
     close,     // a file stream that was written to, closed
     rename,    // a file moved onto another name
     truncate,  // a file cut back to a size
+    look,      // an entry a folder scan listed, looked at (its status and size, or the folder
+               // entered); ENOENT here is an entry that went between the listing and the look
 };
 
 // 0 to let the operation go on, or the system's error (errno) it fails with.

@@ -6,6 +6,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "system/io/file_faults.h"
 #include "system/util/log_scope.h"
 
 static vexa::system::util::LogScope s_logger("vexa.system.dianosis.SegmentedLoopFilesStreamBase");
@@ -50,6 +51,38 @@ bool parse_part_name(const std::string& name, const std::string& fileName, std::
     return true;
 }
 
+// An entry that went between a folder's listing and the look at it.
+bool went_before_the_look(const boost::system::error_code& error) {
+    return error == boost::system::errc::no_such_file_or_directory ||
+           error == boost::system::errc::not_a_directory;
+}
+
+// What a test makes the look at `path` meet, as an error; none without a test's hook.
+boost::system::error_code injected_look_error(const std::string& path) {
+    const int fault = detail::injected_fault(detail::FileOperation::look, path);
+    return boost::system::error_code(fault, boost::system::system_category());
+}
+
+// The size of the part at `path`; false when it is no regular file (links followed) or went
+// before the look.
+bool measure_listed_part(const fs::path& path, uint64_t& size) {
+    boost::system::error_code error = injected_look_error(path.string());
+    fs::file_status status;
+    if (!error) {
+        status = fs::status(path, error);
+    }
+    if (!error && !fs::is_regular_file(status)) {
+        return false;
+    }
+    if (!error) {
+        size = static_cast<uint64_t>(fs::file_size(path, error));
+    }
+    if (error && !went_before_the_look(error)) {
+        throw fs::filesystem_error("cannot measure a part", path, error);
+    }
+    return !error;
+}
+
 }  // namespace
 
 SegmentedLoopFilesStreamBase::SegmentedLoopFilesStreamBase(const Options& options)
@@ -81,36 +114,64 @@ bool SegmentedLoopFilesStreamBase::checkPath_() {
     if (fs::exists(status) && fs::is_directory(status)) {
         return true;
     }
-    return fs::create_directory(path_);
+    // A stream that starts beside may make the folder first.
+    return fs::create_directory(path_) || fs::is_directory(fs::status(path_));
 }
 
 void SegmentedLoopFilesStreamBase::scanPath_() {
     fileInfos_.clear();
     fileCount_ = 0;
     totalSize_ = 0;
-    for (fs::recursive_directory_iterator entry(path_), end; entry != end; ++entry) {
-        // Folders are no parts, and neither are links that lead nowhere.
-        if (!fs::is_regular_file(entry->status())) {
-            continue;
+    scanFolder_(path_, true);
+}
+
+void SegmentedLoopFilesStreamBase::scanFolder_(const std::string& folder, bool top) {
+    boost::system::error_code error;
+    fs::directory_iterator entry;
+    if (!top) {
+        error = injected_look_error(folder);
+    }
+    if (!error) {
+        entry = fs::directory_iterator(folder, error);
+    }
+    if (error) {
+        if (!top && went_before_the_look(error)) {
+            return;
+        }
+        throw fs::filesystem_error("cannot list the folder", folder, error);
+    }
+    for (const fs::directory_iterator end; entry != end;) {
+        // Sub-folders are entered; links to folders, and folders that went meanwhile, are not.
+        const fs::file_status linkStatus = entry->symlink_status(error);
+        if (error && !went_before_the_look(error)) {
+            throw fs::filesystem_error("cannot look at an entry", entry->path(), error);
         }
         std::string stamp;
         int32_t part = 0;
-        if (!parse_part_name(entry->path().filename().string(), fileName_, stamp, part)) {
-            continue;
+        uint64_t size = 0;
+        if (error) {
+            // Gone already.
+        } else if (fs::is_directory(linkStatus)) {
+            scanFolder_(entry->path().string(), false);
+        } else if (parse_part_name(entry->path().filename().string(), fileName_, stamp, part) &&
+                   measure_listed_part(entry->path(), size)) {
+            boost::shared_ptr<FileInfo>& info = fileInfos_[stamp];
+            if (!info) {
+                info = boost::shared_ptr<FileInfo>(new FileInfo);
+                info->dateStr = stamp.substr(0, 8);
+                info->timeStr = stamp.substr(9, 6);
+                info->minIndex = part;
+            }
+            info->splittedCount += 1;
+            info->minIndex = std::min(info->minIndex, part);
+            info->totalSize += size;
+            fileCount_ += 1;
+            totalSize_ += size;
         }
-        const uint64_t size = fs::file_size(entry->path());
-        boost::shared_ptr<FileInfo>& info = fileInfos_[stamp];
-        if (!info) {
-            info = boost::shared_ptr<FileInfo>(new FileInfo);
-            info->dateStr = stamp.substr(0, 8);
-            info->timeStr = stamp.substr(9, 6);
-            info->minIndex = part;
+        entry.increment(error);
+        if (error) {
+            throw fs::filesystem_error("cannot list the folder", folder, error);
         }
-        info->splittedCount += 1;
-        info->minIndex = std::min(info->minIndex, part);
-        info->totalSize += size;
-        fileCount_ += 1;
-        totalSize_ += size;
     }
 }
 

@@ -3,6 +3,11 @@
 // limits on part size, part count and total size, and a reader can read one series back as one
 // stream. This base holds what both sides share: the options, the folder check, the scan of the
 // folder into series (grouped by their stamp), the limit test and the size queries.
+//
+// Other streams may write in the same folder at the same time: an entry that goes between the
+// scan's listing and its look at it (another stream's rotation removed or renamed it) is passed
+// over. What the folder itself refuses (it cannot be made, listed or measured, or an entry cannot
+// be looked at for another reason) throws boost::filesystem::filesystem_error.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +56,8 @@ public:
     virtual uint64_t streamAvailableSize() const;
 
 protected:
-    // Creates the folder (not its parents) when it is missing. File-system errors throw.
+    // Creates the folder (not its parents) when it is missing; true also when another stream
+    // made it meanwhile. File-system errors throw.
     bool checkPath_();
     // Rebuilds the series table and the counters from the folder and its sub-folders.
     void scanPath_();
@@ -63,6 +69,8 @@ protected:
     // The path of part `part` of the series stamped "YYYYMMDD_HHMMSS"; the scan reads names back
     // with the parse beside it.
     std::string partPath_(const std::string& stamp, int32_t part) const;
+    // Lists `folder` into the table; a sub-folder that went before it was entered lists nothing.
+    void scanFolder_(const std::string& folder, bool top);
 
     bool loopSaveEnabled_;
     std::string path_;
