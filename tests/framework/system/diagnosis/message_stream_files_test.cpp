@@ -13,8 +13,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -472,16 +474,24 @@ struct SweptRecording {
     int lastRecordFrom = 0;
     bool lastRecordWritten = false;
     bool partlyDropped = false;
+    // The series' stamp, "" before it has one.
+    std::string stamp;
+    // What an exception out of the loop files said, "" when none came.
+    std::string thrown;
     std::vector<uint64_t> read;
     std::vector<std::string> leftovers;
 };
 
-Options sweptOptions(const std::string& folder) {
-    return Options{true, folder, "records", uint64_t(1) << 30, 4, 400};
+// Parts of 400 bytes, `maxFileCount` at most: with four a recording rotates.
+Options sweptOptions(const std::string& folder, int32_t maxFileCount = 4) {
+    return Options{true, folder, "records", uint64_t(1) << 30, maxFileCount, 400};
 }
 
-// Reads the oldest series in the folder into `recording`, and notes what else the folder holds.
-void readSweptSeries(const std::string& folder, SweptRecording& recording) {
+// Reads the series stamped `stamp` (the oldest one for "") into `recording`, and notes what
+// else than parts the folder holds.
+void readSweptSeries(const std::string& folder, SweptRecording& recording,
+                     const std::string& stamp = "") {
+    recording.leftovers.clear();
     for (boost::filesystem::directory_iterator entry(folder), end; entry != end; ++entry) {
         const std::string name = entry->path().filename().string();
         if (name.find(".records.part.") == std::string::npos) {
@@ -489,92 +499,173 @@ void readSweptSeries(const std::string& folder, SweptRecording& recording) {
         }
     }
     const auto stream = boost::make_shared<io::SegmentedLoopFilesReadStream>(sweptOptions(folder));
-    const auto list = stream->getFileList();
-    if (!list.empty() && stream->open(list[0]->dateStr, list[0]->timeStr)) {
-        MessageReadStream reader(stream);
-        recording.read = timestampsRead(reader);
+    for (const auto& series : stream->getFileList()) {
+        if ((stamp.empty() || series->dateStr + "_" + series->timeStr == stamp) &&
+            stream->open(series->dateStr, series->timeStr)) {
+            MessageReadStream reader(stream);
+            recording.read = timestampsRead(reader);
+            return;
+        }
     }
 }
 
-// Tells `progress` of each record reported written (0, timestamp) and of each flush that
-// succeeded (1, the newest record reported so far).
-using SweptProgress = std::function<void(int kind, uint64_t timestamp)>;
+// Tells `progress` of each record reported written (0, timestamp), of each flush that
+// succeeded (1, the newest record reported so far) and of the series' stamp once it is open
+// (2, its digits as one number).
+using SweptProgress = std::function<void(int kind, uint64_t value)>;
 
-// A recording of 60 records on two, then three topics (one record beyond the C library's
-// buffer), flushed every fourth until the last few, split after each into parts of 400 bytes,
-// four parts at most so that it rotates; the record writer is destroyed, then the files closed.
-SweptRecording sweptRecording(const std::string& folder, const SweptProgress& progress = {}) {
-    const Options options = sweptOptions(folder);
-    SweptRecording recording;
-    auto loopFiles = boost::make_shared<NotedLoopFiles>(options);
-    if (!loopFiles->open()) {
-        ADD_FAILURE() << "the recording did not open";
-        return recording;
+// The sweep's recording, made a step at a time so that others can be made beside it: 60
+// records on two, then three topics (one record beyond the C library's buffer), flushed every
+// fourth until the last few, split after each; then the record writer is destroyed and the
+// files closed.
+class SweptRecorder {
+public:
+    // The records are numbered from `first` on.
+    SweptRecorder(const Options& options, uint64_t first = 1, SweptProgress progress = {})
+        : loopFiles_(boost::make_shared<NotedLoopFiles>(options)),
+          first_(first),
+          progress_(std::move(progress)) {}
+
+    bool open() {
+        if (!loopFiles_->open()) {
+            return false;
+        }
+        recording.stamp = loopFiles_->fileNamePrefix();
+        if (progress_) {
+            std::string digits = recording.stamp;
+            digits.erase(8, 1);
+            progress_(2, std::stoull(digits));
+        }
+        writer_ = std::make_unique<MessageWriteStream>(loopFiles_);
+        settle_();
+        return true;
     }
-    // The record each write holds (0 for none), and the writes reported dropped so far: the
-    // newest ones not dropped before.
-    std::vector<uint64_t> recordOfWrite;
-    std::vector<bool> droppedWrite;
-    uint64_t dropped = 0;
-    const auto settle = [&] {
-        recordOfWrite.resize(loopFiles->taken.size(), 0);
-        droppedWrite.resize(loopFiles->taken.size(), false);
-        uint64_t lost = loopFiles->droppedBytes() - dropped;
-        for (size_t index = loopFiles->taken.size(); lost > 0 && index-- > 0;) {
-            if (droppedWrite[index]) {
+
+    // Writes the next record; false once the script is done.
+    bool step() {
+        if (!writer_ || next_ > 60) {
+            return false;
+        }
+        const uint64_t n = next_++;
+        const uint64_t timestamp = first_ + n - 1;
+        const std::string topic = n < 20 || n % 3 != 0 ? "first" : n < 45 ? "second" : "third";
+        const size_t size = n == 33 ? 6000 : 30 + n % 20;
+        recording.lastRecordFrom = FailingDisk::operations();
+        const size_t before = loopFiles_->taken.size();
+        const bool written = writeRecord(*writer_, topic, timestamp, std::string(size, 'v'));
+        settle_();
+        if (written && loopFiles_->taken.size() > before) {
+            recordOfWrite_.back() = timestamp;
+            recording.reported.push_back(timestamp);
+            tell_(0, timestamp);
+        }
+        recording.lastRecordWritten = written;
+        if (n % 4 == 0 && n < 52) {
+            if (loopFiles_->flush() && !recording.reported.empty()) {
+                recording.confirmed = recording.reported.back();
+                tell_(1, recording.confirmed);
+            }
+            settle_();
+        }
+        loopFiles_->markSplit();
+        settle_();
+        return true;
+    }
+
+    // Destroys the record writer, then closes the loop files and lets them go.
+    void finish() {
+        if (!loopFiles_) {
+            return;
+        }
+        writer_.reset();
+        settle_();
+        loopFiles_->close();
+        settle_();
+        loopFiles_.reset();
+    }
+
+    SweptRecording recording;
+
+private:
+    void tell_(int kind, uint64_t value) const {
+        if (progress_) {
+            progress_(kind, value);
+        }
+    }
+
+    // Notes the writes reported dropped since the last call: the newest ones not dropped
+    // before.
+    void settle_() {
+        recordOfWrite_.resize(loopFiles_->taken.size(), 0);
+        droppedWrite_.resize(loopFiles_->taken.size(), false);
+        uint64_t lost = loopFiles_->droppedBytes() - dropped_;
+        for (size_t index = loopFiles_->taken.size(); lost > 0 && index-- > 0;) {
+            if (droppedWrite_[index]) {
                 continue;
             }
-            if (loopFiles->taken[index] > lost) {
+            if (loopFiles_->taken[index] > lost) {
                 break;
             }
-            lost -= loopFiles->taken[index];
-            droppedWrite[index] = true;
-            if (recordOfWrite[index] != 0) {
-                recording.dropped.push_back(recordOfWrite[index]);
+            lost -= loopFiles_->taken[index];
+            droppedWrite_[index] = true;
+            if (recordOfWrite_[index] != 0) {
+                recording.dropped.push_back(recordOfWrite_[index]);
             }
         }
         recording.partlyDropped = recording.partlyDropped || lost > 0;
-        dropped = loopFiles->droppedBytes();
-    };
-    {
-        MessageWriteStream writer(loopFiles);
-        settle();
-        for (uint64_t timestamp = 1; timestamp <= 60; ++timestamp) {
-            const std::string topic = timestamp < 20 || timestamp % 3 != 0 ? "first"
-                                      : timestamp < 45                     ? "second"
-                                                                           : "third";
-            const size_t size = timestamp == 33 ? 6000 : 30 + timestamp % 20;
-            recording.lastRecordFrom = FailingDisk::operations();
-            const size_t before = loopFiles->taken.size();
-            const bool written = writeRecord(writer, topic, timestamp, std::string(size, 'v'));
-            settle();
-            if (written && loopFiles->taken.size() > before) {
-                recordOfWrite.back() = timestamp;
-                recording.reported.push_back(timestamp);
-                if (progress) {
-                    progress(0, timestamp);
-                }
-            }
-            recording.lastRecordWritten = written;
-            if (timestamp % 4 == 0 && timestamp < 52) {
-                if (loopFiles->flush() && !recording.reported.empty()) {
-                    recording.confirmed = recording.reported.back();
-                    if (progress) {
-                        progress(1, recording.confirmed);
-                    }
-                }
-                settle();
-            }
-            loopFiles->markSplit();
-            settle();
+        dropped_ = loopFiles_->droppedBytes();
+    }
+
+    boost::shared_ptr<NotedLoopFiles> loopFiles_;
+    std::unique_ptr<MessageWriteStream> writer_;
+    uint64_t first_;
+    uint64_t next_ = 1;
+    SweptProgress progress_;
+    // The record each write holds (0 for none), and whether it was reported dropped.
+    std::vector<uint64_t> recordOfWrite_;
+    std::vector<bool> droppedWrite_;
+    uint64_t dropped_ = 0;
+};
+
+// The sweep's recording made whole, then its series read back.
+SweptRecording sweptRecording(const std::string& folder, const SweptProgress& progress = {}) {
+    SweptRecorder recorder(sweptOptions(folder), 1, progress);
+    if (!recorder.open()) {
+        ADD_FAILURE() << "the recording did not open";
+        return recorder.recording;
+    }
+    while (recorder.step()) {
+    }
+    recorder.finish();
+    readSweptSeries(folder, recorder.recording, recorder.recording.stamp);
+    return recorder.recording;
+}
+
+// Counts the runs of a sweep that broke, by kind; the first few are reported in full.
+class BrokenRuns {
+public:
+    void add(const std::string& run, const std::string& fault, const std::string& kind) {
+        if (fault.empty()) {
+            return;
+        }
+        ++kinds_[kind];
+        if (++count_ <= 10) {
+            ADD_FAILURE() << run << ": " << fault;
         }
     }
-    settle();
-    loopFiles->close();
-    settle();
-    readSweptSeries(folder, recording);
-    return recording;
-}
+    int count() const { return count_; }
+    std::string tally() const {
+        std::string text;
+        for (const auto& kind : kinds_) {
+            text += "\n" + std::to_string(kind.second) + " x " + kind.first;
+        }
+        return text;
+    }
+
+private:
+    int count_ = 0;
+    std::map<std::string, int> kinds_;
+};
 
 // What breaks the invariant in a recording, "" when nothing does: the series must read back
 // one unbroken run of the records reported written, holding every one not reported dropped
@@ -625,6 +716,19 @@ std::string brokenInvariant(const SweptRecording& recording) {
     return "";
 }
 
+// What breaks the invariant in a recording, or what else than parts it left in the folder;
+// "" when nothing.
+std::string sweptFault(const SweptRecording& recording) {
+    if (!recording.thrown.empty()) {
+        return "ended by an exception: " + recording.thrown;
+    }
+    const std::string fault = brokenInvariant(recording);
+    if (fault.empty() && !recording.leftovers.empty()) {
+        return "left in the folder: " + recording.leftovers.front();
+    }
+    return fault;
+}
+
 // Every file operation of the recording fails in turn, for each error, and either the disk
 // stays that way or it frees again three operations later: after each run the series reads
 // back, in order, every record reported written from the first one it keeps on, the newest
@@ -649,8 +753,7 @@ TEST(MessageStreamFilesTest, EveryFileOperationOfALoopRecordingMayFail) {
         int error;
     } errors[] = {{"no room", ENOSPC}, {"an I/O error", EIO}, {"a file too large", EFBIG}};
     int runs = 0;
-    int broken = 0;
-    std::map<std::string, int> kinds;
+    BrokenRuns broken;
     for (const auto& error : errors) {
         for (const bool frees : {false, true}) {
             for (int failing = 1; failing <= operations; ++failing) {
@@ -660,34 +763,22 @@ TEST(MessageStreamFilesTest, EveryFileOperationOfALoopRecordingMayFail) {
                     const FailingDisk disk(failing, frees ? failing + 3 : INT_MAX, error.error);
                     recording = sweptRecording(folder);
                 }
-                std::string fault = brokenInvariant(recording);
-                if (fault.empty() && !recording.leftovers.empty()) {
-                    fault = "left in the folder: " + recording.leftovers.front();
-                }
+                std::string fault = sweptFault(recording);
                 if (fault.empty() && frees && error.error == ENOSPC &&
                     recording.lastRecordFrom >= failing + 3 && !recording.lastRecordWritten) {
                     fault = "the recording did not go on once the disk had room";
                 }
-                if (!fault.empty()) {
-                    ++kinds[std::string(error.name) + (frees ? ", then room again: " : ": ") +
-                            fault.substr(0, fault.find(';'))];
-                }
-                // The first few in full; the count says the rest.
-                if (!fault.empty() && ++broken <= 10) {
-                    ADD_FAILURE() << error.name << (frees ? ", then room again" : "")
-                                  << ", from file operation " << failing << " of " << operations
-                                  << ": " << fault;
-                }
+                const std::string disk =
+                    std::string(error.name) + (frees ? ", then room again" : "");
+                broken.add(disk + ", from file operation " + std::to_string(failing) + " of " +
+                               std::to_string(operations),
+                           fault, disk + ": " + fault.substr(0, fault.find(';')));
                 boost::filesystem::remove_all(folder);
             }
         }
     }
-    std::string tally;
-    for (const auto& kind : kinds) {
-        tally += "\n" + std::to_string(kind.second) + " x " + kind.first;
-    }
-    EXPECT_EQ(broken, 0) << "of " << runs << " recordings with a fault, over " << operations
-                         << " file operations:" << tally;
+    EXPECT_EQ(broken.count(), 0) << "of " << runs << " recordings with a fault, over " << operations
+                                 << " file operations:" << broken.tally();
 }
 
 // A recording of 500 records flushed and 20 more not, whose disk fills, and whose record writer
@@ -795,6 +886,54 @@ TEST(MessageStreamFilesTest, ALargeRecordIsWrittenWithoutACopyOfItsBody) {
     EXPECT_LT(added, size / 4);
 }
 
+// The sweep's recording in a child process, on a disk full from its `fullFrom`-th file operation
+// until before its `fullUntil`-th, killed at its `killAt`-th: what it reported before the kill.
+// Records written after its last flush that succeeded may have been lost with the process, so
+// they count as dropped.
+SweptRecording killedRecording(const std::string& folder, int fullFrom, int fullUntil, int killAt) {
+    SweptRecording recording;
+    int progressPipe[2];
+    if (::pipe(progressPipe) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return recording;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(progressPipe[0]);
+        const FailingDisk disk(fullFrom, fullUntil, ENOSPC, killAt);
+        sweptRecording(folder, [&](int kind, uint64_t value) {
+            const uint64_t message[2] = {static_cast<uint64_t>(kind), value};
+            if (::write(progressPipe[1], message, sizeof(message)) != sizeof(message)) {
+                _exit(2);
+            }
+        });
+        _exit(0);
+    }
+    ::close(progressPipe[1]);
+    uint64_t message[2];
+    while (child > 0 && ::read(progressPipe[0], message, sizeof(message)) == sizeof(message)) {
+        if (message[0] == 0) {
+            recording.reported.push_back(message[1]);
+        } else if (message[0] == 1) {
+            recording.confirmed = message[1];
+        } else {
+            recording.stamp = std::to_string(message[1]).insert(8, "_");
+        }
+    }
+    ::close(progressPipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the recording killed at file operation " << killAt << " did not end well";
+    }
+    const auto confirmed =
+        std::find(recording.reported.begin(), recording.reported.end(), recording.confirmed);
+    recording.dropped.assign(
+        confirmed == recording.reported.end() ? recording.reported.begin() : confirmed + 1,
+        recording.reported.end());
+    return recording;
+}
+
 // The same recording on a disk that fills in its middle and frees again, killed at each of its
 // file operations in turn: the series reads back one unbroken run of the records reported
 // written that holds every record a flush confirmed from its first on, the newest confirmed
@@ -810,62 +949,296 @@ TEST(MessageStreamFilesTest, ALoopRecordingKilledAtAnyFileOperationKeepsWhatItCo
         sweptRecording(dir.path("whole"));
         operations = FailingDisk::operations();
     }
-    int broken = 0;
+    BrokenRuns broken;
     for (int killAt = 1; killAt <= operations; ++killAt) {
         const std::string folder = dir.path(std::to_string(killAt));
-        int progressPipe[2];
-        ASSERT_EQ(::pipe(progressPipe), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(progressPipe[0]);
-            const FailingDisk disk(fullFrom, fullUntil, ENOSPC, killAt);
-            sweptRecording(folder, [&](int kind, uint64_t timestamp) {
-                const uint64_t message[2] = {static_cast<uint64_t>(kind), timestamp};
-                if (::write(progressPipe[1], message, sizeof(message)) != sizeof(message)) {
-                    _exit(2);
-                }
-            });
-            _exit(0);
+        SweptRecording recording = killedRecording(folder, fullFrom, fullUntil, killAt);
+        {
+            // Its open clears the folder of what the killed one left, whether or not the limits
+            // let it start a series of its own.
+            io::SegmentedLoopFilesWriteStream next(sweptOptions(folder));
+            next.open();
+            next.close();
         }
-        ::close(progressPipe[1]);
-        SweptRecording recording;
-        uint64_t message[2];
-        while (::read(progressPipe[0], message, sizeof(message)) == sizeof(message)) {
-            if (message[0] == 0) {
-                recording.reported.push_back(message[1]);
-            } else {
-                recording.confirmed = message[1];
-            }
-        }
-        ::close(progressPipe[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << killAt;
-
-        // Its open clears the folder of what the killed one left, whether or not the limits
-        // let it start a series of its own.
-        io::SegmentedLoopFilesWriteStream next(sweptOptions(folder));
-        next.open();
-        next.close();
-        readSweptSeries(folder, recording);
-        // Records written after the last flush may have been lost with the process.
-        const auto confirmed =
-            std::find(recording.reported.begin(), recording.reported.end(), recording.confirmed);
-        recording.dropped.assign(
-            confirmed == recording.reported.end() ? recording.reported.begin() : confirmed + 1,
-            recording.reported.end());
-        std::string fault = brokenInvariant(recording);
-        if (fault.empty() && !recording.leftovers.empty()) {
-            fault = "left in the folder: " + recording.leftovers.front();
-        }
-        if (!fault.empty() && ++broken <= 10) {
-            ADD_FAILURE() << "killed at file operation " << killAt << " of " << operations << ": "
-                          << fault;
-        }
+        readSweptSeries(folder, recording, recording.stamp);
+        const std::string fault = sweptFault(recording);
+        broken.add("killed at file operation " + std::to_string(killAt) + " of " +
+                       std::to_string(operations),
+                   fault, fault.substr(0, fault.find(';')));
         boost::filesystem::remove_all(folder);
     }
-    EXPECT_EQ(broken, 0) << "of " << operations << " kills";
+    EXPECT_EQ(broken.count(), 0) << "of " << operations << " kills:" << broken.tally();
+}
+
+// --- Two streams of one name in one folder, started in the same second. ---
+
+// While one lives, every new series reads the same second from the stamp clock.
+class StillStampClock {
+public:
+    StillStampClock() {
+        io::detail::set_stamp_clock([] { return std::time_t(1704110400); });
+    }
+    ~StillStampClock() { io::detail::set_stamp_clock(nullptr); }
+    StillStampClock(const StillStampClock&) = delete;
+    StillStampClock& operator=(const StillStampClock&) = delete;
+};
+
+// While one lives, `act` runs before each file operation of this process (a folder scan's
+// looks aside) with the operation's number; operations made while it runs are not counted.
+class BesideEachFileOperation {
+public:
+    explicit BesideEachFileOperation(std::function<void(int operation)> act) {
+        state() = State{0, false, std::move(act)};
+        io::detail::set_file_fault_hook(&hook);
+    }
+    ~BesideEachFileOperation() {
+        io::detail::set_file_fault_hook(nullptr);
+        state() = State{};
+    }
+    BesideEachFileOperation(const BesideEachFileOperation&) = delete;
+    BesideEachFileOperation& operator=(const BesideEachFileOperation&) = delete;
+
+    static int operations() { return state().operations; }
+
+private:
+    struct State {
+        int operations = 0;
+        bool acting = false;
+        std::function<void(int)> act;
+    };
+    static State& state() {
+        static State current;
+        return current;
+    }
+    static int hook(io::detail::FileOperation operation, const std::string&) {
+        State& beside = state();
+        if (operation == io::detail::FileOperation::look || beside.acting) {
+            return 0;
+        }
+        beside.acting = true;
+        beside.act(++beside.operations);
+        beside.acting = false;
+        return 0;
+    }
+};
+
+// Runs `step` of a recording, noting an exception that comes out of it.
+template <typename Step>
+bool stepNotingThrows(SweptRecording& recording, Step step) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        recording.thrown = error.what();
+        return false;
+    }
+}
+
+// What breaks a recording that met no fault of the disk, "" when nothing does: beside the
+// invariant, once it opened it reports every record written.
+std::string faultOfAWholeRecording(const SweptRecording& recording) {
+    const std::string fault = sweptFault(recording);
+    if (fault.empty() && !recording.stamp.empty() && recording.reported.size() != 60) {
+        return "it stopped after " + std::to_string(recording.reported.size()) + " records";
+    }
+    return fault;
+}
+
+// The faults of two recordings side by side, "" when neither has one; the second met no fault
+// of the disk. `kind` names them without the records.
+std::string faultsOfBoth(const SweptRecording& first, const SweptRecording& second, bool firstWhole,
+                         std::string& kind) {
+    const std::string firstFault = firstWhole ? faultOfAWholeRecording(first) : sweptFault(first);
+    const std::string secondFault = faultOfAWholeRecording(second);
+    if (firstFault.empty() && secondFault.empty()) {
+        return "";
+    }
+    const auto shortly = [](const std::string& fault) {
+        return fault.empty() ? std::string("whole") : fault.substr(0, fault.find(';'));
+    };
+    kind = "first " + shortly(firstFault) + ", second " + shortly(secondFault) +
+           (first.stamp == second.stamp ? ", one stamp" : "");
+    return "first (" + first.stamp + "): " + (firstFault.empty() ? "whole" : firstFault) +
+           "; second (" + second.stamp + "): " + (secondFault.empty() ? "whole" : secondFault);
+}
+
+// A recording killed at each of its file operations in turn (on a disk that fills in its middle
+// and frees again), and a recorder started again in the same second, as a supervisor restarts
+// it: each stream's series reads back what that stream confirmed, neither ends by an exception,
+// and at the end nothing but parts is left in the folder.
+TEST(MessageStreamFilesTest, ARecordingKilledAndOneStartedInTheSameSecondKeepTheirOwnSeries) {
+    const vexa::test::TempDir dir("record_loop_restarts");
+    const StillStampClock sameSecond;
+    const int fullFrom = 30;
+    const int fullUntil = 60;
+    int operations = 0;
+    {
+        const FailingDisk counted(fullFrom, fullUntil, ENOSPC);
+        sweptRecording(dir.path("whole"));
+        operations = FailingDisk::operations();
+    }
+    BrokenRuns broken;
+    for (int killAt = 1; killAt <= operations; ++killAt) {
+        const std::string folder = dir.path(std::to_string(killAt));
+        SweptRecording killed = killedRecording(folder, fullFrom, fullUntil, killAt);
+        // The restarted recorder's limits leave it room beside what the killed one left.
+        SweptRecorder restarted(sweptOptions(folder, 1000), 1001);
+        stepNotingThrows(restarted.recording, [&] {
+            if (restarted.open()) {
+                while (restarted.step()) {
+                }
+            }
+            restarted.finish();
+            return true;
+        });
+        readSweptSeries(folder, restarted.recording, restarted.recording.stamp);
+        readSweptSeries(folder, killed, killed.stamp);
+        std::string kind;
+        std::string fault = faultsOfBoth(killed, restarted.recording, false, kind);
+        if (fault.empty() && restarted.recording.stamp.empty()) {
+            fault = kind = "the restarted recorder did not open";
+        }
+        broken.add("killed at file operation " + std::to_string(killAt) + " of " +
+                       std::to_string(operations),
+                   fault, kind);
+        boost::filesystem::remove_all(folder);
+    }
+    EXPECT_EQ(broken.count(), 0) << "of " << operations << " restarts:" << broken.tally();
+}
+
+// A second recording of the same name opens in the same second at each file operation of a
+// first one in turn (with room beside it, or with the same limits, which may refuse it), and the
+// two go on side by side, a record each in turn: each stream's series reads back what that
+// stream confirmed, and neither ends by an exception.
+TEST(MessageStreamFilesTest, TwoRecordingsOfOneNameOpenedInTheSameSecondKeepTheirOwnSeries) {
+    const vexa::test::TempDir dir("record_loop_pairs");
+    const StillStampClock sameSecond;
+    int operations = 0;
+    {
+        const BesideEachFileOperation counted([](int) {});
+        sweptRecording(dir.path("whole"));
+        operations = BesideEachFileOperation::operations();
+    }
+    const struct {
+        const char* name;
+        int32_t maxFileCount;
+    } seconds[] = {{"a second recording with room", 1000}, {"one with the same limits", 4}};
+    int runs = 0;
+    BrokenRuns broken;
+    for (const auto& second : seconds) {
+        for (int openAt = 1; openAt <= operations; ++openAt) {
+            const std::string folder = dir.path(std::to_string(++runs));
+            SweptRecorder first(sweptOptions(folder), 1);
+            SweptRecorder beside(sweptOptions(folder, second.maxFileCount), 1001);
+            bool besideOpen = false;
+            {
+                const BesideEachFileOperation openBeside([&](int operation) {
+                    if (operation == openAt) {
+                        besideOpen =
+                            stepNotingThrows(beside.recording, [&] { return beside.open(); });
+                    }
+                });
+                if (stepNotingThrows(first.recording, [&] { return first.open(); })) {
+                    while (stepNotingThrows(first.recording, [&] { return first.step(); })) {
+                        if (besideOpen) {
+                            stepNotingThrows(beside.recording, [&] { return beside.step(); });
+                        }
+                    }
+                }
+            }
+            while (besideOpen &&
+                   stepNotingThrows(beside.recording, [&] { return beside.step(); })) {
+            }
+            stepNotingThrows(first.recording, [&] {
+                first.finish();
+                return true;
+            });
+            stepNotingThrows(beside.recording, [&] {
+                beside.finish();
+                return true;
+            });
+            readSweptSeries(folder, first.recording, first.recording.stamp);
+            readSweptSeries(folder, beside.recording, beside.recording.stamp);
+            std::string kind;
+            const std::string fault = faultsOfBoth(first.recording, beside.recording, true, kind);
+            broken.add(std::string(second.name) + ", opened at file operation " +
+                           std::to_string(openAt) + " of " + std::to_string(operations),
+                       fault, std::string(second.name) + ": " + kind);
+            boost::filesystem::remove_all(folder);
+        }
+    }
+    EXPECT_EQ(broken.count(), 0) << "of " << runs << " pairs:" << broken.tally();
+}
+
+// Beside a recording that rotates, at every one of its file operations another stream of the
+// same name opens (with room, or with the same limits, which mostly refuse it), writes one
+// record if it opened, and closes and goes: the recording's series reads back what it
+// confirmed, each other stream's series holds its one record, and no stream ends by an
+// exception.
+TEST(MessageStreamFilesTest, StreamsOpenedAndClosedBesideARecordingOverAndOverLeaveItsSeriesWhole) {
+    const vexa::test::TempDir dir("record_loop_openers");
+    const StillStampClock sameSecond;
+    const struct {
+        const char* name;
+        int32_t maxFileCount;
+    } openers[] = {{"openers with room", 1000}, {"openers with the same limits", 4}};
+    int broken = 0;
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        const std::string folder = dir.path(opener.name);
+        SweptRecorder recorder(sweptOptions(folder), 1);
+        // Each opener's stamp and the record it confirmed there.
+        std::vector<std::pair<std::string, uint64_t>> confirmedBeside;
+        int opened = 0;
+        int operations = 0;
+        std::string thrownBeside;
+        {
+            const BesideEachFileOperation openBeside([&](int operation) {
+                try {
+                    const auto stream = boost::make_shared<io::SegmentedLoopFilesWriteStream>(
+                        sweptOptions(folder, opener.maxFileCount));
+                    if (!stream->open()) {
+                        return;
+                    }
+                    ++opened;
+                    const uint64_t timestamp = 10000 + static_cast<uint64_t>(operation);
+                    {
+                        MessageWriteStream writer(stream);
+                        if (writeRecord(writer, "beside", timestamp, "v") && stream->flush()) {
+                            confirmedBeside.emplace_back(stream->fileNamePrefix(), timestamp);
+                        }
+                    }
+                    stream->close();
+                } catch (const std::exception& error) {
+                    thrownBeside = error.what();
+                }
+            });
+            if (stepNotingThrows(recorder.recording, [&] { return recorder.open(); })) {
+                while (stepNotingThrows(recorder.recording, [&] { return recorder.step(); })) {
+                }
+            }
+            stepNotingThrows(recorder.recording, [&] {
+                recorder.finish();
+                return true;
+            });
+            operations = BesideEachFileOperation::operations();
+        }
+        readSweptSeries(folder, recorder.recording, recorder.recording.stamp);
+        EXPECT_EQ(thrownBeside, "");
+        std::string fault = faultOfAWholeRecording(recorder.recording);
+        for (const auto& beside : confirmedBeside) {
+            SweptRecording one;
+            readSweptSeries(folder, one, beside.first);
+            if (fault.empty() && one.read != std::vector<uint64_t>({beside.second})) {
+                fault = "the series " + beside.first + " of a stream beside lost its record";
+            }
+        }
+        std::printf("%s: %d of %d opened beside the recording\n", opener.name, opened, operations);
+        if (!fault.empty()) {
+            ++broken;
+            ADD_FAILURE() << fault;
+        }
+    }
+    EXPECT_EQ(broken, 0) << "of 2 recordings";
 }
 
 }  // namespace vexa::system::diagnosis::message_stream_files_test

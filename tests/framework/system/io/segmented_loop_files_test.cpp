@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -607,31 +611,38 @@ TEST_F(SegmentedLoopFilesTest, OpeningRemovesTheLeadInFilesAKilledStreamLeft) {
     EXPECT_EQ(vexa::test::read_file(outside.path("target")), "outside");
 }
 
-// The folder in which a stream of the same name opens, as the next rename of a stream already
-// writing there is about to happen; empty once it has.
-std::string& g_openingBesideIn() {
-    static std::string folder;
-    return folder;
+// The folder in which a stream of the same name opens as the next rename of a stream already
+// writing there is about to happen, and the new lead-in file that rename moves; empty once it
+// has opened.
+struct OpeningBeside {
+    std::string folder;
+    std::string leadIn;
+    bool leadInStayed = false;
+};
+
+OpeningBeside& g_openingBeside() {
+    static OpeningBeside beside;
+    return beside;
 }
 
-// What the opening stream does: it takes the lead-in files in the folder for ones a killed
-// stream left, and removes them.
+// What the opening stream does: it clears the folder of what killed streams left.
 int open_a_stream_beside(detail::FileOperation operation, const std::string&) {
-    std::string& folder = g_openingBesideIn();
-    if (operation == detail::FileOperation::rename && !folder.empty()) {
-        SegmentedLoopFilesWriteStream beside(
-            Options{true, folder, "test", uint64_t(1) << 40, 100, uint64_t(1) << 20});
-        folder.clear();
-        EXPECT_TRUE(beside.open());
-        beside.close();
+    OpeningBeside& beside = g_openingBeside();
+    if (operation == detail::FileOperation::rename && !beside.folder.empty()) {
+        SegmentedLoopFilesWriteStream stream(
+            Options{true, beside.folder, "test", uint64_t(1) << 40, 100, uint64_t(1) << 20});
+        beside.folder.clear();
+        EXPECT_TRUE(stream.open());
+        stream.close();
+        beside.leadInStayed = fs::exists(beside.leadIn);
     }
     return 0;
 }
 
 // A stream of the same name that opens in the folder while a rotation's new lead-in stands
-// beside the parts removes it, as it would one a killed stream left: the rotation writes it
-// again and the series goes on whole.
-TEST_F(SegmentedLoopFilesTest, ALeadInRemovedByAStreamOpeningBesideIsWrittenAgain) {
+// beside the parts leaves it there: it is a live stream's, not one a killed stream left. The
+// rotation goes on and the series stays whole.
+TEST_F(SegmentedLoopFilesTest, AStreamOpeningBesideLeavesALiveRotationsLeadInAlone) {
     const Options series = options(true, 1u << 20, 3, 200);
     SegmentedLoopFilesWriteStream stream(series);
     setTestLeadIn(stream);
@@ -644,7 +655,8 @@ TEST_F(SegmentedLoopFilesTest, ALeadInRemovedByAStreamOpeningBesideIsWrittenAgai
         reported.push_back(index);
     }
     {
-        g_openingBesideIn() = series.path;
+        g_openingBeside() =
+            OpeningBeside{series.path, temp_.path(stream.fileNamePrefix() + ".test.lead-in")};
         detail::set_file_fault_hook(&open_a_stream_beside);
         const std::shared_ptr<void> unhook(nullptr,
                                            [](void*) { detail::set_file_fault_hook(nullptr); });
@@ -653,7 +665,8 @@ TEST_F(SegmentedLoopFilesTest, ALeadInRemovedByAStreamOpeningBesideIsWrittenAgai
             reported.push_back(index);
         }
     }
-    EXPECT_TRUE(g_openingBesideIn().empty()) << "the series never rotated";
+    EXPECT_TRUE(g_openingBeside().folder.empty()) << "the series never rotated";
+    EXPECT_TRUE(g_openingBeside().leadInStayed);
     EXPECT_TRUE(stream.isOpen()) << "the series stopped";
     stream.close();
     // The stream that opened beside left an empty series of a later stamp; this one reads alone.
@@ -724,6 +737,106 @@ TEST_F(SegmentedLoopFilesTest, AnEntryThatGoesBetweenTheListingAndTheLookIsPasse
             EXPECT_FALSE(g_goingAtTheLook().take) << "nothing went";
         }
     }
+}
+
+// A look that the folder refuses for another reason than the entry's going.
+int g_lookRefusal = 0;
+
+int refuse_looks(detail::FileOperation operation, const std::string&) {
+    return operation == detail::FileOperation::look ? g_lookRefusal : 0;
+}
+
+// The folder cannot be looked into when a split tests the limits: markSplit() throws, the part
+// just closed keeps every confirmed write, and writes are refused while the folder stays so; a
+// stream opening there meanwhile throws and makes nothing. Once the folder can be looked into
+// again, the next write makes the next part and the series goes on.
+TEST_F(SegmentedLoopFilesTest, AFolderErrorAtASplitThrowsAndTheSeriesWaitsForItsNextPart) {
+    detail::set_file_fault_hook(&refuse_looks);
+    const std::shared_ptr<void> unhook(nullptr, [](void*) {
+        detail::set_file_fault_hook(nullptr);
+        g_lookRefusal = 0;
+    });
+    const Options series = options(true, 1u << 20, 100, 250);
+    SegmentedLoopFilesWriteStream stream(series);
+    ASSERT_TRUE(stream.open());
+    for (int index = 0; index < 2; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << index;
+    }
+    g_lookRefusal = EIO;
+    EXPECT_THROW(writeChunk(stream, 2), fs::filesystem_error) << "the split after 300 bytes";
+    EXPECT_TRUE(stream.isOpen());
+    const std::string refused = chunk(3);
+    EXPECT_EQ(stream.write(refused.data(), refused.size()), 0);
+    EXPECT_FALSE(stream.flush());
+    const std::vector<std::string> before = folderNames();
+    SegmentedLoopFilesWriteStream opening(series);
+    EXPECT_THROW(opening.open(), fs::filesystem_error);
+    EXPECT_FALSE(opening.isOpen());
+    EXPECT_EQ(folderNames(), before);
+
+    g_lookRefusal = 0;
+    for (int index = 4; index < 10; ++index) {
+        ASSERT_TRUE(writeChunk(stream, index)) << index;
+    }
+    stream.close();
+    EXPECT_TRUE(readOnlySeries(series) == chunks(0, 2) + chunks(4, 9));
+}
+
+// While a stream rotates through small parts with a lead-in, another thread makes read streams
+// (a scan each) and opens write streams of the same name beside it (their limits mostly refuse
+// them), over and over: no stream ends by an exception, the rotating series goes on to its last
+// write and reads back whole, and what the others left beside it holds nothing of it.
+TEST(SegmentedLoopFilesConcurrencyTest, StreamsOpeningBesideARotatingStreamNeverEndByAnException) {
+    const vexa::test::TempDir dir("loop_files_beside");
+    const Options options{true, dir.path(), "test", uint64_t(1) << 30, 3, 150};
+    std::atomic<bool> done{false};
+    std::atomic<bool> besideFailed{false};
+    std::string besideThrew;
+    int besideRounds = 0;
+    std::thread beside([&] {
+        try {
+            while (!done.load()) {
+                SegmentedLoopFilesReadStream reading(options);
+                SegmentedLoopFilesWriteStream opening(options);
+                if (opening.open()) {
+                    opening.close();
+                }
+                ++besideRounds;
+            }
+        } catch (const std::exception& error) {
+            besideThrew = error.what();
+            besideFailed = true;
+        }
+    });
+    std::string threw;
+    std::string stamp;
+    std::vector<int> reported;
+    try {
+        SegmentedLoopFilesWriteStream stream(options);
+        setTestLeadIn(stream);
+        if (stream.open() && stream.write(kLeadIn.data(), kLeadIn.size()) == 8) {
+            stamp = stream.fileNamePrefix();
+            for (int index = 0; index < 2000 && !besideFailed; ++index) {
+                if (writeChunk(stream, index)) {
+                    reported.push_back(index);
+                }
+            }
+        }
+        stream.close();
+    } catch (const std::exception& error) {
+        threw = error.what();
+    }
+    done = true;
+    beside.join();
+    std::printf("%d rounds beside the rotating stream\n", besideRounds);
+    EXPECT_EQ(threw, "");
+    EXPECT_EQ(besideThrew, "");
+    ASSERT_EQ(reported.size(), 2000u) << "every write reported";
+    SegmentedLoopFilesReadStream reader(options);
+    ASSERT_TRUE(reader.open(stamp.substr(0, 8), stamp.substr(9)));
+    std::string kept(reader.size(), '\0');
+    ASSERT_EQ(reader.read(&kept[0], kept.size()), static_cast<int>(kept.size()));
+    expectLeadInThenRun(kept, reported, 1999);
 }
 
 std::string stampAt(std::time_t time) {

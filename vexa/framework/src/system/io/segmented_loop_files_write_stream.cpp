@@ -1,10 +1,17 @@
 #include "system/io/segmented_loop_files_write_stream.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <set>
 
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
@@ -24,8 +31,11 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// A series whose first name is taken moves its stamp on by a second, this many times at most.
-constexpr int kMaxStampMoves = 60;
+std::atomic<detail::StampClock> g_stampClock{nullptr};
+
+// Stamps a new series tries to create the lock of before it gives up: each one lost went to a
+// stream that started at the same moment.
+constexpr int kMaxStampClaims = 16;
 
 std::string stamp_of(std::time_t time) {
     std::tm local{};
@@ -35,22 +45,82 @@ std::string stamp_of(std::time_t time) {
     return text;
 }
 
-// The stamp one second after `stamp`, in local time.
-std::string next_stamp(const std::string& stamp) {
-    std::tm local{};
-    local.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
-    local.tm_mon = std::stoi(stamp.substr(4, 2)) - 1;
-    local.tm_mday = std::stoi(stamp.substr(6, 2));
-    local.tm_hour = std::stoi(stamp.substr(9, 2));
-    local.tm_min = std::stoi(stamp.substr(11, 2));
-    local.tm_sec = std::stoi(stamp.substr(13, 2)) + 1;
-    local.tm_isdst = -1;
-    return stamp_of(std::mktime(&local));
+std::time_t stamp_clock_now() {
+    const detail::StampClock clock = g_stampClock.load(std::memory_order_relaxed);
+    return clock != nullptr ? clock() : std::time(nullptr);
 }
 
-bool name_exists(const std::string& name) {
-    boost::system::error_code error;
-    return fs::exists(fs::symlink_status(name, error));
+bool is_digit_run(const std::string& text, size_t from, size_t count) {
+    return text.size() >= from + count &&
+           std::all_of(text.begin() + static_cast<long>(from),
+                       text.begin() + static_cast<long>(from + count),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `name` begins "<8 digits>_<6 digits>.<fileName>.": a file of a stream of that name,
+// whose stamp it carries.
+bool carries_stamp(const std::string& name, const std::string& fileName) {
+    const std::string middle = "." + fileName + ".";
+    return name.size() > 15 + middle.size() && is_digit_run(name, 0, 8) && name[8] == '_' &&
+           is_digit_run(name, 9, 6) && name.compare(15, middle.size(), middle) == 0;
+}
+
+// The names in the folder itself, without its sub-folders.
+std::vector<std::string> names_in_folder(const std::string& folder,
+                                         boost::system::error_code& error) {
+    std::vector<std::string> names;
+    fs::directory_iterator entry(folder, error);
+    for (const fs::directory_iterator end; !error && entry != end; entry.increment(error)) {
+        names.push_back(entry->path().filename().string());
+    }
+    return names;
+}
+
+// Whether `path` names the file open as `descriptor`: what was locked is what the name holds.
+bool names_locked_file(const std::string& path, int descriptor) {
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(descriptor, &opened) == 0 &&
+           S_ISREG(opened.st_mode) && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// Locks the file open as `descriptor` at `path` without waiting; on failure the descriptor is
+// closed. A lock taken on a file that no longer has that name (a stream clearing the folder
+// removed it meanwhile) is no lock on the name.
+bool lock_named_file(const std::string& path, int descriptor) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && names_locked_file(path, descriptor)) {
+        return true;
+    }
+    ::close(descriptor);
+    return false;
+}
+
+// Creates the lock file `path` and locks it: the descriptor, or -1 with the system's error in
+// `error` (EEXIST when another stream has it).
+int create_stamp_lock(const std::string& path, int& error) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor < 0) {
+        error = errno;
+        return -1;
+    }
+    if (!lock_named_file(path, descriptor)) {
+        error = EEXIST;
+        return -1;
+    }
+    return descriptor;
+}
+
+// Locks the stamp whose lock file is `path` when no live stream holds it: the lock a killed
+// stream left, or a new one where there is none. The descriptor, or -1.
+int lock_left_stamp(const std::string& path) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0 && errno == ENOENT) {
+        int error = 0;
+        return create_stamp_lock(path, error);
+    }
+    return descriptor >= 0 && lock_named_file(path, descriptor) ? descriptor : -1;
 }
 
 // Bytes a part may take unconfirmed before the stream pushes them out itself: the copy kept to
@@ -110,21 +180,20 @@ std::string write_new_file(const std::string& base, const std::vector<uint8_t>& 
 // "<8 digits>_<6 digits>.<fileName>.lead-in", perhaps with ".<n>" after it.
 bool is_lead_in_file(const std::string& name, const std::string& fileName) {
     const std::string middle = "." + fileName + ".lead-in";
-    if (name.size() < 15 + middle.size() || name[8] != '_' ||
+    const size_t rest = 15 + middle.size();
+    if (!carries_stamp(name, fileName) || name.size() < rest ||
         name.compare(15, middle.size(), middle) != 0) {
         return false;
     }
-    const auto digits = [](const std::string& text, size_t from, size_t count) {
-        return std::all_of(text.begin() + static_cast<long>(from),
-                           text.begin() + static_cast<long>(from + count),
-                           [](char c) { return c >= '0' && c <= '9'; });
-    };
-    const size_t rest = 15 + middle.size();
-    if (!digits(name, 0, 8) || !digits(name, 9, 6)) {
-        return false;
-    }
     return name.size() == rest || (name.size() > rest + 1 && name[rest] == '.' &&
-                                   digits(name, rest + 1, name.size() - rest - 1));
+                                   is_digit_run(name, rest + 1, name.size() - rest - 1));
+}
+
+// Whether `name` is the lock file of a stamp of `fileName`.
+bool is_lock_file(const std::string& name, const std::string& fileName) {
+    const std::string suffix = "." + fileName + ".lock";
+    return carries_stamp(name, fileName) && name.size() == 15 + suffix.size() &&
+           name.compare(15, suffix.size(), suffix) == 0;
 }
 
 // Moves `from` onto `to`, replacing it; 0 or the system's error.
@@ -148,10 +217,16 @@ bool resize_part(const std::string& name, uint64_t size) {
 
 }  // namespace
 
+void detail::set_stamp_clock(StampClock clock) {
+    g_stampClock.store(clock, std::memory_order_relaxed);
+}
+
 SegmentedLoopFilesWriteStream::SegmentedLoopFilesWriteStream(const Options& options)
     : SegmentedLoopFilesStreamBase(options) {}
 
-SegmentedLoopFilesWriteStream::~SegmentedLoopFilesWriteStream() = default;
+SegmentedLoopFilesWriteStream::~SegmentedLoopFilesWriteStream() {
+    releaseStamp_();
+}
 
 bool SegmentedLoopFilesWriteStream::open() {
     if (isOpen_) {
@@ -161,7 +236,7 @@ bool SegmentedLoopFilesWriteStream::open() {
     if (!checkPath_()) {
         return false;
     }
-    removeLeftLeadIns_();
+    removeLeftTemporaries_();
     if (isOverflow_() || !createFile_()) {
         return false;
     }
@@ -220,7 +295,12 @@ void SegmentedLoopFilesWriteStream::markSplit() {
                 return;
             }
         }
-        split_();
+        try {
+            split_();
+        } catch (const fs::filesystem_error& error) {
+            waitForFolder_(error.what());
+            throw;
+        }
     }
 }
 
@@ -278,19 +358,86 @@ void SegmentedLoopFilesWriteStream::setLeadIn(LeadIn leadIn) {
     leadIn_ = std::move(leadIn);
 }
 
-void SegmentedLoopFilesWriteStream::genFilePrefix_() {
-    if (prefix_.empty()) {
-        prefix_ = stamp_of(std::time(nullptr));
+// The stamps are read from the folder first, so that a stamp a dead stream's files carry is
+// passed over; then the lock file is created, so that of two streams starting at once only one
+// takes a stamp.
+bool SegmentedLoopFilesWriteStream::genFilePrefix_() {
+    if (stampLock_ >= 0) {
+        return true;
     }
+    const std::vector<std::string> inUse = stampsInUse_();
+    std::set<std::string> taken(inUse.begin(), inUse.end());
+    std::time_t second = stamp_clock_now();
+    // Each stamp in use is passed over at most twice (local time may repeat an hour).
+    const size_t maxMoves = 2 * taken.size() + kMaxStampClaims;
+    int error = 0;
+    for (size_t moves = 0, claims = 0; moves < maxMoves && claims < kMaxStampClaims;
+         ++moves, ++second) {
+        const std::string stamp = stamp_of(second);
+        if (taken.count(stamp) != 0) {
+            continue;
+        }
+        ++claims;
+        stampLock_ = create_stamp_lock(lockPath_(stamp), error);
+        if (stampLock_ >= 0) {
+            prefix_ = stamp;
+            partNumber_ = 1;
+            return true;
+        }
+        if (error != EEXIST) {
+            break;
+        }
+        taken.insert(stamp);
+    }
+    refusal_ = refusal_of(error);
+    s_logger.warn_out("failed to take a stamp for a new series in %s: %s", path_.c_str(),
+                      std::strerror(refusal_));
+    return false;
+}
+
+std::vector<std::string> SegmentedLoopFilesWriteStream::stampsInUse_() {
+    scanPath_();
+    std::vector<std::string> stamps;
+    for (const auto& series : fileInfos_) {
+        stamps.push_back(series.first);
+    }
+    boost::system::error_code error;
+    for (const std::string& name : names_in_folder(path_, error)) {
+        if (carries_stamp(name, fileName_)) {
+            stamps.push_back(name.substr(0, 15));
+        }
+    }
+    if (error) {
+        throw fs::filesystem_error("cannot list the folder", path_, error);
+    }
+    return stamps;
+}
+
+void SegmentedLoopFilesWriteStream::releaseStamp_() {
+    if (stampLock_ < 0) {
+        return;
+    }
+    const std::string lock = lockPath_(prefix_);
+    if (names_locked_file(lock, stampLock_)) {
+        ::unlink(lock.c_str());
+    }
+    ::close(stampLock_);
+    stampLock_ = -1;
+}
+
+std::string SegmentedLoopFilesWriteStream::lockPath_(const std::string& stamp) const {
+    return path_ + "/" + stamp + "." + fileName_ + ".lock";
 }
 
 std::string SegmentedLoopFilesWriteStream::genFileName_() {
-    genFilePrefix_();
     return partPath_(prefix_, partNumber_++);
 }
 
 bool SegmentedLoopFilesWriteStream::createFile_() {
-    for (int moves = 0;; ++moves) {
+    for (int claims = 0;; ++claims) {
+        if (!genFilePrefix_()) {
+            return false;
+        }
         const bool firstOfSeries = partNumber_ == 1;
         const std::string name = genFileName_();
         const auto part = boost::make_shared<FileStream>();
@@ -302,11 +449,12 @@ bool SegmentedLoopFilesWriteStream::createFile_() {
             return true;
         }
         refusal_ = refusal_of(errno);
-        // The name belongs to another series started in the same second: a new series takes
-        // the next free stamp. A running series keeps its stamp and stops at the taken part.
-        if (firstOfSeries && moves < kMaxStampMoves && name_exists(name)) {
-            prefix_ = next_stamp(prefix_);
-            partNumber_ = 1;
+        // The first name of a new series was taken after the stamp was chosen, by a writer that
+        // takes no lock: the series takes the next free stamp. A running series keeps its stamp
+        // and stops at the taken part.
+        if (firstOfSeries && refusal_ == EEXIST && claims < kMaxStampClaims) {
+            releaseStamp_();
+            prefix_.clear();
             continue;
         }
         s_logger.warn_out("failed to open file: %s", name.c_str());
@@ -349,6 +497,16 @@ void SegmentedLoopFilesWriteStream::split_() {
     }
 }
 
+void SegmentedLoopFilesWriteStream::waitForFolder_(const char* what) {
+    if (!isOpen_) {
+        return;
+    }
+    if (waiting_ == RoomWait::none && !retryingForRoom_) {
+        s_logger.warn_out("the next part waits for the folder: %s", what);
+    }
+    waiting_ = RoomWait::forNextPart;
+}
+
 void SegmentedLoopFilesWriteStream::stop_(const char* reason) {
     s_logger.warn_out("stop save caused by %s", reason);
     close();
@@ -381,7 +539,8 @@ bool SegmentedLoopFilesWriteStream::loopSave_() {
 bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
     MemoryWriteStream capture(0);
     const std::string oldest = files_.front()->filename();
-    if (!fs::exists(fs::status(oldest))) {
+    boost::system::error_code missing;
+    if (!fs::exists(fs::status(oldest, missing))) {
         s_logger.warn_out("remove file failue, file does not exist: %s", oldest.c_str());
         return false;
     }
@@ -415,49 +574,66 @@ bool SegmentedLoopFilesWriteStream::replaceOldestByLeadIn_() {
 }
 
 // The file is written under a name of its own, so that whatever holds the name already is left
-// alone. A stream of the same name that opens in the folder meanwhile takes it for one a killed
-// stream left and removes it: then it is written once more.
+// alone.
 int SegmentedLoopFilesWriteStream::placeNewLeadIn_(const std::vector<uint8_t>& bytes,
                                                    const std::string& target) {
     const std::string base = path_ + "/" + prefix_ + "." + fileName_ + ".lead-in";
     int error = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::string written = write_new_file(base, bytes, error);
-        if (written.empty()) {
-            return error;
-        }
-        error = rename_file(written, target);
-        if (error == 0) {
-            return 0;
-        }
+    const std::string written = write_new_file(base, bytes, error);
+    if (written.empty()) {
+        return error;
+    }
+    error = rename_file(written, target);
+    if (error != 0) {
         boost::system::error_code ignored;
         fs::remove(written, ignored);
-        if (error != ENOENT) {
-            break;
-        }
     }
     return error;
 }
 
-void SegmentedLoopFilesWriteStream::removeLeftLeadIns_() {
+// A stamp's lead-in files go only while this stream holds the stamp's lock: the stream that
+// writes them holds it for its life, and while it is held nobody else can take the stamp.
+void SegmentedLoopFilesWriteStream::removeLeftTemporaries_() {
     boost::system::error_code error;
-    for (fs::directory_iterator entry(path_, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        // A link or a folder of that name is no file a stream made.
-        if (is_lead_in_file(name, fileName_) &&
-            fs::is_regular_file(fs::symlink_status(entry->path(), error))) {
-            removeFile_(entry->path().string());
+    std::map<std::string, std::vector<std::string>> leadInsByStamp;
+    for (const std::string& name : names_in_folder(path_, error)) {
+        const bool leadIn = is_lead_in_file(name, fileName_);
+        if (!leadIn && !is_lock_file(name, fileName_)) {
+            continue;
         }
+        // A link or a folder of that name is no file a stream made.
+        boost::system::error_code gone;
+        if (!fs::is_regular_file(fs::symlink_status(path_ + "/" + name, gone))) {
+            continue;
+        }
+        std::vector<std::string>& leadIns = leadInsByStamp[name.substr(0, 15)];
+        if (leadIn) {
+            leadIns.push_back(path_ + "/" + name);
+        }
+    }
+    for (const auto& stamp : leadInsByStamp) {
+        if (stampLock_ >= 0 && stamp.first == prefix_) {
+            continue;
+        }
+        const std::string lockPath = lockPath_(stamp.first);
+        const int lock = lock_left_stamp(lockPath);
+        if (lock < 0) {
+            continue;
+        }
+        for (const std::string& leadIn : stamp.second) {
+            removeFile_(leadIn);
+        }
+        ::unlink(lockPath.c_str());
+        ::close(lock);
     }
 }
 
 bool SegmentedLoopFilesWriteStream::removeFile_(const std::string& name) {
-    if (!fs::exists(fs::status(name))) {
+    boost::system::error_code error;
+    if (!fs::exists(fs::status(name, error))) {
         s_logger.warn_out("remove file failue, file does not exist: %s", name.c_str());
         return false;
     }
-    boost::system::error_code error;
     if (fs::remove(name, error) && !error) {
         s_logger.debug_out("remove file: %s", name.c_str());
         return true;
@@ -544,7 +720,11 @@ bool SegmentedLoopFilesWriteStream::resumeAfterNoRoom_() {
     waiting_ = RoomWait::none;
     retryingForRoom_ = true;
     if (waiting == RoomWait::forNextPart) {
-        split_();
+        try {
+            split_();
+        } catch (const fs::filesystem_error& error) {
+            waitForFolder_(error.what());
+        }
     } else {
         // The current part, cut back to its last whole write; the bytes taken since go again.
         FileStream& part = *files_.back();

@@ -31,11 +31,35 @@
 // - Bytes that write() took and that never reach the disk (the series stopped, or closed while
 //   waiting for room) are reported: an error line names how many, and droppedBytes() counts them.
 // - The file the new lead-in is written to is created for it alone, so whatever else holds its
-//   name is never opened; one that a killed stream left is removed when a stream of the same
-//   name next opens in the folder (a live stream whose new lead-in goes so writes it again).
+//   name is never opened.
+//
+// A series is one stream's alone. Other streams of the same name may write in the folder at the
+// same time (a recorder restarted beside its killed self, a second recorder), and a stream never
+// truncates, writes into, renames over or removes a file that another stream wrote, live or dead:
+// - A new series takes the first stamp, from the clock's second on, that no file of its name in
+//   the folder carries: no part (in sub-folders too), lead-in or lock. So a stream started in the
+//   same second as another, or beside a dead one's parts, moves on by a second at a time.
+// - A stream takes its stamp by creating "<stamp>.<fileName>.lock" and holds a lock on it (flock)
+//   from then until the stream is destroyed; the kernel lets the lock go when the process ends,
+//   however it ends. Two streams never take one stamp: only one can create the file.
+// - open() removes the lead-in files and locks that a stream of its name left when it was killed,
+//   and only those: it takes each such stamp's lock first, so it never removes what a live
+//   stream holds.
+// - Parts are only ever created new, and the stream gives up, renames and cuts back only its own.
+//
+// What throws, and what the stream keeps then: open() and markSplit() throw
+// boost::filesystem::filesystem_error when the folder cannot be made, listed or measured (the
+// limit test, and at open the choice of the stamp). After open() has thrown the stream is closed
+// and has made no part. After markSplit() has thrown, the part just closed holds every write
+// confirmed and the stream waits for its next part: writes are refused until a write() or flush()
+// makes it. write(), writeGathered(), flush(), close() and the destructor never throw; a folder
+// error when they try the next part again keeps the stream waiting. diskAvailableSize() and
+// streamAvailableSize() throw as the space query does. An entry that goes between a listing and
+// the look at it is none of these: it is passed over.
 #pragma once
 
 #include <atomic>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <string>
@@ -49,11 +73,23 @@ namespace vexa::system::io {
 
 class FileStream;
 
+namespace detail {
+
+// A seam for tests of streams that start in the same second: the clock a new series reads its
+// stamp from. Null (the default) is the system's clock.
+using StampClock = std::time_t (*)();
+void set_stamp_clock(StampClock clock);
+
+}  // namespace detail
+
 class SegmentedLoopFilesWriteStream : public SegmentedLoopFilesStreamBase {
 public:
     // Touches no file.
     explicit SegmentedLoopFilesWriteStream(const Options& options);
+    // Lets the series' stamp go (see above); closes nothing else.
     ~SegmentedLoopFilesWriteStream() override;
+    SegmentedLoopFilesWriteStream(const SegmentedLoopFilesWriteStream&) = delete;
+    SegmentedLoopFilesWriteStream& operator=(const SegmentedLoopFilesWriteStream&) = delete;
 
     bool isOpen() override { return isOpen_; }
     bool canRead() override { return false; }
@@ -70,11 +106,13 @@ public:
     uint64_t tell() override { return 0; }
     void seek(SeekType, int) override {}
 
-    // Creates the folder when missing and the next part. False when the stream is open already,
-    // a limit is already reached or the part cannot be created.
+    // Creates the folder when missing and the next part: the first one of a new series under a
+    // stamp of its own. False when the stream is open already, a limit is already reached or the
+    // part cannot be created. Throws on folder errors (see above).
     virtual bool open();
     // Starts the next part when the current one holds more than maxFileSize bytes. A part whose
-    // close fails stops the stream, as a split that cannot make room does.
+    // close fails stops the stream, as a split that cannot make room does. Throws on folder
+    // errors (see above).
     virtual void markSplit();
     // Pushes what the current part buffers to its file. False when there is no part to write or
     // the bytes could not be made to fit (the stream has stopped then).
@@ -94,8 +132,16 @@ public:
 private:
     bool createFile_();
     std::string genFileName_();
-    void genFilePrefix_();
+    // Takes the stamp of a new series (see above); false when none could be taken.
+    bool genFilePrefix_();
+    // The stamps that files of this name in the folder carry.
+    std::vector<std::string> stampsInUse_();
+    // Lets the series' stamp go: the lock file is removed and its lock released.
+    void releaseStamp_();
+    std::string lockPath_(const std::string& stamp) const;
     void split_();
+    // The split failed on the folder: the next part waits, as it does for room.
+    void waitForFolder_(const char* what);
     // Logs why the series ends here and closes the stream.
     void stop_(const char* reason);
     // Whether the oldest part may be given up: a later part holds confirmed bytes.
@@ -107,14 +153,15 @@ private:
     // system's error.
     int placeNewLeadIn_(const std::vector<uint8_t>& bytes, const std::string& target);
     bool removeFile_(const std::string& name);
-    // Removes the lead-in files a killed stream of this name left in the folder.
-    void removeLeftLeadIns_();
+    // Removes the lead-in files and locks that killed streams of this name left in the folder.
+    void removeLeftTemporaries_();
     // Pushes the current part's buffer out and counts its bytes, and `more` taken after them,
     // as whole on disk.
     bool confirm_(size_t more = 0);
     // Counts and reports the bytes taken and not kept.
     void drop_(size_t bytes, int error);
-    // What a loop series without room on the disk waits to do once there is.
+    // What a loop series without room on the disk waits to do once there is; a series whose
+    // split met a folder error also waits for its next part.
     enum class RoomWait { none, toWriteAgain, forNextPart };
 
     // After the current part refused bytes: takes it back to its last whole point and writes the
@@ -132,6 +179,9 @@ private:
     int32_t partNumber_ = 1;
     std::atomic<bool> isOpen_{false};
     std::string prefix_;
+    // The descriptor of the series' lock file, held locked for the stream's life; -1 before the
+    // stamp is taken.
+    int stampLock_ = -1;
     LeadIn leadIn_;
     // The part in front of files_ that holds a lead-in alone ("" when there is none), and its
     // bytes: a later lead-in that starts with them only adds to that part.
