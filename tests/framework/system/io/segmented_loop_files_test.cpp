@@ -782,6 +782,52 @@ TEST_F(SegmentedLoopFilesTest, AFolderErrorAtASplitThrowsAndTheSeriesWaitsForIts
     EXPECT_TRUE(readOnlySeries(series) == chunks(0, 2) + chunks(4, 9));
 }
 
+// Fails the flushes of the second part while the disk is full.
+bool g_secondPartFull = false;
+
+int fill_before_second_part_flush(detail::FileOperation operation, const std::string& path) {
+    const std::string second = ".test.part.2";
+    const bool ofSecondPart = path.size() >= second.size() &&
+                              path.compare(path.size() - second.size(), second.size(), second) == 0;
+    return g_secondPartFull && operation == detail::FileOperation::flush && ofSecondPart ? ENOSPC
+                                                                                         : 0;
+}
+
+// A series of two parts whose new part meets a full disk at its first flush, before it holds
+// anything confirmed: the part just closed holds the newest confirmed writes, so it stays, with
+// a lead-in or without; the series waits, and once there is room it goes on.
+TEST_F(SegmentedLoopFilesTest, ANewPartsFirstFlushOnAFullDiskKeepsThePartJustClosed) {
+    detail::set_file_fault_hook(&fill_before_second_part_flush);
+    const std::shared_ptr<void> unhook(nullptr, [](void*) {
+        detail::set_file_fault_hook(nullptr);
+        g_secondPartFull = false;
+    });
+    for (const bool leadIn : {false, true}) {
+        SCOPED_TRACE(leadIn ? "with a lead-in" : "without a lead-in");
+        temp_.clear();
+        const Options series = options(true, 1u << 20, 100, 250);
+        SegmentedLoopFilesWriteStream stream(series);
+        if (leadIn) {
+            setTestLeadIn(stream);
+        }
+        ASSERT_TRUE(stream.open());
+        if (leadIn) {
+            ASSERT_EQ(stream.write(kLeadIn.data(), kLeadIn.size()), 8);
+        }
+        for (int index = 0; index < 3; ++index) {  // the third write ends the first part
+            ASSERT_TRUE(writeChunk(stream, index)) << index;
+        }
+        ASSERT_TRUE(fs::exists(part(stream.fileNamePrefix(), 2)));
+        g_secondPartFull = true;
+        EXPECT_FALSE(writeChunk(stream, 3));
+        g_secondPartFull = false;
+        ASSERT_TRUE(writeChunk(stream, 4));
+        stream.close();
+        const std::string expected = (leadIn ? kLeadIn : "") + chunks(0, 4);
+        EXPECT_TRUE(readOnlySeries(series) == expected) << "every write from the first on";
+    }
+}
+
 // While a stream rotates through small parts with a lead-in, another thread makes read streams
 // (a scan each) and opens write streams of the same name beside it (their limits mostly refuse
 // them), over and over: no stream ends by an exception, the rotating series goes on to its last
