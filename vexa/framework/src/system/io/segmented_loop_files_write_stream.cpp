@@ -85,42 +85,56 @@ bool names_locked_file(const std::string& path, int descriptor) {
            named.st_ino == opened.st_ino;
 }
 
-// Locks the file open as `descriptor` at `path` without waiting; on failure the descriptor is
-// closed. A lock taken on a file that no longer has that name (a stream clearing the folder
-// removed it meanwhile) is no lock on the name.
-bool lock_named_file(const std::string& path, int descriptor) {
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && names_locked_file(path, descriptor)) {
-        return true;
+// Locks the file open as `descriptor` at `path` without waiting: 0, or the system's error. A
+// lock taken on a file that no longer has that name (a stream clearing the folder removed it
+// meanwhile) is no lock on the name.
+int lock_named_file(const std::string& path, int descriptor) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        return errno;
     }
-    ::close(descriptor);
-    return false;
+    return names_locked_file(path, descriptor) ? 0 : EEXIST;
 }
 
 // Creates the lock file `path` and locks it: the descriptor, or -1 with the system's error in
-// `error` (EEXIST when another stream has it).
-int create_stamp_lock(const std::string& path, int& error) {
+// `error` (EEXIST when another stream has it). On a file system without such locks the file
+// alone marks the stamp as taken when `fileAloneHolds`; otherwise it is removed again.
+int create_stamp_lock(const std::string& path, int& error, bool fileAloneHolds) {
     const int descriptor =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0) {
         error = errno;
         return -1;
     }
-    if (!lock_named_file(path, descriptor)) {
+    error = lock_named_file(path, descriptor);
+    // A stream clearing the folder took the new file for one a killed stream left, and
+    // removes it.
+    if (error == EWOULDBLOCK || error == EINTR) {
         error = EEXIST;
-        return -1;
     }
-    return descriptor;
+    if (error == 0 || (error != EEXIST && fileAloneHolds)) {
+        error = 0;
+        return descriptor;
+    }
+    if (error != EEXIST && names_locked_file(path, descriptor)) {
+        ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+    return -1;
 }
 
 // Locks the stamp whose lock file is `path` when no live stream holds it: the lock a killed
 // stream left, or a new one where there is none. The descriptor, or -1.
 int lock_left_stamp(const std::string& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0 && errno == ENOENT) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0) {
         int error = 0;
-        return create_stamp_lock(path, error);
+        return errno == ENOENT ? create_stamp_lock(path, error, false) : -1;
     }
-    return descriptor >= 0 && lock_named_file(path, descriptor) ? descriptor : -1;
+    if (lock_named_file(path, descriptor) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 // Bytes a part may take unconfirmed before the stream pushes them out itself: the copy kept to
@@ -378,7 +392,7 @@ bool SegmentedLoopFilesWriteStream::genFilePrefix_() {
             continue;
         }
         ++claims;
-        stampLock_ = create_stamp_lock(lockPath_(stamp), error);
+        stampLock_ = create_stamp_lock(lockPath_(stamp), error, true);
         if (stampLock_ >= 0) {
             prefix_ = stamp;
             partNumber_ = 1;
