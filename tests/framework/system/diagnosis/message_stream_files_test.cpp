@@ -886,11 +886,22 @@ TEST(MessageStreamFilesTest, ALargeRecordIsWrittenWithoutACopyOfItsBody) {
     EXPECT_LT(added, size / 4);
 }
 
-// The sweep's recording in a child process, on a disk full from its `fullFrom`-th file operation
-// until before its `fullUntil`-th, killed at its `killAt`-th: what it reported before the kill.
-// Records written after its last flush that succeeded may have been lost with the process, so
-// they count as dropped.
-SweptRecording killedRecording(const std::string& folder, int fullFrom, int fullUntil, int killAt) {
+// The disk of the kill sweeps is full from this file operation of the recording until before
+// that one.
+constexpr int kKilledFullFrom = 30;
+constexpr int kKilledFullUntil = 60;
+
+// How many file operations the recording of the kill sweeps makes, made whole on their disk.
+int killedRecordingOperations(const std::string& folder) {
+    const FailingDisk counted(kKilledFullFrom, kKilledFullUntil, ENOSPC);
+    sweptRecording(folder);
+    return FailingDisk::operations();
+}
+
+// The sweep's recording in a child process, on the disk of the kill sweeps, killed at its
+// `killAt`-th file operation: what it reported before the kill. Records written after its last
+// flush that succeeded may have been lost with the process, so they count as dropped.
+SweptRecording killedRecording(const std::string& folder, int killAt) {
     SweptRecording recording;
     int progressPipe[2];
     if (::pipe(progressPipe) != 0) {
@@ -900,7 +911,7 @@ SweptRecording killedRecording(const std::string& folder, int fullFrom, int full
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(progressPipe[0]);
-        const FailingDisk disk(fullFrom, fullUntil, ENOSPC, killAt);
+        const FailingDisk disk(kKilledFullFrom, kKilledFullUntil, ENOSPC, killAt);
         sweptRecording(folder, [&](int kind, uint64_t value) {
             const uint64_t message[2] = {static_cast<uint64_t>(kind), value};
             if (::write(progressPipe[1], message, sizeof(message)) != sizeof(message)) {
@@ -941,18 +952,11 @@ SweptRecording killedRecording(const std::string& folder, int fullFrom, int full
 // parts is left there.
 TEST(MessageStreamFilesTest, ALoopRecordingKilledAtAnyFileOperationKeepsWhatItConfirmed) {
     const vexa::test::TempDir dir("record_loop_kills");
-    const int fullFrom = 30;
-    const int fullUntil = 60;
-    int operations = 0;
-    {
-        const FailingDisk counted(fullFrom, fullUntil, ENOSPC);
-        sweptRecording(dir.path("whole"));
-        operations = FailingDisk::operations();
-    }
+    const int operations = killedRecordingOperations(dir.path("whole"));
     BrokenRuns broken;
     for (int killAt = 1; killAt <= operations; ++killAt) {
         const std::string folder = dir.path(std::to_string(killAt));
-        SweptRecording recording = killedRecording(folder, fullFrom, fullUntil, killAt);
+        SweptRecording recording = killedRecording(folder, killAt);
         {
             // Its open clears the folder of what the killed one left, whether or not the limits
             // let it start a series of its own.
@@ -1068,18 +1072,11 @@ std::string faultsOfBoth(const SweptRecording& first, const SweptRecording& seco
 TEST(MessageStreamFilesTest, ARecordingKilledAndOneStartedInTheSameSecondKeepTheirOwnSeries) {
     const vexa::test::TempDir dir("record_loop_restarts");
     const StillStampClock sameSecond;
-    const int fullFrom = 30;
-    const int fullUntil = 60;
-    int operations = 0;
-    {
-        const FailingDisk counted(fullFrom, fullUntil, ENOSPC);
-        sweptRecording(dir.path("whole"));
-        operations = FailingDisk::operations();
-    }
+    const int operations = killedRecordingOperations(dir.path("whole"));
     BrokenRuns broken;
     for (int killAt = 1; killAt <= operations; ++killAt) {
         const std::string folder = dir.path(std::to_string(killAt));
-        SweptRecording killed = killedRecording(folder, fullFrom, fullUntil, killAt);
+        SweptRecording killed = killedRecording(folder, killAt);
         // The restarted recorder's limits leave it room beside what the killed one left.
         SweptRecorder restarted(sweptOptions(folder, 1000), 1001);
         stepNotingThrows(restarted.recording, [&] {
