@@ -41,7 +41,9 @@
 //   same second as another, or beside a dead one's parts, moves on by a second at a time.
 // - A stream takes its stamp by creating "<stamp>.<fileName>.lock" and holds a lock on it (flock)
 //   from then until the stream is destroyed; the kernel lets the lock go when the process ends,
-//   however it ends. Two streams never take one stamp: only one can create the file.
+//   however it ends (a child forked meanwhile holds it too). Two streams never take one stamp:
+//   only one can create the file. Where the file system has no such locks, the file alone holds
+//   the stamp, and open() removes nothing there.
 // - open() removes the lead-in files and locks that a stream of its name left when it was killed,
 //   and only those: it takes each such stamp's lock first, so it never removes what a live
 //   stream holds.
