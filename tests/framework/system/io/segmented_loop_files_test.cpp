@@ -835,6 +835,12 @@ TEST_F(SegmentedLoopFilesTest, ANewPartsFirstFlushOnAFullDiskKeepsThePartJustClo
 TEST(SegmentedLoopFilesConcurrencyTest, StreamsOpeningBesideARotatingStreamNeverEndByAnException) {
     const vexa::test::TempDir dir("loop_files_beside");
     const Options options{true, dir.path(), "test", uint64_t(1) << 30, 3, 150};
+    // Open before anything starts beside it, which would otherwise fill the count first.
+    SegmentedLoopFilesWriteStream stream(options);
+    setTestLeadIn(stream);
+    ASSERT_TRUE(stream.open());
+    ASSERT_EQ(stream.write(kLeadIn.data(), kLeadIn.size()), 8);
+    const std::string stamp = stream.fileNamePrefix();
     std::atomic<bool> done{false};
     std::atomic<bool> besideFailed{false};
     std::string besideThrew;
@@ -855,17 +861,11 @@ TEST(SegmentedLoopFilesConcurrencyTest, StreamsOpeningBesideARotatingStreamNever
         }
     });
     std::string threw;
-    std::string stamp;
     std::vector<int> reported;
     try {
-        SegmentedLoopFilesWriteStream stream(options);
-        setTestLeadIn(stream);
-        if (stream.open() && stream.write(kLeadIn.data(), kLeadIn.size()) == 8) {
-            stamp = stream.fileNamePrefix();
-            for (int index = 0; index < 2000 && !besideFailed; ++index) {
-                if (writeChunk(stream, index)) {
-                    reported.push_back(index);
-                }
+        for (int index = 0; index < 2000 && !besideFailed; ++index) {
+            if (writeChunk(stream, index)) {
+                reported.push_back(index);
             }
         }
         stream.close();
