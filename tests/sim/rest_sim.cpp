@@ -357,6 +357,19 @@ private:
         }
         const bool first = streamedSent_ == 0;
         streamedSent_ += n;
+        if (!first && streamed_.restAfterNextRequest) {
+            // Once: the pieces after it follow at their own pace.
+            streamed_.restAfterNextRequest = false;
+            socket().async_wait(tcp::socket::wait_read,
+                                [self = this->shared_from_this()](beast::error_code error) {
+                                    if (error) {
+                                        self->closeNow();
+                                    } else {
+                                        self->writePiece();
+                                    }
+                                });
+            return;
+        }
         if (first || streamed_.gap.count() == 0) {
             writePiece();
             return;

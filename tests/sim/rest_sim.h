@@ -70,6 +70,10 @@ struct RestStreamedReply {
     std::chrono::milliseconds gap{0};
     std::uint64_t stallAfter = std::numeric_limits<std::uint64_t>::max();
     bool closeAtStall = false;
+    // The pieces after the first wait, in place of `gap`, until the client has written its next
+    // request on the connection (which is not read): they arrive after that request went out,
+    // however fast or slow the machine.
+    bool restAfterNextRequest = false;
 };
 
 // A controller whose request handler answers twice: the first of every `every` replies of the

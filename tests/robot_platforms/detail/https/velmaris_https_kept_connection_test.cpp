@@ -215,8 +215,8 @@ TEST_F(VelmarisHttpsKeptConnectionTest, AGetSentAgainCarriesOnlyTheReplyOfItsNew
         lying.declaredBytes = rest.size();
         lying.bodyBytes = 2 * rest.size();
         lying.head = std::string(rest.size(), 'x') + rest;
-        // Long enough for the next GET to be written first, even on a loaded machine.
-        lying.gap = std::chrono::milliseconds(500);
+        // The rest comes once the next GET was written, however slow the machine.
+        lying.restAfterNextRequest = true;
         rest_.setStreamedReply("GET /api/core/test/lying", lying);
 
         EXPECT_EQ(request("GET", "/api/core/test/lying").body, std::string(rest.size(), 'x'));
