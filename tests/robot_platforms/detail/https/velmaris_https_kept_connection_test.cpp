@@ -260,6 +260,58 @@ TEST_F(VelmarisHttpsKeptConnectionTest, TlsRecordsWithoutApplicationDataKeepTheC
     }
 }
 
+// Seeded controller scenarios over every kind of idle write, its timing (at once, as the reply's
+// last bytes are still read, or later), how often it comes, and mixed methods: each request gets
+// its own reply and reaches the controller once, and only writes that carry more than TLS
+// records of the library's own cost a connection.
+TEST_F(VelmarisHttpsKeptConnectionTest, EveryIdleWriteCostsAConnectionExactlyWhenItCarriesMore) {
+    const struct {
+        const char* name;
+        RestIdleWrite what;
+        bool costsTheConnection;
+    } kinds[] = {
+        {"the reply again", RestIdleWrite::replyAgain, true},
+        {"key update", RestIdleWrite::keyUpdate, false},
+        {"key update asking for the client's", RestIdleWrite::keyUpdateRequested, false},
+        {"session ticket", RestIdleWrite::sessionTicket, false},
+        {"key update, the reply again", RestIdleWrite::keyUpdateThenReplyAgain, true},
+        {"key update, no TLS record", RestIdleWrite::keyUpdateThenNoise, true},
+        {"key update, end of stream", RestIdleWrite::keyUpdateThenEnd, true},
+    };
+    const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE"};
+    const int kAfterMs[] = {0, 5, 50};
+    constexpr unsigned kScenarios = 16;
+    constexpr int kRequestsPerScenario = 8;
+    int misanswered = 0;
+    std::size_t connections = 0;
+    for (unsigned seed = 1; seed <= kScenarios; ++seed) {
+        std::mt19937 rng(seed);
+        const auto& kind = kinds[rng() % (sizeof(kinds) / sizeof(kinds[0]))];
+        RestIdleWrites writes{kind.what, 1 + static_cast<unsigned>(rng() % 3),
+                              std::chrono::milliseconds(kAfterMs[rng() % 3])};
+        writes.firstReplyOfEachConnection = rng() % 4 == 0;
+        std::vector<std::string> methods;
+        for (int i = 0; i < kRequestsPerScenario; ++i) {
+            methods.push_back(kMethods[rng() % 4]);
+        }
+        const std::string scenario = "seed " + std::to_string(seed) + ": " + kind.name + " " +
+                                     std::to_string(writes.after.count()) + " ms after " +
+                                     (writes.firstReplyOfEachConnection
+                                          ? std::string("each connection's first reply")
+                                          : "1 in " + std::to_string(writes.every) + " replies");
+        SCOPED_TRACE(scenario);
+        reconnect();
+        ASSERT_TRUE(rest_.waitForOpenConnections(0, kHttpsReplyWait));
+        const IdleWriteRun run = runAgainstIdleWrites(writes, methods, kind.costsTheConnection);
+        std::printf("%s: %zu connections for %d requests\n", scenario.c_str(), run.connections,
+                    run.requests);
+        misanswered += run.misanswered;
+        connections += run.connections;
+    }
+    std::printf("%u scenarios of %d requests: %d got another request's answer, %zu connections\n",
+                kScenarios, kRequestsPerScenario, misanswered, connections);
+}
+
 // A reply that declares less than it sends, whose rest (an interim header block, then bytes that
 // are no reply) arrives once the next GET was written on its connection: the GET is sent again on
 // a new connection, and its reply holds only what the new attempt received, header lines and
