@@ -36,10 +36,12 @@ using tcp = boost::asio::ip::tcp;
 namespace {
 
 constexpr std::uint64_t kRestBodyLimit = 64u << 20;
-// How long a doubled reply's connection waits for the client's side to acknowledge the second
-// copy, in steps of a millisecond, before it reads on regardless.
+// How long a connection that wrote while idle waits for the client's side to acknowledge those
+// bytes, in steps of a millisecond, before it reads on regardless.
 constexpr int kAcknowledgementSteps = 5000;
 const char kRestPrefix[] = "/api/core/";
+// Bytes that no TLS peer can take for a record: the first is no record type.
+const char kNoise[] = "not a TLS record\r\n";
 const char kRestPackagePrefix[] = "/velmaris/";
 
 // What one listener's sessions need of the simulator, so that the session code does not depend
@@ -60,10 +62,10 @@ public:
     // Called on the I/O thread by the sessions.
     Behaviour record(const RestRequest& request, bool upload);
     std::optional<RestStreamedReply> streamed(const RestRequest& request);
-    // When the reply about to be written is to be doubled: how long after it the second copy
-    // goes out.
-    std::optional<std::chrono::milliseconds> doubling();
-    void doubled();
+    // What is written while idle after the reply about to be written, the `reply`-th of its
+    // connection (counting from 1); none when nothing is.
+    std::optional<RestIdleWrites> idleWrite(std::uint64_t reply);
+    void idleWritten();
     void opened(bool upload);
     void closed(bool upload);
     void hold(std::shared_ptr<RestSessionBase> session);
@@ -80,10 +82,10 @@ public:
     std::map<std::string, RestStreamedReply> streamedReplies_;
     // Replies given so far by each streamed route.
     std::map<std::string, std::uint64_t> streamedCounts_;
-    std::optional<RestDoubledReplies> doubledReplies_;
-    // Replies of the HTTPS front since setDoubledReplies, and second copies acknowledged.
-    std::uint64_t repliesSinceDoubling_ = 0;
-    std::size_t doubled_ = 0;
+    std::optional<RestIdleWrites> idleWrites_;
+    // Replies of the HTTPS front since setIdleWrites, and idle writes acknowledged.
+    std::uint64_t repliesSinceIdleWrites_ = 0;
+    std::size_t idleWritten_ = 0;
     std::vector<RestRequest> requests_;
     std::vector<RestRequest> uploads_;
     std::size_t connections_ = 0;
@@ -258,39 +260,92 @@ private:
             response_.body() = detail::compact_json(answer.body);
         }
         response_.prepare_payload();
-        std::optional<std::chrono::milliseconds> again;
+        std::optional<RestIdleWrites> idle;
         if (kTls && response_.keep_alive()) {
-            again = sim_.doubling();
+            idle = sim_.idleWrite(++replies_);
         }
         http::async_write(
             stream_, response_,
-            [self = this->shared_from_this(), again](beast::error_code error, std::size_t) {
+            [self = this->shared_from_this(), idle](beast::error_code error, std::size_t) {
                 if (error || !self->response_.keep_alive()) {
                     self->closeNow();
-                } else if (again) {
-                    self->writeAgain(*again);
+                } else if (idle) {
+                    self->writeWhileIdle(*idle);
                 } else {
                     self->read();
                 }
             });
     }
 
-    // The second copy of a doubled reply.
-    void writeAgain(std::chrono::milliseconds after) {
-        timer_.expires_after(after);
-        timer_.async_wait([self = this->shared_from_this()](beast::error_code error) {
-            if (error) {
+    // What the controller writes while the connection is idle, `after` the reply.
+    void writeWhileIdle(const RestIdleWrites& idle) {
+        timer_.expires_after(idle.after);
+        timer_.async_wait(
+            [self = this->shared_from_this(), what = idle.what](beast::error_code error) {
+                if (error) {
+                    return;
+                }
+                if (what == RestIdleWrite::replyAgain) {
+                    self->writeReplyAgain();
+                } else {
+                    self->writeTlsRecord(what);
+                }
+            });
+    }
+
+    // The last reply once more, whole.
+    void writeReplyAgain() {
+        http::async_write(stream_, response_,
+                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                              self->readOnceWritten(error);
+                          });
+    }
+
+    // A key update or a session ticket of the server's TLS library, then what `what` adds. A
+    // connection on which the library cannot make one (not TLS 1.3) is closed instead, which
+    // the client's side sees as a close.
+    void writeTlsRecord(RestIdleWrite what) {
+        if constexpr (kTls) {
+            SSL* const tls = stream_.native_handle();
+            const bool made = what == RestIdleWrite::sessionTicket
+                                  ? SSL_new_session_ticket(tls) == 1
+                                  : SSL_key_update(tls, what == RestIdleWrite::keyUpdateRequested
+                                                            ? SSL_KEY_UPDATE_REQUESTED
+                                                            : SSL_KEY_UPDATE_NOT_REQUESTED) == 1;
+            if (!made) {
+                closeNow();
                 return;
             }
-            http::async_write(self->stream_, self->response_,
-                              [self](beast::error_code error, std::size_t) {
-                                  if (error) {
-                                      self->closeNow();
-                                  } else {
-                                      self->readOnceAcknowledged(kAcknowledgementSteps);
-                                  }
-                              });
-        });
+            // The library writes such records as a step of its handshake.
+            stream_.async_handshake(
+                asio::ssl::stream_base::server,
+                [self = this->shared_from_this(), what](beast::error_code error) {
+                    if (error) {
+                        self->closeNow();
+                    } else if (what == RestIdleWrite::keyUpdateThenReplyAgain) {
+                        self->writeReplyAgain();
+                    } else if (what == RestIdleWrite::keyUpdateThenNoise) {
+                        asio::async_write(self->socket(), asio::buffer(kNoise, sizeof(kNoise) - 1),
+                                          [self](beast::error_code error, std::size_t) {
+                                              self->readOnceWritten(error);
+                                          });
+                    } else if (what == RestIdleWrite::keyUpdateThenEnd) {
+                        self->socket().shutdown(tcp::socket::shutdown_send, error);
+                        self->readOnceWritten(error);
+                    } else {
+                        self->readOnceWritten(error);
+                    }
+                });
+        }
+    }
+
+    // After an idle write: reads the next request once the client's side has its bytes.
+    void readOnceWritten(beast::error_code error) {
+        if (error) {
+            closeNow();
+        } else {
+            readOnceAcknowledged(kAcknowledgementSteps);
+        }
     }
 
     // Reads the next request once the client's side has acknowledged every byte written (they
@@ -301,7 +356,7 @@ private:
         pollfd gone{socket().native_handle(), POLLRDHUP, 0};
         if (::ioctl(socket().native_handle(), SIOCOUTQ, &unacknowledged) != 0 ||
             unacknowledged == 0 || ::poll(&gone, 1, 0) != 0 || stepsLeft == 0) {
-            sim_.doubled();
+            sim_.idleWritten();
             read();
             return;
         }
@@ -357,6 +412,19 @@ private:
         }
         const bool first = streamedSent_ == 0;
         streamedSent_ += n;
+        if (!first && streamed_.restAfterNextRequest) {
+            // Once: the pieces after it follow at their own pace.
+            streamed_.restAfterNextRequest = false;
+            socket().async_wait(tcp::socket::wait_read,
+                                [self = this->shared_from_this()](beast::error_code error) {
+                                    if (error) {
+                                        self->closeNow();
+                                    } else {
+                                        self->writePiece();
+                                    }
+                                });
+            return;
+        }
         if (first || streamed_.gap.count() == 0) {
             writePiece();
             return;
@@ -381,6 +449,8 @@ private:
     RestStreamedReply streamed_;
     std::uint64_t streamedSent_ = 0;
     std::string piece_;
+    // Replies written on this connection.
+    std::uint64_t replies_ = 0;
 };
 
 using RestTlsSession = RestSession<asio::ssl::stream<tcp::socket>>;
@@ -413,17 +483,22 @@ std::optional<RestStreamedReply> RestSim::Impl::streamed(const RestRequest& requ
     return reply;
 }
 
-std::optional<std::chrono::milliseconds> RestSim::Impl::doubling() {
+std::optional<RestIdleWrites> RestSim::Impl::idleWrite(std::uint64_t reply) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!doubledReplies_ || repliesSinceDoubling_++ % std::max(doubledReplies_->every, 1u) != 0) {
+    if (!idleWrites_) {
         return std::nullopt;
     }
-    return doubledReplies_->after;
+    if (idleWrites_->firstReplyOfEachConnection
+            ? reply != 1
+            : repliesSinceIdleWrites_++ % std::max(idleWrites_->every, 1u) != 0) {
+        return std::nullopt;
+    }
+    return idleWrites_;
 }
 
-void RestSim::Impl::doubled() {
+void RestSim::Impl::idleWritten() {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++doubled_;
+    ++idleWritten_;
     changed_.notify_all();
 }
 
@@ -623,10 +698,10 @@ void RestSim::setStreamedReply(const std::string& route, const RestStreamedReply
     impl_->streamedCounts_.erase(route);
 }
 
-void RestSim::setDoubledReplies(const RestDoubledReplies& doubling) {
+void RestSim::setIdleWrites(const RestIdleWrites& writes) {
     std::lock_guard<std::mutex> lock(impl_->mutex_);
-    impl_->doubledReplies_ = doubling;
-    impl_->repliesSinceDoubling_ = 0;
+    impl_->idleWrites_ = writes;
+    impl_->repliesSinceIdleWrites_ = 0;
 }
 
 void RestSim::clearBehaviours() {
@@ -634,7 +709,7 @@ void RestSim::clearBehaviours() {
     impl_->behaviours_.clear();
     impl_->streamedReplies_.clear();
     impl_->streamedCounts_.clear();
-    impl_->doubledReplies_.reset();
+    impl_->idleWrites_.reset();
     impl_->defaultBehaviour_ = Behaviour::normal();
 }
 
@@ -654,14 +729,14 @@ bool RestSim::waitForRequests(std::size_t count, std::chrono::milliseconds timeo
                                     [&] { return impl_->requests_.size() >= count; });
 }
 
-std::size_t RestSim::doubledReplyCount() const {
+std::size_t RestSim::idleWriteCount() const {
     std::lock_guard<std::mutex> lock(impl_->mutex_);
-    return impl_->doubled_;
+    return impl_->idleWritten_;
 }
 
-bool RestSim::waitForDoubledReplies(std::size_t count, std::chrono::milliseconds timeout) const {
+bool RestSim::waitForIdleWrites(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(impl_->mutex_);
-    return impl_->changed_.wait_for(lock, timeout, [&] { return impl_->doubled_ >= count; });
+    return impl_->changed_.wait_for(lock, timeout, [&] { return impl_->idleWritten_ >= count; });
 }
 
 bool RestSim::waitForCubeUploads(std::size_t count, std::chrono::milliseconds timeout) const {

@@ -16,7 +16,9 @@
 // and stored with "POST /velmaris/locationprovider/map" (bitmap maps only).
 // A streamed reply (setStreamedReply) answers a route with a body written piece by piece and
 // never held whole: replies far larger than memory, replies that trickle, replies that stop.
-// Doubled replies (setDoubledReplies) play a request handler that answers twice.
+// Idle writes (setIdleWrites) play a controller that writes on a kept connection after a reply:
+// a request handler that answers twice, or TLS records of its own (a key update, a session
+// ticket), alone or before bytes that answer nothing.
 // One I/O thread serves both listeners; every public member function is thread-safe, but none
 // may be called from a Behaviour::compute function.
 #pragma once
@@ -70,17 +72,42 @@ struct RestStreamedReply {
     std::chrono::milliseconds gap{0};
     std::uint64_t stallAfter = std::numeric_limits<std::uint64_t>::max();
     bool closeAtStall = false;
+    // The pieces after the first wait, in place of `gap`, until the client has written its next
+    // request on the connection (which is not read): they arrive after that request went out,
+    // however fast or slow the machine.
+    bool restAfterNextRequest = false;
 };
 
-// A controller whose request handler answers twice: the first of every `every` replies of the
-// HTTPS front (every reply with 1; counted over all routes) is written once more, whole, `after`
-// the first copy went out. The connection reads its next request only once the client's side has
-// acknowledged every byte of the second copy, so that a test which waits for the copy
-// (waitForDoubledReplies) knows it lies in the client's socket. Streamed and raw replies are
-// not doubled.
-struct RestDoubledReplies {
+// What a controller writes on a kept connection after a reply, while the client has nothing to
+// ask of it. The TLS records come from the server's TLS library, as TLS 1.3 defines them.
+enum class RestIdleWrite {
+    // The reply once more, whole: a request handler that answers twice.
+    replyAgain,
+    // A key update of the server's own keys.
+    keyUpdate,
+    // A key update that asks the client to update its keys too (its answer is a record).
+    keyUpdateRequested,
+    // A new session ticket.
+    sessionTicket,
+    // A key update, then the reply once more.
+    keyUpdateThenReplyAgain,
+    // A key update, then bytes that are no TLS record.
+    keyUpdateThenNoise,
+    // A key update, then the end of the stream (no TLS close message).
+    keyUpdateThenEnd,
+};
+
+// Writes while idle: after the first of every `every` replies of the HTTPS front (every reply
+// with 1; counted over all routes), or with `firstReplyOfEachConnection` after the first reply of
+// each connection only, `what` is written `after` the reply went out. The connection reads its
+// next request only once the client's side has acknowledged every byte of it, so that a test
+// which waits for it (waitForIdleWrites) knows it lies in the client's socket. Streamed and raw
+// replies are not followed by any.
+struct RestIdleWrites {
+    RestIdleWrite what = RestIdleWrite::replyAgain;
     unsigned every = 1;
     std::chrono::milliseconds after{200};
+    bool firstReplyOfEachConnection = false;
 };
 
 // The map package of a bitmap layer `kind` of `width` x `height` cells, every cell `cell`, as
@@ -119,19 +146,19 @@ public:
     // clearBehaviours. The request is recorded as any other. The route's replies are counted
     // (for `declaredEvery`) from here.
     void setStreamedReply(const std::string& route, const RestStreamedReply& reply);
-    // Doubles replies from here on (the count of `every` starts anew), until clearBehaviours.
-    void setDoubledReplies(const RestDoubledReplies& doubling);
-    // Forgets behaviours, streamed and doubled replies.
+    // Writes while idle from here on (the count of `every` starts anew), until clearBehaviours.
+    void setIdleWrites(const RestIdleWrites& writes);
+    // Forgets behaviours, streamed replies and idle writes.
     void clearBehaviours();
 
     // Requests of the HTTPS front, and uploads taken by the plain listener, in arrival order.
     std::vector<RestRequest> requests() const;
     std::vector<RestRequest> cubeUploads() const;
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
-    // Second copies of doubled replies written since the start whose bytes the client's side has
-    // acknowledged (or whose connection it had closed by then).
-    std::size_t doubledReplyCount() const;
-    bool waitForDoubledReplies(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Idle writes made since the start whose bytes the client's side has acknowledged (or whose
+    // connection it had closed by then).
+    std::size_t idleWriteCount() const;
+    bool waitForIdleWrites(std::size_t count, std::chrono::milliseconds timeout) const;
     bool waitForCubeUploads(std::size_t count, std::chrono::milliseconds timeout) const;
     void clearRequests();
 

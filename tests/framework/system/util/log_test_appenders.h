@@ -25,6 +25,8 @@ struct LogManagerTestPeer {
         manager.config_.global = global;
     }
     static bool stopRequested(LogManager& manager) { return manager.stop_.load(); }
+    // The least time between two batches while records keep coming.
+    static constexpr std::chrono::microseconds batchWindow() { return LogManager::kBatchWindow; }
     // Whether the worker sleeps until a producer wakes it.
     static bool workerSleeps(LogManager& manager) {
         boost::lock_guard<boost::mutex> lock(manager.queueMutex_);

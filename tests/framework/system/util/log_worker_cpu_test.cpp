@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,35 +31,49 @@ int64_t cpu_nanoseconds(clockid_t clock) {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Notes, on the worker, the worker's processor clock and its reading as each record arrives.
+// Notes, on the worker, the worker's processor clock and its readings as each record arrives and
+// once the appender is done with it (the wake-up of a test waiting for the record included).
 class WorkerClockAppender : public RecordingAppender {
 public:
     clockid_t workerClock() const { return workerClock_.load(); }
-    int64_t cpuAtLastRecord() const { return cpuAtLastRecord_.load(); }
+    int64_t cpuAtRecord() const { return cpuAtRecord_.load(); }
+    int64_t cpuAfterRecord() const { return cpuAfterRecord_.load(); }
 
 protected:
     void append_(const boost::shared_ptr<const LogData>& record) override {
+        cpuAtRecord_.store(cpu_nanoseconds(CLOCK_THREAD_CPUTIME_ID));
         clockid_t clock{};
         pthread_getcpuclockid(pthread_self(), &clock);
         workerClock_.store(clock);
-        cpuAtLastRecord_.store(cpu_nanoseconds(CLOCK_THREAD_CPUTIME_ID));
         RecordingAppender::append_(record);
+        cpuAfterRecord_.store(cpu_nanoseconds(CLOCK_THREAD_CPUTIME_ID));
     }
 
 private:
     std::atomic<clockid_t> workerClock_{};
-    std::atomic<int64_t> cpuAtLastRecord_{0};
+    std::atomic<int64_t> cpuAtRecord_{0};
+    std::atomic<int64_t> cpuAfterRecord_{0};
 };
 
+// Waits until the worker sleeps for the next record. The look takes the queue lock, which the
+// worker takes too as it goes to sleep: looking in quick succession would make the worker meet
+// the test at that lock, and spend on it processor time the test then counts, so the looks are
+// spaced out.
 bool wait_until_worker_sleeps(LogManager& manager) {
     for (auto until = std::chrono::steady_clock::now() + kGenerousWait;
          std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (LogManagerTestPeer::workerSleeps(manager)) {
             return true;
         }
-        std::this_thread::yield();
     }
     return false;
+}
+
+int64_t median_of(std::vector<int64_t> values) {
+    const auto median = values.begin() + values.size() / 2;
+    std::nth_element(values.begin(), median, values.end());
+    return *median;
 }
 
 TEST(LogWorkerCpuConcurrencyTest, IdleWorkerUsesNoProcessorTime) {
@@ -78,31 +93,40 @@ TEST(LogWorkerCpuConcurrencyTest, IdleWorkerUsesNoProcessorTime) {
     manager.stopAppending();
 }
 
-// A worker that looked out for further records after each one would spend that looking on every
-// record of a thread that logs now and then.
+// A worker that looked out for further records after each one (for the batch window, say) would
+// spend that looking on every record of a thread that logs now and then; one that goes to sleep
+// right away spends only its bookkeeping, the same kind of work as waking up and taking the
+// record, which it also does for every record.
 TEST(LogWorkerCpuConcurrencyTest, WorkerSleepsRightAfterEachSparseRecord) {
     LogManager manager;
     auto appender = boost::make_shared<WorkerClockAppender>();
     manager.addAppender(appender);
     constexpr int kRecords = 100;
+    // Processor time from handing a record over until asleep, and from waking until the record
+    // is handed over.
     std::vector<int64_t> afterRecords;
+    std::vector<int64_t> toRecords;
+    int64_t asleepAt = 0;
     for (int i = 1; i <= kRecords; ++i) {
         manager.append("vexa.a", info, std::to_string(i));
         ASSERT_TRUE(appender->waitForCount(static_cast<std::size_t>(i)));
         ASSERT_TRUE(wait_until_worker_sleeps(manager)) << "record " << i;
-        afterRecords.push_back(cpu_nanoseconds(appender->workerClock()) -
-                               appender->cpuAtLastRecord());
+        const int64_t asleep = cpu_nanoseconds(appender->workerClock());
+        afterRecords.push_back(asleep - appender->cpuAfterRecord());
+        if (i > 1) {
+            toRecords.push_back(appender->cpuAtRecord() - asleepAt);
+        }
+        asleepAt = asleep;
     }
     manager.stopAppending();
+    const int64_t after = median_of(afterRecords);
+    const int64_t to = median_of(toRecords);
+    std::printf("worker processor time per record, median: %.1f us after it, %.1f us to it\n",
+                static_cast<double>(after) / 1000, static_cast<double>(to) / 1000);
 
 #if !defined(__SANITIZE_THREAD__)
-    // A few microseconds each: ending the batch and going to sleep (the thread sanitizer
-    // multiplies that, so only the sleeping itself is checked there). The median, since a busy
-    // machine lengthens the odd record's accounting, while a worker that looked out for more
-    // records would do so after every one.
-    const auto median = afterRecords.begin() + kRecords / 2;
-    std::nth_element(afterRecords.begin(), median, afterRecords.end());
-    EXPECT_LT(*median, 25000) << "nanoseconds after handing a record over, median";
+    const int64_t window = std::chrono::nanoseconds(LogManagerTestPeer::batchWindow()).count();
+    EXPECT_LT(after, window / 2) << "nanoseconds after handing a record over, median";
 #endif
 }
 

@@ -386,8 +386,9 @@ TEST_F(HttpsSimTest, ARequestWhoseCallerWaitsNoTimeIsFailedBeforeItIsSent) {
     EXPECT_TRUE(rest_.requests().empty());
     HttpsCompletionProbe<core::Pose> served;
     {
+        // As long as the test waits: only the waiting matters here, not how long it takes.
         const system::util::CallerDeadline deadline(system::util::CallerDeadline::Clock::now() +
-                                                    std::chrono::milliseconds(1000));
+                                                    kHttpsReplyWait);
         client_->asyncGetPose(served.completion());
     }
     const HttpsOutcome<core::Pose> outcome = served.outcome();

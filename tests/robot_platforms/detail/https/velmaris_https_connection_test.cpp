@@ -172,8 +172,8 @@ TEST_F(VelmarisHttpsConnectionSimTest, CompletesWithCodeZeroAndTheReplyAsItCame)
 }
 
 TEST_F(VelmarisHttpsConnectionSimTest, AbortAllEndsPendingRequestsOnceAndLateRepliesFindNothing) {
-    rest_.setBehaviour("GET /api/core/slam/v1/localization/pose",
-                       Behaviour::delay(std::chrono::milliseconds(100)));
+    // Unanswered: the transfers end only by the engine's own limit, long after abortAll.
+    rest_.setBehaviour("GET /api/core/slam/v1/localization/pose", Behaviour::silence());
     std::future<ConnectionReply> first = issue("GET", "/api/core/slam/v1/localization/pose");
     std::future<ConnectionReply> second = issue("GET", "/api/core/slam/v1/localization/pose");
     EXPECT_EQ(connection_->pendingCount(), 2u);
@@ -185,8 +185,8 @@ TEST_F(VelmarisHttpsConnectionSimTest, AbortAllEndsPendingRequestsOnceAndLateRep
         EXPECT_EQ(answer.status, "");
     }
     EXPECT_EQ(connection_->pendingCount(), 0u);
-    // The transfers still end; their replies find no request (a promise answered twice would
-    // throw on the worker, which is logged, not fatal, so wait for the stop to drain them).
+    // The transfers still end; what they hand over finds no request (a promise answered twice
+    // would throw on the worker, which is logged, not fatal, so wait for the stop to drain them).
     ASSERT_TRUE(rest_.waitForRequests(2, kHttpsReplyWait));
     connection_->stop();
 }
@@ -286,7 +286,9 @@ TEST_F(VelmarisHttpsConnectionSimTest, ATransferEndsWhenNoByteMovesOrItsCallerSt
     trickle.bodyBytes = 160 * 1024;
     trickle.fill = 't';
     trickle.pieceBytes = 16 * 1024;
-    trickle.gap = std::chrono::milliseconds(150);  // ten pieces: about 1.4 s in all
+    // Well inside the idle limit between pieces, and ten pieces last twice that limit.
+    trickle.gap =
+        std::chrono::milliseconds(system::util::detail::HttpsEngine::kIdleTimeLimitMs / 4);
     vexa::test::sim::RestStreamedReply stall;
     stall.bodyBytes = 4 * 1024 * 1024;
     stall.pieceBytes = 64 * 1024;
@@ -333,22 +335,31 @@ TEST_F(VelmarisHttpsConnectionSimTest, ATransferEndsWhenNoByteMovesOrItsCallerSt
 }
 
 // With the transfer set full, a request waits; one whose caller stops waiting first is never
-// sent, and the next one goes once a place comes free.
+// sent, and the next one goes once a place comes free. The set stays full, whatever the machine's
+// pace, until long after the first caller gave up: its transfers trickle in bytes well inside
+// the idle limit, and end by their callers' time, twenty times the first caller's.
 TEST_F(VelmarisHttpsConnectionSimTest, AQueuedRequestWhoseCallerGaveUpIsNeverSent) {
-    rest_.setBehaviour("GET /api/core/silent", Behaviour::silence());
-    std::vector<std::future<ConnectionReply>> silent;
+    constexpr unsigned long kGivenUpMs = 100;
+    constexpr unsigned long kOccupiedMs = 20 * kGivenUpMs;
+    vexa::test::sim::RestStreamedReply trickle;
+    trickle.bodyBytes = 64 * 1024 * 1024;
+    trickle.pieceBytes = 1024;
+    trickle.gap =
+        std::chrono::milliseconds(system::util::detail::HttpsEngine::kIdleTimeLimitMs / 4);
+    rest_.setStreamedReply("GET /api/core/occupied", trickle);
+    std::vector<std::future<ConnectionReply>> occupied;
     for (std::size_t i = 0; i < system::util::detail::HttpsEngine::kMaxRunningTransfers; ++i) {
-        silent.push_back(issue("GET", "/api/core/silent"));
+        occupied.push_back(issueWithin("GET", "/api/core/occupied", kOccupiedMs));
     }
-    ASSERT_TRUE(rest_.waitForRequests(silent.size(), kHttpsReplyWait));
-    std::future<ConnectionReply> given_up = issueWithin("GET", "/api/core/given-up", 100);
+    ASSERT_TRUE(rest_.waitForRequests(occupied.size(), kHttpsReplyWait));
+    std::future<ConnectionReply> given_up = issueWithin("GET", "/api/core/given-up", kGivenUpMs);
     std::future<ConnectionReply> next = issue("GET", "/api/core/next");
 
     ASSERT_EQ(given_up.wait_for(kHttpsReplyWait), std::future_status::ready);
     EXPECT_EQ(given_up.get().status, "");
     ASSERT_EQ(next.wait_for(kHttpsReplyWait), std::future_status::ready);
     EXPECT_EQ(next.get().status.substr(0, 12), "HTTP/1.1 404");
-    for (std::future<ConnectionReply>& reply : silent) {
+    for (std::future<ConnectionReply>& reply : occupied) {
         ASSERT_EQ(reply.wait_for(kHttpsReplyWait), std::future_status::ready);
         EXPECT_EQ(reply.get().status, "");
     }

@@ -1,8 +1,10 @@
 // Kept connections to a controller that sends what no request asked for. A reply written twice (a
 // request handler that answers twice) whose second copy lands while the connection is idle is
 // taken by no later request: each request gets its own answer, whatever its method, reaches the
-// controller once, and the connection that held the copy is closed. A GET sent again after a kept
-// connection answered it with no reply carries only the reply of its new attempt.
+// controller once, and the connection that held the copy is closed. TLS records that carry no
+// application data (a key update, a session ticket) leave the connection in use; application
+// bytes, a close or an error behind them still cost it. A GET sent again after a kept connection
+// answered it with no reply carries only the reply of its new attempt.
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -28,7 +30,8 @@ using detail::VelmarisHttpsConnection;
 using detail::VelmarisHttpsRequest;
 using detail::VelmarisHttpsResponse;
 using vexa::test::sim::Behaviour;
-using vexa::test::sim::RestDoubledReplies;
+using vexa::test::sim::RestIdleWrite;
+using vexa::test::sim::RestIdleWrites;
 using vexa::test::sim::RestStreamedReply;
 
 // What one request's completion received.
@@ -89,48 +92,79 @@ protected:
         return body["answers"].asString();
     }
 
-    // How a run of requests against doubled replies went.
-    struct DoubledRun {
+    // How a run of requests against idle writes went.
+    struct IdleWriteRun {
         int requests = 0;
         // Requests whose completion brought another request's answer, or none.
         int misanswered = 0;
+        // Connections the run opened.
+        std::size_t connections = 0;
     };
 
-    // Sends one request of each of `methods` in turn while replies are doubled as `doubling` says.
-    // After a doubled reply the next request waits until the second copy lies in the client's
-    // socket: it then arrives on an idle connection, never after a request was written.
-    DoubledRun runAgainstDoubledReplies(const RestDoubledReplies& doubling,
-                                        const std::vector<std::string>& methods) {
-        rest_.setDoubledReplies(doubling);
+    // Sends one request of each of `methods` in turn while the controller writes while idle as
+    // `writes` says. After a reply that such a write follows, the next request waits until its
+    // bytes lie in the client's socket: they then arrive on an idle connection, never after a
+    // request was written. With `costsTheConnection`, each such write closes its connection and
+    // the next request goes out on a new one; otherwise every request stays on the connection.
+    IdleWriteRun runAgainstIdleWrites(const RestIdleWrites& writes,
+                                      const std::vector<std::string>& methods,
+                                      bool costsTheConnection = true) {
+        rest_.setIdleWrites(writes);
         rest_.clearRequests();
         const std::size_t connectionsBefore = rest_.connectionCount();
-        std::size_t newConnections = connectionsBefore == 0 ? 1 : 0;
-        std::size_t doubled = rest_.doubledReplyCount();
-        DoubledRun run;
+        std::size_t newConnections = connected_ ? 0 : 1;
+        connected_ = true;
+        std::size_t written = rest_.idleWriteCount();
+        std::size_t lastConnection = 0;
+        IdleWriteRun run;
         for (const std::string& method : methods) {
-            // A connection that holds a copy is given up for a new one.
-            newConnections += followsDoubledReply_ ? 1 : 0;
+            newConnections += followsIdleWrite_ && costsTheConnection ? 1 : 0;
             const std::string resource = "/api/core/test/echo?n=" + std::to_string(run.requests);
             const KeptConnectionReply reply = request(method, resource);
             const std::string expected = method + " " + resource;
             EXPECT_EQ(answered(reply), expected) << "status \"" << reply.status << "\"";
             run.misanswered += answered(reply) == expected ? 0 : 1;
-            followsDoubledReply_ = run.requests++ % doubling.every == 0;
-            if (followsDoubledReply_) {
-                EXPECT_TRUE(rest_.waitForDoubledReplies(++doubled, kHttpsReplyWait));
+            const std::size_t connection = lastRequestConnection();
+            followsIdleWrite_ = writes.firstReplyOfEachConnection
+                                    ? connection != lastConnection
+                                    : run.requests % writes.every == 0;
+            lastConnection = connection;
+            ++run.requests;
+            if (followsIdleWrite_) {
+                EXPECT_TRUE(rest_.waitForIdleWrites(++written, kHttpsReplyWait));
             }
         }
-        // Each reached the controller once: none was written on a connection holding a copy.
+        run.connections = rest_.connectionCount() - connectionsBefore;
+        // Each reached the controller once: none was written on a connection that could not
+        // carry it.
         EXPECT_EQ(rest_.requests().size(), methods.size());
-        EXPECT_EQ(rest_.connectionCount() - connectionsBefore, newConnections);
+        EXPECT_EQ(run.connections, newConnections);
         // And each connection given up was closed.
         EXPECT_TRUE(rest_.waitForOpenConnections(1, kHttpsReplyWait));
         return run;
     }
 
+    // The connection of the controller that carried the last request; 0 when none did.
+    std::size_t lastRequestConnection() const {
+        const std::vector<vexa::test::sim::RestRequest> requests = rest_.requests();
+        return requests.empty() ? 0 : requests.back().connection;
+    }
+
     boost::shared_ptr<VelmarisHttpsConnection> connection_;
-    // The last reply was doubled: its copy lies on the connection.
-    bool followsDoubledReply_ = false;
+    // Ends the connection to the controller and starts one anew, which has sent nothing yet.
+    void reconnect() {
+        connection_->stop();
+        connection_ = boost::make_shared<VelmarisHttpsConnection>(https_test_certificates().caFile);
+        connection_->asyncConnect(baseUrl(), rest_.port());
+        connection_->start();
+        connected_ = false;
+        followsIdleWrite_ = false;
+    }
+
+    // A request has gone out on the connection.
+    bool connected_ = false;
+    // An idle write followed the last reply: its bytes lie on the connection.
+    bool followsIdleWrite_ = false;
 };
 
 TEST_F(VelmarisHttpsKeptConnectionTest, RepliesSentTwiceAreTakenByNoLaterRequest) {
@@ -146,8 +180,9 @@ TEST_F(VelmarisHttpsKeptConnectionTest, RepliesSentTwiceAreTakenByNoLaterRequest
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const DoubledRun run = runAgainstDoubledReplies(
-            RestDoubledReplies{row.every, std::chrono::milliseconds(200)}, row.methods);
+        const IdleWriteRun run = runAgainstIdleWrites(
+            RestIdleWrites{RestIdleWrite::replyAgain, row.every, std::chrono::milliseconds(200)},
+            row.methods);
         std::printf("%s: %d of %d requests got another request's answer\n", row.name,
                     run.misanswered, run.requests);
     }
@@ -169,15 +204,112 @@ TEST_F(VelmarisHttpsKeptConnectionTest, NoRequestTakesAReplySentTwiceWhateverIts
             }
             SCOPED_TRACE("second copy after " + std::to_string(afterMs) + " ms, every " +
                          std::to_string(every) + ". reply doubled");
-            misanswered +=
-                runAgainstDoubledReplies(
-                    RestDoubledReplies{every, std::chrono::milliseconds(afterMs)}, methods)
-                    .misanswered;
+            misanswered += runAgainstIdleWrites(RestIdleWrites{RestIdleWrite::replyAgain, every,
+                                                               std::chrono::milliseconds(afterMs)},
+                                                methods)
+                               .misanswered;
             ++runs;
         }
     }
     std::printf("%d runs of %d requests: %d got another request's answer\n", runs, kRequestsPerRun,
                 misanswered);
+}
+
+// A TLS 1.3 controller whose TLS library writes records of its own on idle connections: key
+// updates and session tickets carry no application data, and twenty GETs share one connection,
+// each with its own reply. Application bytes, bytes that are no TLS record, or the end of the
+// stream behind such a record still cost the connection.
+TEST_F(VelmarisHttpsKeptConnectionTest, TlsRecordsWithoutApplicationDataKeepTheConnection) {
+    const auto after = [](int ms) { return std::chrono::milliseconds(ms); };
+    // Twenty GETs where the connection is to be kept, six where each record costs it.
+    constexpr int kKept = 20;
+    constexpr int kCostly = 6;
+    const struct {
+        const char* name;
+        RestIdleWrites writes;
+        int gets;
+    } rows[] = {
+        {"key update 50 ms after every reply", {RestIdleWrite::keyUpdate, 1, after(50)}, kKept},
+        {"key update at once after every reply", {RestIdleWrite::keyUpdate, 1, after(0)}, kKept},
+        {"key update after each connection's first reply",
+         {RestIdleWrite::keyUpdate, 1, after(50), true},
+         kKept},
+        {"key update asking for the client's, after every reply",
+         {RestIdleWrite::keyUpdateRequested, 1, after(5)},
+         kKept},
+        {"session ticket after every reply", {RestIdleWrite::sessionTicket, 1, after(5)}, kKept},
+        {"key update, then the reply again",
+         {RestIdleWrite::keyUpdateThenReplyAgain, 1, after(5)},
+         kCostly},
+        {"key update, then bytes that are no TLS record",
+         {RestIdleWrite::keyUpdateThenNoise, 1, after(5)},
+         kCostly},
+        {"key update, then the end of the stream",
+         {RestIdleWrite::keyUpdateThenEnd, 1, after(5)},
+         kCostly},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row starts on a connection of its own.
+        reconnect();
+        ASSERT_TRUE(rest_.waitForOpenConnections(0, kHttpsReplyWait));
+        const IdleWriteRun run = runAgainstIdleWrites(
+            row.writes, std::vector<std::string>(row.gets, "GET"), row.gets == kCostly);
+        std::printf("%s: %zu connections for %d GETs, %d got another request's answer\n", row.name,
+                    run.connections, run.requests, run.misanswered);
+    }
+}
+
+// Seeded controller scenarios over every kind of idle write, its timing (at once, as the reply's
+// last bytes are still read, or later), how often it comes, and mixed methods: each request gets
+// its own reply and reaches the controller once, and only writes that carry more than TLS
+// records of the library's own cost a connection.
+TEST_F(VelmarisHttpsKeptConnectionTest, EveryIdleWriteCostsAConnectionExactlyWhenItCarriesMore) {
+    const struct {
+        const char* name;
+        RestIdleWrite what;
+        bool costsTheConnection;
+    } kinds[] = {
+        {"the reply again", RestIdleWrite::replyAgain, true},
+        {"key update", RestIdleWrite::keyUpdate, false},
+        {"key update asking for the client's", RestIdleWrite::keyUpdateRequested, false},
+        {"session ticket", RestIdleWrite::sessionTicket, false},
+        {"key update, the reply again", RestIdleWrite::keyUpdateThenReplyAgain, true},
+        {"key update, no TLS record", RestIdleWrite::keyUpdateThenNoise, true},
+        {"key update, end of stream", RestIdleWrite::keyUpdateThenEnd, true},
+    };
+    const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE"};
+    const int kAfterMs[] = {0, 5, 50};
+    constexpr unsigned kScenarios = 16;
+    constexpr int kRequestsPerScenario = 8;
+    int misanswered = 0;
+    std::size_t connections = 0;
+    for (unsigned seed = 1; seed <= kScenarios; ++seed) {
+        std::mt19937 rng(seed);
+        const auto& kind = kinds[rng() % (sizeof(kinds) / sizeof(kinds[0]))];
+        RestIdleWrites writes{kind.what, 1 + static_cast<unsigned>(rng() % 3),
+                              std::chrono::milliseconds(kAfterMs[rng() % 3])};
+        writes.firstReplyOfEachConnection = rng() % 4 == 0;
+        std::vector<std::string> methods;
+        for (int i = 0; i < kRequestsPerScenario; ++i) {
+            methods.push_back(kMethods[rng() % 4]);
+        }
+        const std::string scenario = "seed " + std::to_string(seed) + ": " + kind.name + " " +
+                                     std::to_string(writes.after.count()) + " ms after " +
+                                     (writes.firstReplyOfEachConnection
+                                          ? std::string("each connection's first reply")
+                                          : "1 in " + std::to_string(writes.every) + " replies");
+        SCOPED_TRACE(scenario);
+        reconnect();
+        ASSERT_TRUE(rest_.waitForOpenConnections(0, kHttpsReplyWait));
+        const IdleWriteRun run = runAgainstIdleWrites(writes, methods, kind.costsTheConnection);
+        std::printf("%s: %zu connections for %d requests\n", scenario.c_str(), run.connections,
+                    run.requests);
+        misanswered += run.misanswered;
+        connections += run.connections;
+    }
+    std::printf("%u scenarios of %d requests: %d got another request's answer, %zu connections\n",
+                kScenarios, kRequestsPerScenario, misanswered, connections);
 }
 
 // A reply that declares less than it sends, whose rest (an interim header block, then bytes that
@@ -215,8 +347,8 @@ TEST_F(VelmarisHttpsKeptConnectionTest, AGetSentAgainCarriesOnlyTheReplyOfItsNew
         lying.declaredBytes = rest.size();
         lying.bodyBytes = 2 * rest.size();
         lying.head = std::string(rest.size(), 'x') + rest;
-        // Long enough for the next GET to be written first, even on a loaded machine.
-        lying.gap = std::chrono::milliseconds(500);
+        // The rest comes once the next GET was written, however slow the machine.
+        lying.restAfterNextRequest = true;
         rest_.setStreamedReply("GET /api/core/test/lying", lying);
 
         EXPECT_EQ(request("GET", "/api/core/test/lying").body, std::string(rest.size(), 'x'));

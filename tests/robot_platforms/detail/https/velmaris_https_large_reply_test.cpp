@@ -227,7 +227,8 @@ TEST_F(VelmarisHttpsLargeReplyTest, ARequestThatMeetsTheRestOfALyingReplyIsRepea
     RestStreamedReply reply = vexa::test::sim::streamed_bitmap_package(0, 1000, 1000, '\x7f');
     reply.pieceBytes = std::size_t(64) * 1024;
     reply.declaredBytes = reply.pieceBytes;
-    reply.gap = std::chrono::milliseconds(200);
+    // The rest comes once the next request was written, however slow the machine.
+    reply.restAfterNextRequest = true;
     rest_.setStreamedReply(kMapRoute, reply);
     sim_.state().setPose({2.0, 1.0});
 

@@ -16,7 +16,9 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <openssl/bio.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -39,6 +41,9 @@ constexpr std::size_t kMaxIdleHandles = 16;
 // transfer.
 constexpr long kTlsRecordBytes = 16 * 1024;
 constexpr long kBlockingReceiveBufferBytes = 512 * 1024;
+// Reads through the TLS library that a kept connection's idle input may take before the
+// connection counts as holding bytes for no request.
+constexpr int kTlsSettleRounds = 4;
 
 // What State::describe is told of a transfer: whether a peer that stalls below a low rate is given
 // up on early, and whether the transfer runs on the worker (else on the caller's thread).
@@ -322,27 +327,34 @@ bool https_size_body(HttpsTransferState& transfer) {
     return true;
 }
 
-// Whether the TLS library holds bytes of the transfer's connection that no read has taken yet
-// (decrypted, or read ahead and not yet decrypted).
-bool https_tls_holds_input(CURL* easy) {
+// The transfer's TLS connection as the TLS library holds it; null for plain http, or when the
+// library is not the one this engine knows.
+SSL* https_tls_of(CURL* easy) {
     curl_tlssessioninfo* tls = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || tls == nullptr ||
         tls->backend != CURLSSLBACKEND_OPENSSL || tls->internals == nullptr) {
-        return false;
+        return nullptr;
     }
+    return static_cast<SSL*>(tls->internals);
+}
+
+// Whether the TLS library holds bytes of the connection that no read has taken yet (decrypted,
+// or read ahead and not yet decrypted).
+bool https_tls_holds_input(SSL* tls) {
 #if OPENSSL_VERSION_NUMBER < 0x10100000L
-    return SSL_pending(static_cast<SSL*>(tls->internals)) > 0;
+    return SSL_pending(tls) > 0;
 #else
-    return SSL_has_pending(static_cast<SSL*>(tls->internals)) != 0;
+    return SSL_has_pending(tls) != 0;
 #endif
 }
 
-// Whether bytes wait on the transfer's connection that its request has not asked for: held by
-// the TLS library, or in a readable socket (a peer that closed reads so too).
-bool https_connection_has_input(const HttpsTransferState& transfer) {
-    if (https_tls_holds_input(transfer.easy)) {
-        return true;
-    }
+bool https_tls_holds_input(CURL* easy) {
+    SSL* const tls = https_tls_of(easy);
+    return tls != nullptr && https_tls_holds_input(tls);
+}
+
+// The socket of the transfer's connection; CURL_SOCKET_BAD when it cannot be told.
+curl_socket_t https_socket_of(const HttpsTransferState& transfer) {
     long localPort = 0;
     long peerPort = 0;
     char* peerIp = nullptr;
@@ -350,14 +362,85 @@ bool https_connection_has_input(const HttpsTransferState& transfer) {
         curl_easy_getinfo(transfer.easy, CURLINFO_PRIMARY_PORT, &peerPort) != CURLE_OK ||
         curl_easy_getinfo(transfer.easy, CURLINFO_PRIMARY_IP, &peerIp) != CURLE_OK ||
         peerIp == nullptr) {
-        return false;
+        return CURL_SOCKET_BAD;
     }
-    const curl_socket_t socket = transfer.sockets->find(localPort, peerIp, peerPort);
-    if (socket == CURL_SOCKET_BAD) {
-        return false;
-    }
+    return transfer.sockets->find(localPort, peerIp, peerPort);
+}
+
+// Whether the socket has bytes to read, or its peer closed it.
+bool https_socket_readable(curl_socket_t socket) {
     pollfd readable{socket, POLLIN, 0};
     return ::poll(&readable, 1, 0) > 0 && (readable.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+// Lets the TLS library read what arrived on an idle connection without taking application data:
+// records that carry none (a key update, a session ticket) are taken and, where they ask for it,
+// answered by the library itself. True when everything readable was such records; false when
+// the library found application data, a close, an error or a record not yet whole, or could not
+// be asked.
+// libcurl's own path to the socket works only inside libcurl's calls (it goes through the
+// transfer libcurl serves at that moment), so for this one read the library is given a plain
+// path over the same socket, and libcurl's back afterwards; libcurl's callbacks on the
+// connection (a session ticket arriving) meanwhile find no transfer of theirs and do nothing.
+bool https_tls_settle(SSL* tls, curl_socket_t socket) {
+#if OPENSSL_VERSION_NUMBER < 0x10101000L
+    // Such records come with TLS 1.3 only.
+    static_cast<void>(tls);
+    static_cast<void>(socket);
+    return false;
+#else
+    BIO* const rbio = SSL_get_rbio(tls);
+    BIO* const wbio = SSL_get_wbio(tls);
+    if (rbio == nullptr || wbio == nullptr) {
+        return false;
+    }
+    BIO* const own = BIO_new_socket(static_cast<int>(socket), BIO_NOCLOSE);
+    if (own == nullptr) {
+        return false;
+    }
+    // Each slot gives up the reference it holds when set: libcurl's paths keep one each for
+    // their return, and the plain path one for each slot it takes.
+    BIO_up_ref(rbio);
+    BIO_up_ref(wbio);
+    BIO_up_ref(own);
+    SSL_set0_rbio(tls, own);
+    SSL_set0_wbio(tls, own);
+    void* const owner = SSL_get_app_data(tls);
+    SSL_set_app_data(tls, nullptr);
+    ERR_clear_error();
+    unsigned char byte = 0;
+    const int peeked = SSL_peek(tls, &byte, 1);
+    const int reason = SSL_get_error(tls, peeked);
+    // Nothing of this read is left for libcurl to take for its own.
+    ERR_clear_error();
+    SSL_set_app_data(tls, owner);
+    SSL_set0_rbio(tls, rbio);
+    SSL_set0_wbio(tls, wbio);
+    return peeked <= 0 && reason == SSL_ERROR_WANT_READ && !https_tls_holds_input(tls);
+#endif
+}
+
+// Whether bytes wait on the transfer's kept connection that its request has not asked for: held
+// by the TLS library, or in a readable socket (a peer that closed reads so too). On a TLS
+// connection, what is readable goes through the TLS library first (https_tls_settle); records
+// without application data then count as nothing.
+bool https_connection_has_input(const HttpsTransferState& transfer) {
+    SSL* const tls = https_tls_of(transfer.easy);
+    const curl_socket_t socket = https_socket_of(transfer);
+    if (socket == CURL_SOCKET_BAD) {
+        return tls != nullptr && https_tls_holds_input(tls);
+    }
+    // Records that arrive while the last ones are taken get a few more rounds; a peer that
+    // keeps sending counts as sending something.
+    for (int round = 0; round < kTlsSettleRounds; ++round) {
+        if ((tls == nullptr || !https_tls_holds_input(tls)) && !https_socket_readable(socket)) {
+            return false;
+        }
+        if (tls == nullptr || !https_tls_settle(tls, socket)) {
+            return true;
+        }
+    }
+    return true;
 }
 
 // Appends body bytes; a body past the engine's bound fails the transfer, one past the bytes
@@ -401,11 +484,13 @@ std::size_t https_body_writer(char* data, std::size_t size, std::size_t count,
 }
 
 // Called by libcurl once the transfer has its connection, before any byte of the request is
-// written. Bytes that arrived on a kept connection while it sat idle answer no request of ours (a
-// reply sent twice, the rest of one that understated its length), and the request would take
-// them for its reply: such a connection is given up (reuse forbidden, so libcurl closes it) and
-// the transfer ends unsent, to go out again on a new connection (https_resend). A new
-// connection is not looked at: what its peer sends after the handshake is its own affair.
+// written. Application bytes that arrived on a kept connection while it sat idle answer no
+// request of ours (a reply sent twice, the rest of one that understated its length), and the
+// request would take them for its reply; a close or an error leaves nothing to send on. Such a
+// connection is given up (reuse forbidden, so libcurl closes it) and the transfer ends unsent, to
+// go out again on a new connection (https_resend). TLS records without application data (a key
+// update, a session ticket) are taken by the TLS library here and leave the connection in use. A
+// new connection is not looked at: what its peer sends after the handshake is its own affair.
 int https_before_request(void* target, char*, char*, int, int) noexcept {
     HttpsTransferState& transfer = *static_cast<HttpsTransferState*>(target);
     long newConnections = -1;

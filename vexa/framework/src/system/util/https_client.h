@@ -15,10 +15,13 @@
 // body by the limit given to the engine and its header block by kMaxHeaderBytes. A transfer that
 // fails (time, bounds, connection, TLS, an allocation that fails) reaches its handler with an
 // empty status line and no body; no exception leaves a callback the engine hands to libcurl.
-// A connection on which bytes arrived while it sat idle is never reused: before a request is
-// written on a kept connection, the connection is looked at for such bytes (a readable socket, or
-// TLS bytes held by the library); when there are any it is closed, and the request, none of
-// which was sent, goes out on a new connection whatever its method. A reply ends at the length it
+// A connection on which application bytes, a close or an error arrived while it sat idle is never
+// reused: before a request is written on a kept connection, the TLS library is let read what
+// arrived there without taking application data; TLS records that carry none (a key update, a
+// session ticket) are taken and answered by it and keep the connection in use. When anything
+// else is there (application bytes, a close, an error, a record not yet whole, or bytes on a
+// connection without TLS) the connection is closed, and the request, none of which was sent,
+// goes out on a new connection whatever its method. A reply ends at the length it
 // declares, and a connection whose peer sent more than that is not reused; a GET that a kept
 // connection answers with something that is no reply (bytes that came after the request was
 // written) is sent once more, on a new connection (any other request fails: only a GET is safe

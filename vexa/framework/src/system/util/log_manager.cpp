@@ -125,10 +125,6 @@ thread_local const LogManager* t_workerOf = nullptr;
 constexpr std::size_t kSpareRecords = kQueueBound;
 constexpr std::size_t kIdleSpareRecords = 1024;
 constexpr boost::chrono::seconds kSpareHold{1};
-// The least time between two batches while records keep coming: a worker that took every record
-// on its own would meet the producers at the queue lock for each one, and would be woken (a
-// system call for the producer) for each one once it had caught up. The worker sleeps it out.
-constexpr std::chrono::microseconds kBatchWindow{50};
 // A batch this large is taken at once: the window has done its work, and waiting longer would
 // only hold more records in flight (a sleep may last much longer than asked on a busy computer).
 constexpr std::size_t kFullBatch = 256;

@@ -142,6 +142,12 @@ private:
     friend class detail::DefaultManagerUse;
     using Appenders = std::vector<boost::shared_ptr<LogAppender>>;
 
+    // The least time between two batches while records keep coming: a worker that took every
+    // record on its own would meet the producers at the queue lock for each one, and would be
+    // woken (a system call for the producer) for each one once it had caught up. The worker
+    // sleeps it out.
+    static constexpr std::chrono::microseconds kBatchWindow{50};
+
     static void createManager_();
     static void initSetManager_(boost::shared_ptr<LogManager> manager);
 
