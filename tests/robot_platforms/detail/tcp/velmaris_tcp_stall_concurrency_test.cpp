@@ -45,46 +45,58 @@ typedef std::chrono::steady_clock Clock;
 class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientTest {};
 
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
-// bytes a second, perhaps right after taking 3 s over one answer: at most 16 of the frames whose
+// bytes a second, perhaps right after taking 3 s over one answer; or it reads 200, 500 or 2,000
+// bytes a second for 110 s, smoothly or in one read a second: at most 16 of the frames whose
 // callers gave up reach it more than 2 s after they were told, and when it stops reading, none of
-// a call made once the connection began to hold. Large requests get a second, as writing one
-// takes longer than 200 ms under a sanitizer, and the caller's time-out counts from the call's
-// start. The slow reader is given longer: a connection that hands frames behind a growing backlog
-// falls behind it only after several seconds. The rows run side by side.
+// a call made once the connection began to hold after the controller's last read. Large requests
+// get a second, as writing one takes longer than 200 ms under a sanitizer, and the caller's
+// time-out counts from the call's start. The rows run side by side.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
-        const char* name;
+        std::string name;
         std::size_t payloadBytes;
         milliseconds timeout;
         std::size_t readRate;
+        milliseconds readPeriod;
         milliseconds stall;
+        milliseconds slowAnswer;
     };
-    const std::vector<Row> kinds = {
-        {"100-byte requests, controller stops reading", 0, milliseconds(200), 0,
-         milliseconds(5000)},
-        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), 500,
-         milliseconds(10000)},
-        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), 0,
-         milliseconds(5000)},
-    };
-    std::vector<StallOutcome> outcomes(2 * kinds.size());
+    const milliseconds kSmooth(100);
+    const milliseconds kOnceASecond(1000);
+    std::vector<Row> rows;
+    for (milliseconds slowAnswer : {milliseconds(0), milliseconds(3000)}) {
+        const std::string after = slowAnswer.count() > 0 ? ", after a 3 s answer" : "";
+        rows.push_back({"100-byte requests, controller stops reading" + after, 0, milliseconds(200),
+                        0, kSmooth, milliseconds(5000), slowAnswer});
+        rows.push_back({"100-byte requests, controller reads 500 bytes/s" + after, 0,
+                        milliseconds(200), 500, kSmooth, milliseconds(10000), slowAnswer});
+        rows.push_back({"256 KiB requests, controller stops reading" + after, 256 * 1024,
+                        milliseconds(1000), 0, kSmooth, milliseconds(5000), slowAnswer});
+    }
+    for (std::size_t rate : {200, 500, 2000}) {
+        for (milliseconds period : {kSmooth, kOnceASecond}) {
+            rows.push_back(
+                {"100-byte requests, controller reads " + std::to_string(rate) + " bytes/s " +
+                     (period == kSmooth ? "smoothly" : "once a second") + " for 110 s",
+                 0, milliseconds(200), rate, period, milliseconds(110000), milliseconds(0)});
+        }
+    }
+    std::vector<StallOutcome> outcomes(rows.size());
     run_side_by_side(outcomes.size(), [&](std::size_t r) {
-        const Row& row = kinds[r % kinds.size()];
+        const Row& row = rows[r];
         StallScenario scenario;
         scenario.load.payloadBytes = row.payloadBytes;
         scenario.load.timeout = row.timeout;
         scenario.load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
         scenario.readRate = row.readRate;
+        scenario.readPeriod = row.readPeriod;
         scenario.stall = row.stall;
-        if (r >= kinds.size()) {
-            scenario.slowAnswer = milliseconds(3000);
-        }
+        scenario.slowAnswer = row.slowAnswer;
         outcomes[r] = run_stall(scenario);
     });
     for (std::size_t r = 0; r < outcomes.size(); ++r) {
-        const Row& row = kinds[r % kinds.size()];
-        const std::string name =
-            row.name + std::string(r >= kinds.size() ? ", after a 3 s answer" : "");
+        const Row& row = rows[r];
+        const std::string& name = row.name;
         const StallOutcome& outcome = outcomes[r];
         const LateFrames& late = outcome.late;
         std::printf(
@@ -97,8 +109,10 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         EXPECT_LE(late.late, VelmarisTcpConnection::kMaxUnreadFrames)
             << name << ": latest " << late.latestSeconds << " s";
         if (row.readRate == 0) {
-            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
             EXPECT_EQ(late.lateCalledAfter, 0u) << name;
+        }
+        if (row.readRate == 0 && row.payloadBytes == 0) {
+            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
         }
         EXPECT_GT(late.timedOutCalls, 0u) << name;
         EXPECT_EQ(late.otherFailures, 0u) << name;
@@ -248,48 +262,78 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
 }
 
 // A controller that reads, however it answers the connection's own queries, however late it
-// answers, however slowly it reads: no answerable call fails for a command it ignores, and the
-// connection asks at most one query of its own per ignored call. Calls have 1 s time-outs; the
-// rows run side by side, each with its own controller and client.
+// answers, however slowly it reads, however large the requests: no answerable call fails for a
+// command it ignores, and the connection asks at most one query of its own per ignored call.
+// Calls have 1 s time-outs; the rows run side by side, each with its own controller and client.
+// Requests of 100,000 bytes, eight callers or three, go out side by side whatever waits unread
+// before them, and whether the queries are answered late or not.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
     struct Row {
         const char* name;
         ReadingController controller;
+        CallPattern pattern;
     };
     const std::vector<std::string> command = {"getpose"};
     const std::vector<std::string> commandAndQuery = {"getpose",
                                                       VelmarisTcpConnection::kQueryCommands[0]};
     const Behaviour late = Behaviour::normal().after(milliseconds(300), milliseconds(900));
+    const Behaviour within = Behaviour::normal().after(milliseconds(0), milliseconds(300));
+    const auto large = [](int callers) {
+        CallPattern pattern;
+        pattern.callers = callers;
+        pattern.payloadBytes = 100000;
+        pattern.poll = true;
+        return pattern;
+    };
     const std::vector<Row> rows = {
-        {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none, 0}},
-        {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none, 0}},
+        {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none}, {}},
+        {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none}, {}},
         {"getpose and the first query ignored, answers at once",
-         {commandAndQuery, Behaviour::normal(), boost::none, 0}},
+         {commandAndQuery, Behaviour::normal(), boost::none},
+         {}},
         {"getpose and the first query ignored, answers 0.3-0.9 s late",
-         {commandAndQuery, late, boost::none, 0}},
+         {commandAndQuery, late, boost::none},
+         {}},
         {"getpose ignored, queries answered 1 s late",
-         {command, Behaviour::normal(), Behaviour::delay(milliseconds(1000)), 0}},
+         {command, Behaviour::normal(), Behaviour::delay(milliseconds(1000))},
+         {}},
         {"getpose ignored, queries answered 3 s late",
-         {command, Behaviour::normal(), Behaviour::delay(milliseconds(3000)), 0}},
+         {command, Behaviour::normal(), Behaviour::delay(milliseconds(3000))},
+         {}},
         {"getpose ignored, queries answered without a result",
-         {command, Behaviour::normal(), Behaviour::normal().withoutResult(), 0}},
+         {command, Behaviour::normal(), Behaviour::normal().withoutResult()},
+         {}},
         {"getpose ignored, queries answered with a bare line",
-         {command, Behaviour::normal(), Behaviour::bareLine("unknown command"), 0}},
+         {command, Behaviour::normal(), Behaviour::bareLine("unknown command")},
+         {}},
         {"getpose ignored, queries not answered",
-         {command, Behaviour::normal(), Behaviour::silence(), 0}},
-        {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}},
-        {"reads 500 bytes/s, getpose ignored", {command, Behaviour::normal(), boost::none, 500}},
+         {command, Behaviour::normal(), Behaviour::silence()},
+         {}},
+        {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}, {}},
+        {"reads 500 bytes/s, getpose ignored",
+         {command, Behaviour::normal(), boost::none, 500},
+         {}},
+        {"8 callers of 100,000 bytes, answers 0-0.3 s late, queries 0.5-1.5 s late",
+         {{}, within, Behaviour::normal().after(milliseconds(500), milliseconds(1500))},
+         large(8)},
+        {"8 callers of 100,000 bytes, answers 0-0.3 s late", {{}, within, boost::none}, large(8)},
+        {"3 callers of 100,000 bytes, getpose ignored, answers 0-0.3 s late, queries 1 s late",
+         {command, within, Behaviour::delay(milliseconds(1000))},
+         large(3)},
+        {"3 callers of 100,000 bytes, answers 0-0.3 s late, queries 1 s late",
+         {{}, within, Behaviour::delay(milliseconds(1000))},
+         large(3)},
     };
     std::vector<AnswerableCalls> outcomes(rows.size());
     run_side_by_side(rows.size(), [&](std::size_t r) {
-        outcomes[r] = run_answerable_calls(rows[r].controller, CallPattern());
+        outcomes[r] = run_answerable_calls(rows[r].controller, rows[r].pattern);
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const AnswerableCalls& outcome = outcomes[r];
         std::printf("%s: %d of %d answerable calls failed; %zu queries for %d ignored calls\n",
                     rows[r].name, outcome.failed, outcome.calls, outcome.queries,
                     outcome.ignoredCalls);
-        EXPECT_GE(outcome.calls, 6) << rows[r].name;
+        EXPECT_GE(outcome.calls, 6 * rows[r].pattern.callers) << rows[r].name;
         EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
         EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
     }
