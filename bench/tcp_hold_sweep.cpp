@@ -196,7 +196,9 @@ Result stall_scenario(Drawer& draw) {
                   std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
                   std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
                   (outcome.failure.empty() ? "" : ", " + outcome.failure) +
-                  (outcome.patientCallAnswered ? "" : ", the call after it failed") +
+                  (outcome.patientCallAnswered
+                       ? ""
+                       : ", the call after it failed (" + outcome.patientFailure + ")") +
                   (a ? "  [A VIOLATED]" : "");
     return result;
 }

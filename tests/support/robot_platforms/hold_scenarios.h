@@ -200,8 +200,9 @@ struct StallOutcome {
     double heldSeconds = -1.0;
     // Frames of calls made once it held count as called after.
     LateFrames late;
-    // A call made after the stall was answered.
+    // A call made after the stall was answered; how it failed otherwise.
     bool patientCallAnswered = false;
+    std::string patientFailure;
 };
 
 inline StallOutcome run_stall(const StallScenario& scenario) {
@@ -250,7 +251,8 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     try {
         await_call<core::Pose>(client, 30000, &VelmarisAsyncClient::asyncGetPose);
         outcome.patientCallAnswered = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        outcome.patientFailure = e.what();
     }
     // The controller takes a while to stop (its I/O thread is told to), and answers what it read
     // before: the hold that counts begins after its last read. A slow reader reads throughout.
