@@ -35,13 +35,13 @@
 //    query unanswered after kQueryTimeout is forgotten without a word.
 // Timing never loosens the frame count. The window costs callers who fire many requests at once:
 // the 14th waits for an answer, so N requests against a controller that takes d over each take
-// about N / 13 x d instead of d (200 requests answered after 10 ms: about 0.15 s). It is the price
-// of never handing a controller that stopped reading more than the window.
-// Constants and the test rows they answer: kMaxUnreadFrames: a controller that stops reading;
-// kReadTarget: readers of 200 to 2,000 bytes a second, smoothly or in one read a second (a frame
-// is read by the reader's next read, well within 2 s of its caller's time-out), against one that
-// answers 0.3-0.9 s late; kQueryCommands: one that ignores the first query too;
-// kQueryTimeout: queries answered 3 s late, and a log without a line per query.
+// at least N / 13 x d instead of d (200 requests answered after 10 ms: 0.15-0.25 s). It is the
+// price of never handing a controller that stopped reading more than the window. Constants and the
+// test rows they answer: kMaxUnreadFrames: a controller that stops reading; kReadTarget: readers of
+// 200 to 2,000 bytes a second, smoothly or in one read a second (a frame is read by the reader's
+// next read, well within 2 s of its caller's time-out), against one that answers 0.3-0.9 s late;
+// kQueryCommands: one that ignores the first query too; kQueryTimeout: queries answered 3 s late,
+// and a log without a line per query.
 #pragma once
 
 #include <array>
