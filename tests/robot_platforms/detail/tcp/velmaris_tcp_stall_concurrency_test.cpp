@@ -14,6 +14,7 @@
 
 #include "core/pose.h"
 #include "sim/controller_sim.h"
+#include "support/peak_memory.h"
 #include "support/robot_platforms/hold_scenarios.h"
 #include "support/robot_platforms/sim_client.h"
 #include "support/robot_platforms/stalled_callers.h"
@@ -262,11 +263,9 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
 }
 
 // A controller that reads, however it answers the connection's own queries, however late it
-// answers, however slowly it reads, however large the requests: no answerable call fails for a
+// answers, however slowly it reads: no answerable call fails for a
 // command it ignores, and the connection asks at most one query of its own per ignored call.
 // Calls have 1 s time-outs; the rows run side by side, each with its own controller and client.
-// Requests of 100,000 bytes, eight callers or three, go out side by side whatever waits unread
-// before them, and whether the queries are answered late or not.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
     struct Row {
         const char* name;
@@ -277,14 +276,6 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
     const std::vector<std::string> commandAndQuery = {"getpose",
                                                       VelmarisTcpConnection::kQueryCommands[0]};
     const Behaviour late = Behaviour::normal().after(milliseconds(300), milliseconds(900));
-    const Behaviour within = Behaviour::normal().after(milliseconds(0), milliseconds(300));
-    const auto large = [](int callers) {
-        CallPattern pattern;
-        pattern.callers = callers;
-        pattern.payloadBytes = 100000;
-        pattern.poll = true;
-        return pattern;
-    };
     const std::vector<Row> rows = {
         {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none}, {}},
         {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none}, {}},
@@ -313,16 +304,6 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
         {"reads 500 bytes/s, getpose ignored",
          {command, Behaviour::normal(), boost::none, 500},
          {}},
-        {"8 callers of 100,000 bytes, answers 0-0.3 s late, queries 0.5-1.5 s late",
-         {{}, within, Behaviour::normal().after(milliseconds(500), milliseconds(1500))},
-         large(8)},
-        {"8 callers of 100,000 bytes, answers 0-0.3 s late", {{}, within, boost::none}, large(8)},
-        {"3 callers of 100,000 bytes, getpose ignored, answers 0-0.3 s late, queries 1 s late",
-         {command, within, Behaviour::delay(milliseconds(1000))},
-         large(3)},
-        {"3 callers of 100,000 bytes, answers 0-0.3 s late, queries 1 s late",
-         {{}, within, Behaviour::delay(milliseconds(1000))},
-         large(3)},
     };
     std::vector<AnswerableCalls> outcomes(rows.size());
     run_side_by_side(rows.size(), [&](std::size_t r) {
@@ -333,7 +314,52 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
         std::printf("%s: %d of %d answerable calls failed; %zu queries for %d ignored calls\n",
                     rows[r].name, outcome.failed, outcome.calls, outcome.queries,
                     outcome.ignoredCalls);
-        EXPECT_GE(outcome.calls, 6 * rows[r].pattern.callers) << rows[r].name;
+        EXPECT_GE(outcome.calls, 6) << rows[r].name;
+        EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
+        EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
+    }
+}
+
+// Requests of 100,000 bytes from eight callers or three, against a controller that answers within
+// 0.3 s and answers the connection's queries late, with or without a small ignored frame unread
+// before them: they go out side by side, and no call fails within 1 s. The rows run side by side,
+// apart from the table above. Under a sanitizer writing and parsing such frames on loaded cores
+// takes longer than 1 s whatever the hold does (the same calls fail with no byte hold at all), so
+// there the calls wait 4 s; the plain build keeps the 1 s that catches requests held one at a time.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, LargeRequestsGoOutSideBySideWhateverWaitsBefore) {
+    struct Row {
+        const char* name;
+        ReadingController controller;
+        int callers;
+    };
+    const std::vector<std::string> command = {"getpose"};
+    const Behaviour within = Behaviour::normal().after(milliseconds(0), milliseconds(300));
+    const std::vector<Row> rows = {
+        {"8 callers, queries 0.5-1.5 s late",
+         {{}, within, Behaviour::normal().after(milliseconds(500), milliseconds(1500))},
+         8},
+        {"8 callers", {{}, within, boost::none}, 8},
+        {"3 callers, getpose ignored, queries 1 s late",
+         {command, within, Behaviour::delay(milliseconds(1000))},
+         3},
+        {"3 callers, queries 1 s late", {{}, within, Behaviour::delay(milliseconds(1000))}, 3},
+    };
+    std::vector<AnswerableCalls> outcomes(rows.size());
+    run_side_by_side(rows.size(), [&](std::size_t r) {
+        CallPattern pattern;
+        pattern.callers = rows[r].callers;
+        pattern.payloadBytes = 100000;
+        pattern.poll = true;
+        pattern.timeout = milliseconds(vexa::test::kSanitizedBuild ? 4000 : 1000);
+        outcomes[r] = run_answerable_calls(rows[r].controller, pattern);
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const AnswerableCalls& outcome = outcomes[r];
+        std::printf(
+            "%s of 100,000 bytes, answers 0-0.3 s late: %d of %d calls failed; %zu queries "
+            "for %d getpose calls\n",
+            rows[r].name, outcome.failed, outcome.calls, outcome.queries, outcome.ignoredCalls);
+        EXPECT_GE(outcome.calls, 6 * rows[r].callers) << rows[r].name;
         EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
         EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
     }
