@@ -325,7 +325,8 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
 // before them: they go out side by side, and no call fails within 1 s. The rows run side by side,
 // apart from the table above. Under a sanitizer writing and parsing such frames on loaded cores
 // takes longer than 1 s whatever the hold does (the same calls fail with no byte hold at all), so
-// there the calls wait 4 s; the plain build keeps the 1 s that catches requests held one at a time.
+// there the calls wait 10 s; the plain build keeps the 1 s that catches requests held one at a
+// time.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, LargeRequestsGoOutSideBySideWhateverWaitsBefore) {
     struct Row {
         const char* name;
@@ -350,7 +351,7 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, LargeRequestsGoOutSideBySideWhate
         pattern.callers = rows[r].callers;
         pattern.payloadBytes = 100000;
         pattern.poll = true;
-        pattern.timeout = milliseconds(vexa::test::kSanitizedBuild ? 4000 : 1000);
+        pattern.timeout = milliseconds(vexa::test::kSanitizedBuild ? 10000 : 1000);
         outcomes[r] = run_answerable_calls(rows[r].controller, pattern);
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
