@@ -47,11 +47,13 @@ class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientT
 
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
 // bytes a second, perhaps right after taking 3 s over one answer; or it reads 200, 500 or 2,000
-// bytes a second for 110 s, smoothly or in one read a second: at most 16 of the frames whose
-// callers gave up reach it more than 2 s after they were told, and when it stops reading, none of
-// a call made once the connection began to hold after the controller's last read. Large requests
-// get a second, as writing one takes longer than 200 ms under a sanitizer, and the caller's
-// time-out counts from the call's start. The rows run side by side.
+// bytes a second for 110 s, smoothly or in one read a second; or it reads large requests at 1,000
+// bytes a second for longer than a write may stand still: at most 16 of the frames whose callers
+// gave up reach it more than 2 s after they were told, the call after the stall is answered (the
+// connection lasts), and when it stops reading, none of a call made once the connection began to
+// hold after the controller's last read. Large requests get a second, as writing one takes longer
+// than 200 ms under a sanitizer, and the caller's time-out counts from the call's start. The rows
+// run side by side.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
         std::string name;
@@ -73,6 +75,16 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
                         milliseconds(200), 500, kSmooth, milliseconds(10000), slowAnswer});
         rows.push_back({"256 KiB requests, controller stops reading" + after, 256 * 1024,
                         milliseconds(1000), 0, kSmooth, milliseconds(5000), slowAnswer});
+    }
+    // Before the pace is known the socket takes a few large frames whole; the rest wait unstarted
+    // rather than leave a write stopped inside a frame for longer than the transport allows.
+    const milliseconds longerThanAStalledWrite =
+        VelmarisTcpConnection::kDefaultWriteStallTimeout + milliseconds(4000);
+    for (std::size_t bytes : {std::size_t(100000), std::size_t(256 * 1024)}) {
+        rows.push_back(
+            {std::to_string(bytes) + "-byte requests, controller reads 1,000 bytes/s for " +
+                 std::to_string(longerThanAStalledWrite.count() / 1000) + " s",
+             bytes, milliseconds(1000), 1000, kSmooth, longerThanAStalledWrite, milliseconds(0)});
     }
     for (std::size_t rate : {200, 500, 2000}) {
         for (milliseconds period : {kSmooth, kOnceASecond}) {
