@@ -10,6 +10,7 @@
 // Used by the transport's tests and by bench/tcp_hold_sweep.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <exception>
@@ -103,6 +104,8 @@ struct AnswerableCalls {
     std::string firstFailure;
     int ignoredCalls = 0;
     std::size_t queries = 0;  // of the connection's own, received by the controller
+    // The longest an answerable call took, answered or not.
+    double slowestSeconds = 0.0;
 };
 
 inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
@@ -154,6 +157,7 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
              next < end; next += pattern.callPeriod) {
             std::this_thread::sleep_until(next);
             std::string failure;
+            const Clock::time_point called = Clock::now();
             try {
                 const int timeoutMs = static_cast<int>(pattern.timeout.count());
                 if (pattern.payloadBytes == 0) {
@@ -169,6 +173,9 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
                 failure += failure.empty() ? "failed" : "";
             }
             std::lock_guard<std::mutex> lock(counting);
+            outcome.slowestSeconds =
+                std::max(outcome.slowestSeconds,
+                         std::chrono::duration<double>(Clock::now() - called).count());
             ++outcome.calls;
             if (!failure.empty() && outcome.failed++ == 0) {
                 outcome.firstFailure = failure;

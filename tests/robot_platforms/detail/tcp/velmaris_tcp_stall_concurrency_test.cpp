@@ -369,9 +369,10 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, LargeRequestsGoOutSideBySideWhate
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const AnswerableCalls& outcome = outcomes[r];
         std::printf(
-            "%s of 100,000 bytes, answers 0-0.3 s late: %d of %d calls failed; %zu queries "
-            "for %d getpose calls\n",
-            rows[r].name, outcome.failed, outcome.calls, outcome.queries, outcome.ignoredCalls);
+            "%s of 100,000 bytes, answers 0-0.3 s late: %d of %d calls failed, the slowest took "
+            "%.2f s; %zu queries for %d getpose calls\n",
+            rows[r].name, outcome.failed, outcome.calls, outcome.slowestSeconds, outcome.queries,
+            outcome.ignoredCalls);
         EXPECT_GE(outcome.calls, 6 * rows[r].callers) << rows[r].name;
         EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
         EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
