@@ -106,6 +106,8 @@ struct AnswerableCalls {
     std::size_t queries = 0;  // of the connection's own, received by the controller
     // The longest an answerable call took, answered or not.
     double slowestSeconds = 0.0;
+    // Whether any request had to wait in the connection.
+    bool held = false;
 };
 
 inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
@@ -184,6 +186,7 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
     });
     ignoring.join();
     outcome.queries = queries_received(sim);
+    outcome.held = client->connection()->firstHeldSince(start) != Clock::time_point();
     client->close();
     return outcome;
 }

@@ -334,46 +334,64 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
 
 // Requests of 100,000 bytes from eight callers or three, against a controller that answers within
 // 0.3 s and answers the connection's queries late, with or without a small ignored frame unread
-// before them: they go out side by side, and no call fails within 1 s. The rows run side by side,
-// apart from the table above. Under a sanitizer writing and parsing such frames on loaded cores
-// takes longer than 1 s whatever the hold does (the same calls fail with no byte hold at all), so
-// there the calls wait 10 s; the plain build keeps the 1 s that catches requests held one at a
-// time.
+// before them: they go out side by side, and no call fails within 1 s, less than requests held one
+// at a time (8 x 0.3 s) or behind a query (1 s) would take. The rows run side by side, apart from
+// the table above. Under a sanitizer each such call costs about 0.1 s of CPU: with 22 callers at
+// once calls took up to 2.6 s on two loaded cores while no request waited in the connection, and
+// one at a time beside the stall test, up to 3.8 s with answers at most 0.9 s late. There the rows
+// run one after another, every time of a row is tripled (the calls' period included, for six
+// periods) and calls wait 10 s: there the rows check what the sanitizer sees and that no call
+// fails, and the plain build that none is held one at a time or behind a query.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, LargeRequestsGoOutSideBySideWhateverWaitsBefore) {
+    const int scale = vexa::test::kSanitizedBuild ? 3 : 1;
+    const int periods = vexa::test::kSanitizedBuild ? 6 : 8;
+    const milliseconds answersWithin(300 * scale);
+    const milliseconds queriesLate(1000 * scale);
     struct Row {
         const char* name;
         ReadingController controller;
         int callers;
     };
     const std::vector<std::string> command = {"getpose"};
-    const Behaviour within = Behaviour::normal().after(milliseconds(0), milliseconds(300));
+    const Behaviour within = Behaviour::normal().after(milliseconds(0), answersWithin);
     const std::vector<Row> rows = {
-        {"8 callers, queries 0.5-1.5 s late",
-         {{}, within, Behaviour::normal().after(milliseconds(500), milliseconds(1500))},
+        {"8 callers, queries late by half to one and a half the time-out",
+         {{}, within, Behaviour::normal().after(queriesLate / 2, queriesLate * 3 / 2)},
          8},
         {"8 callers", {{}, within, boost::none}, 8},
-        {"3 callers, getpose ignored, queries 1 s late",
-         {command, within, Behaviour::delay(milliseconds(1000))},
+        {"3 callers, getpose ignored, queries late by the time-out",
+         {command, within, Behaviour::delay(queriesLate)},
          3},
-        {"3 callers, queries 1 s late", {{}, within, Behaviour::delay(milliseconds(1000))}, 3},
+        {"3 callers, queries late by the time-out", {{}, within, Behaviour::delay(queriesLate)}, 3},
     };
     std::vector<AnswerableCalls> outcomes(rows.size());
-    run_side_by_side(rows.size(), [&](std::size_t r) {
+    const auto runRow = [&](std::size_t r) {
         CallPattern pattern;
         pattern.callers = rows[r].callers;
         pattern.payloadBytes = 100000;
         pattern.poll = true;
-        pattern.timeout = milliseconds(vexa::test::kSanitizedBuild ? 10000 : 1000);
+        pattern.timeout = vexa::test::kSanitizedBuild ? milliseconds(10000) : queriesLate;
+        pattern.ignoredTimeout *= scale;
+        pattern.callPeriod *= scale;
+        pattern.run = pattern.callPeriod * periods;
         outcomes[r] = run_answerable_calls(rows[r].controller, pattern);
-    });
+    };
+    if (vexa::test::kSanitizedBuild) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            runRow(r);
+        }
+    } else {
+        run_side_by_side(rows.size(), runRow);
+    }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const AnswerableCalls& outcome = outcomes[r];
         std::printf(
-            "%s of 100,000 bytes, answers 0-0.3 s late: %d of %d calls failed, the slowest took "
-            "%.2f s; %zu queries for %d getpose calls\n",
-            rows[r].name, outcome.failed, outcome.calls, outcome.slowestSeconds, outcome.queries,
-            outcome.ignoredCalls);
-        EXPECT_GE(outcome.calls, 6 * rows[r].callers) << rows[r].name;
+            "%s of 100,000 bytes, answers 0-%.1f s late: %d of %d calls failed, the slowest took "
+            "%.2f s; %zu queries for %d getpose calls; requests %s\n",
+            rows[r].name, answersWithin.count() / 1000.0, outcome.failed, outcome.calls,
+            outcome.slowestSeconds, outcome.queries, outcome.ignoredCalls,
+            outcome.held ? "waited" : "never waited");
+        EXPECT_GE(outcome.calls, (periods - 2) * rows[r].callers) << rows[r].name;
         EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
         EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
     }
