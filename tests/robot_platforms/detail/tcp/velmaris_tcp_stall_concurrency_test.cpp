@@ -52,8 +52,10 @@ class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientT
 // gave up reach it more than 2 s after they were told, the call after the stall is answered (the
 // connection lasts), and when it stops reading, none of a call made once the connection began to
 // hold after the controller's last read. Large requests get a second, as writing one takes longer
-// than 200 ms under a sanitizer, and the caller's time-out counts from the call's start. The rows
-// run side by side.
+// than 200 ms under a sanitizer, and the caller's time-out counts from the call's start. Under
+// ThreadSanitizer on two loaded cores, beside the other rows, preparing one took callers longer
+// than that: every call gave up before its frame was handed, and none reached the controller
+// (2 of 6 runs of the 256 KiB row); there they get 3 s. The rows run side by side.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
         std::string name;
@@ -66,6 +68,7 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
     };
     const milliseconds kSmooth(100);
     const milliseconds kOnceASecond(1000);
+    const milliseconds largeTimeout(vexa::test::kSanitizedBuild ? 3000 : 1000);
     std::vector<Row> rows;
     for (milliseconds slowAnswer : {milliseconds(0), milliseconds(3000)}) {
         const std::string after = slowAnswer.count() > 0 ? ", after a 3 s answer" : "";
@@ -74,7 +77,7 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         rows.push_back({"100-byte requests, controller reads 500 bytes/s" + after, 0,
                         milliseconds(200), 500, kSmooth, milliseconds(10000), slowAnswer});
         rows.push_back({"256 KiB requests, controller stops reading" + after, 256 * 1024,
-                        milliseconds(1000), 0, kSmooth, milliseconds(5000), slowAnswer});
+                        largeTimeout, 0, kSmooth, milliseconds(5000), slowAnswer});
     }
     // Before the pace is known the socket takes a few large frames whole; the rest wait unstarted
     // rather than leave a write stopped inside a frame for longer than the transport allows.
@@ -84,7 +87,7 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         rows.push_back(
             {std::to_string(bytes) + "-byte requests, controller reads 1,000 bytes/s for " +
                  std::to_string(longerThanAStalledWrite.count() / 1000) + " s",
-             bytes, milliseconds(1000), 1000, kSmooth, longerThanAStalledWrite, milliseconds(0)});
+             bytes, largeTimeout, 1000, kSmooth, longerThanAStalledWrite, milliseconds(0)});
     }
     for (std::size_t rate : {200, 500, 2000}) {
         for (milliseconds period : {kSmooth, kOnceASecond}) {
