@@ -150,6 +150,7 @@ public:
           maxQueuedBytes_(kDefaultMaxQueuedBytes),
           unsentLimit_(0),
           socketUnsentLimit_(0),
+          unsentBound_(0),
           begunFrames_(0),
           streamFrames_(0),
           sentCount_(0),
@@ -571,6 +572,7 @@ private:
             const ssize_t written = writeNow_();
             if (written > 0) {
                 sentCount_ += static_cast<std::size_t>(written);
+                unsentBound_ += static_cast<std::size_t>(written);
                 markBegun_();
                 progress = true;
                 continue;
@@ -636,7 +638,10 @@ private:
             const bool wanted = isWanted_(frame, now);
             if (wanted && limited && inFlight_.empty()) {
                 const std::size_t limit = std::max(unsentLimit_, frame.bytes.size());
-                const std::size_t unsent = unsentInKernel_();
+                std::size_t unsent = unsentBound_;
+                if (unsent + frame.bytes.size() > limit) {
+                    unsent = unsentBound_ = unsentInKernel_();
+                }
                 if (unsent + frame.bytes.size() > limit && carriesData_() &&
                     !hasRoomFor_(limit - frame.bytes.size())) {
                     return;
@@ -783,6 +788,9 @@ private:
     // The unsent limit the socket was last given: unsentLimit_, a larger frame's size while it is
     // written, or less while a frame waits for room.
     std::size_t socketUnsentLimit_;
+    // At least the bytes the kernel holds unsent: what it last reported plus what was written
+    // since (the peer only ever lowers it), so the kernel is asked only when a frame might not fit.
+    std::size_t unsentBound_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
     // Frames of the write in progress that have begun, and of the whole stream.
