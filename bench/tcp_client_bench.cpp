@@ -6,16 +6,23 @@
 // controller itself can serve. Floor and client run interleaved, block by block, so that load from
 // other processes hits both; the ratios are medians of the paired blocks with their quartiles.
 //
-//     build/bench/tcp_client_bench [seconds per block, default 0.5] [blocks, default 10] [a|b|c]
-//                                  [--separate-cores]
-// With a letter only that measurement runs, for a profiler (perf record, perf stat).
+//     build/bench/tcp_client_bench [seconds per block, default 0.5] [blocks, default 10]
+//                                  [a|b|c|d|e] [--separate-cores]
+// With a letter only that measurement runs, for a profiler (perf record, perf stat), or for a
+// comparison with another build run in turns with this one. Two run only that way, each against a
+// controller of its own: (d) eight callers of 100,000-byte requests that the controller answers
+// within 0.3 s (evenly drawn), in calls/s; (e) one caller handing 200 requests at once to a
+// controller that answers each after 10 ms, in ms until all are answered (the window's cost).
 // --separate-cores puts the controller's threads on the first processor the affinity mask allows
 // and the client's (caller, worker, floor) on the second: taskset -c A,B tcp_client_bench
 // --separate-cores. Under taskset -c A alone, everything shares one core.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +37,7 @@
 
 #include "bench_support.h"
 #include "core/pose.h"
+#include "sim/behaviour.h"
 #include "sim/controller_sim.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/tcp/velmaris_tcp_client.h"
@@ -128,6 +136,78 @@ Measurement measure_callers(const boost::shared_ptr<VelmarisTcpClient>& client, 
     return total;
 }
 
+boost::shared_ptr<VelmarisTcpClient> connected_client(unsigned short port) {
+    const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
+    vexa::system::util::awaitFor<vexa::system::util::Void, VelmarisErrorHandler>(
+        5000, boost::bind(&VelmarisTcpClient::asyncConnect, client, "127.0.0.1", port,
+                          boost::placeholders::_1));
+    return client;
+}
+
+// (d) Eight callers of 100,000-byte requests, each answered within 0.3 s.
+Measurement measure_large_callers(std::chrono::duration<double> duration) {
+    vexa::test::sim::ControllerSim sim;
+    const unsigned short port = sim.start();
+    const std::string name(100000, 'p');
+    sim.state().setSystemParameter(name, "1");
+    sim.setBehaviour("getsystemparameter",
+                     vexa::test::sim::Behaviour::normal().after(std::chrono::milliseconds(0),
+                                                                std::chrono::milliseconds(300)));
+    const boost::shared_ptr<VelmarisTcpClient> client = connected_client(port);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(duration);
+    std::atomic<long> calls(0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&] {
+            while (Clock::now() < end) {
+                vexa::system::util::awaitFor<std::string, VelmarisErrorHandler>(
+                    30000, boost::bind(&VelmarisAsyncClient::asyncGetSystemParameterVal, client,
+                                       name, boost::placeholders::_1));
+                ++calls;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    Measurement result;
+    result.calls = calls;
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    client->close();
+    return result;
+}
+
+// (e) Bursts of 200 requests handed at once, each answered after 10 ms: the median burst, in ms.
+double measure_bursts(std::chrono::duration<double> duration) {
+    vexa::test::sim::ControllerSim sim;
+    const unsigned short port = sim.start();
+    sim.setBehaviour("getpose", vexa::test::sim::Behaviour::delay(std::chrono::milliseconds(10)));
+    const boost::shared_ptr<VelmarisTcpClient> client = connected_client(port);
+    std::vector<double> bursts;
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(duration);
+    while (Clock::now() < end || bursts.empty()) {
+        std::mutex mutex;
+        std::condition_variable done;
+        int left = 200;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 200; ++i) {
+            client->asyncGetPose([&](const boost::system::error_code&, const vexa::core::Pose&) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (--left == 0) {
+                    done.notify_all();
+                }
+            });
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return left == 0; });
+        bursts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    client->close();
+    return vexa::bench::quantile(bursts, 0.5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +227,20 @@ int main(int argc, char** argv) {
                           boost::placeholders::_1));
     const int kCallers = 8;
 
+    if (run.only == "d") {
+        const Measurement large = measure_large_callers(run.block * run.blocks);
+        std::printf(
+            "(d) 8 callers of 100,000 bytes, answers within 0.3 s: %ld calls, %.1f calls/s\n",
+            large.calls, large.rate());
+        client->close();
+        return 0;
+    }
+    if (run.only == "e") {
+        std::printf("(e) 200 requests at once, each answered after 10 ms: %.1f ms\n",
+                    measure_bursts(run.block * run.blocks));
+        client->close();
+        return 0;
+    }
     if (!run.only.empty()) {
         Measurement alone;
         if (run.only == "a") {

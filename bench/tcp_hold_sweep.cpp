@@ -1,11 +1,13 @@
 // A seeded sweep of random controllers against the line-protocol client's hold, checking what the
 // hold promises:
-//   A  a controller that stops reading, or reads slowly, finds at most 16 frames of callers who
-//      gave up more than 2 s before it read them (kMaxUnreadFrames), whatever answer it took long
-//      over before;
+//   A  a controller that stops reading, or reads slowly (smoothly or in one read a second),
+//      finds at most 16 frames of callers who gave up more than 2 s before it read them
+//      (kMaxUnreadFrames), whatever answer it took long over before and however large the frames
+//      (up to 300 KB);
 //   B  a controller that reads loses no answerable call to the hold, however it answers the
-//      connection's queries (late, without a result, a bare line, not at all) and whatever it
-//      ignores: the same controller without the ignored command fails no fewer calls;
+//      connection's queries (late, without a result, a bare line, not at all), whatever it
+//      ignores, and whether the calls are small or up to 300 KB from up to eight callers: the
+//      same controller without the ignored command fails no fewer calls;
 //   C  and it gets at most one query per call it ignores.
 // Each scenario draws from a generator seeded with the sweep's seed and its own number, so a
 // scenario named in the output runs again alone with `--only`. Scenarios run a few at a time,
@@ -105,7 +107,12 @@ Result reading_scenario(Drawer& draw) {
     pattern.callPeriod = draw.millis(300, 2000);
     // Answerable: the time-out leaves the slowest answer room.
     pattern.timeout = draw.millis(std::max(1000.0, 1000 * slowest + 500), 2000);
-    if (draw.chance(0.4)) {
+    if (draw.chance(0.3)) {
+        pattern.payloadBytes = static_cast<std::size_t>(draw.uniform(20000, 300000));
+        pattern.callers = static_cast<int>(draw.uniform(1, 9));
+        text += ", " + std::to_string(pattern.callers) + " callers of " +
+                std::to_string(pattern.payloadBytes) + " bytes";
+    } else if (draw.chance(0.4)) {
         // What the calls, the ignored ones and a query for each take stays well within the rate.
         const double offered = 50.0 * 1000 / static_cast<double>(pattern.ignoredTimeout.count()) +
                                70.0 * 1000 / static_cast<double>(pattern.ignoredTimeout.count()) +
@@ -113,6 +120,10 @@ Result reading_scenario(Drawer& draw) {
         controller.readRate =
             static_cast<std::size_t>(std::max(500.0, draw.uniform(offered * 2, offered * 6)));
         text += ", reads " + std::to_string(controller.readRate) + " bytes/s";
+        if (draw.chance(0.5)) {
+            controller.readPeriod = milliseconds(1000);
+            text += " once a second";
+        }
     }
     text += "; ignored calls wait " + std::to_string(pattern.ignoredTimeout.count()) +
             " ms, a call every " + std::to_string(pattern.callPeriod.count()) + " ms waits " +
@@ -142,7 +153,7 @@ Result reading_scenario(Drawer& draw) {
 Result stall_scenario(Drawer& draw) {
     StallScenario scenario;
     std::string text;
-    if (draw.chance(0.15)) {
+    if (draw.chance(0.3)) {
         scenario.load.payloadBytes = static_cast<std::size_t>(draw.uniform(20000, 300000));
         scenario.load.timeout = draw.millis(800, 1500);
         scenario.load.pace = milliseconds(50);
@@ -163,10 +174,14 @@ Result stall_scenario(Drawer& draw) {
         scenario.slowAnswer = draw.millis(1000, 4500);
         text += ", one answer took " + std::to_string(scenario.slowAnswer.count()) + " ms, then";
     }
-    if (scenario.load.payloadBytes == 0 && draw.chance(0.5)) {
-        scenario.readRate = static_cast<std::size_t>(draw.uniform(300, 1500));
+    if (draw.chance(0.5)) {
+        scenario.readRate = static_cast<std::size_t>(draw.uniform(200, 2000));
         scenario.stall = draw.millis(5000, 15000);
         text += ", reads " + std::to_string(scenario.readRate) + " bytes/s";
+        if (draw.chance(0.5)) {
+            scenario.readPeriod = milliseconds(1000);
+            text += " once a second";
+        }
     } else {
         scenario.stall = draw.millis(3000, 10000);
         text += ", stops reading";
@@ -181,7 +196,9 @@ Result stall_scenario(Drawer& draw) {
                   std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
                   std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
                   (outcome.failure.empty() ? "" : ", " + outcome.failure) +
-                  (outcome.patientCallAnswered ? "" : ", the call after it failed") +
+                  (outcome.patientCallAnswered
+                       ? ""
+                       : ", the call after it failed (" + outcome.patientFailure + ")") +
                   (a ? "  [A VIOLATED]" : "");
     return result;
 }

@@ -3,10 +3,12 @@
 // controller stops reading its socket or reads slowly. Counts the frames that reached it more than
 // 2 s after their caller's time-out (goal: at most 16, the connection's bound), in three cases:
 //   small  ~100-byte velocity commands, the controller stops reading for 65 s
-//   slow   ~100-byte velocity commands, the controller reads 500 bytes a second for 110 s
+//   slow   ~100-byte velocity commands, the controller reads 500 bytes a second for 110 s, a tenth
+//          of them every 100 ms (or at the rate and period given)
 //   large  256 KiB requests, the controller stops reading for 8 s
 //
 //     build/bench/tcp_stall_bench [small|slow|large] [seconds, replacing the case's own]
+//                                 [bytes a second] [read period in ms]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,7 @@ const Case kCases[] = {
 
 // The callers run for a second before the stall, through it, and 5 s after it, so that what waited
 // in the sockets has arrived when the frames are counted.
-void run(const Case& c, double seconds) {
+void run(const Case& c, double seconds, std::size_t rate, std::chrono::milliseconds period) {
     vexa::test::sim::ControllerSim sim;
     const unsigned short port = sim.start();
     const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
@@ -68,7 +70,7 @@ void run(const Case& c, double seconds) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         stalledAt = Clock::now();
         if (c.slowReader) {
-            sim.setReadRate(500);
+            sim.setReadRate(rate, period);
         } else {
             sim.stallReading(std::chrono::duration_cast<std::chrono::milliseconds>(stall));
         }
@@ -99,7 +101,9 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != c.name) {
             continue;
         }
-        run(c, argc > 2 ? std::atof(argv[2]) : c.seconds);
+        run(c, argc > 2 ? std::atof(argv[2]) : c.seconds,
+            argc > 3 ? static_cast<std::size_t>(std::atol(argv[3])) : 500,
+            std::chrono::milliseconds(argc > 4 ? std::atol(argv[4]) : 100));
         ran = true;
     }
     if (!ran) {

@@ -148,8 +148,14 @@ public:
     void closeConnections();
     void resumeReading();
     void stallReading(std::chrono::milliseconds duration);
-    void setReadRate(std::size_t bytesPerSecond) { readRate_ = bytesPerSecond; }
+    void setReadRate(std::size_t bytesPerSecond, std::chrono::milliseconds period) {
+        readPeriodMs_ = std::max<long>(1, static_cast<long>(period.count()));
+        readRate_ = bytesPerSecond;
+    }
     std::size_t readRate() const { return readRate_; }
+    std::chrono::milliseconds readPeriod() const {
+        return std::chrono::milliseconds(readPeriodMs_);
+    }
     void setReceiveBufferSize(std::size_t bytes) { receiveBuffer_ = bytes; }
 
     // I/O thread only.
@@ -189,6 +195,7 @@ private:
     std::vector<int> queueFillers_;
     std::atomic<bool> acceptQueueFull_{false};
     std::atomic<std::size_t> readRate_{0};
+    std::atomic<long> readPeriodMs_{100};
     std::atomic<std::size_t> receiveBuffer_{0};
 
     // I/O thread only.
@@ -271,9 +278,11 @@ private:
     void read_() {
         reading_ = true;
         const std::size_t rate = sim_.readRate();
-        const std::size_t limit =
-            rate == 0 ? buffer_.size()
-                      : std::max<std::size_t>(1, std::min(buffer_.size(), rate / 10));
+        const std::size_t perRead = static_cast<std::size_t>(
+            static_cast<double>(rate) * std::chrono::duration<double>(sim_.readPeriod()).count());
+        const std::size_t limit = rate == 0
+                                      ? buffer_.size()
+                                      : std::max<std::size_t>(1, std::min(buffer_.size(), perRead));
         socket_.async_read_some(
             asio::buffer(buffer_.data(), limit),
             [self = shared_from_this()](boost::system::error_code error, std::size_t size) {
@@ -326,7 +335,7 @@ private:
             return;
         }
         reading_ = true;
-        readPause_.expires_after(std::chrono::milliseconds(100));
+        readPause_.expires_after(sim_.readPeriod());
         readPause_.async_wait([self = shared_from_this()](boost::system::error_code error) {
             self->reading_ = false;
             if (!error && !self->closed_ && !self->stalled_) {
@@ -871,8 +880,8 @@ void ControllerSim::resumeReading() {
 void ControllerSim::stallReading(std::chrono::milliseconds duration) {
     impl_->stallReading(duration);
 }
-void ControllerSim::setReadRate(std::size_t bytesPerSecond) {
-    impl_->setReadRate(bytesPerSecond);
+void ControllerSim::setReadRate(std::size_t bytesPerSecond, std::chrono::milliseconds period) {
+    impl_->setReadRate(bytesPerSecond, period);
 }
 
 std::string ControllerSim::replyFrame(std::uint32_t requestId, const Json::Value& result) {

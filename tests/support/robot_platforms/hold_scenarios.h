@@ -10,9 +10,11 @@
 // Used by the transport's tests and by bench/tcp_hold_sweep.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,17 +78,24 @@ struct ReadingController {
     // For the connection's query commands; `others` when not set.
     boost::optional<vexa::test::sim::Behaviour> queries;
     std::size_t readRate = 0;  // bytes a second; 0 reads as fast as bytes come
+    // How often it reads: a tenth of the rate every 100 ms, or the whole rate once a second.
+    std::chrono::milliseconds readPeriod{100};
 };
 
-// While the controller ignores commands (`getpose` always among them) a caller repeats `getpose`
-// back to back, each call waiting `ignoredTimeout`, so that the connection keeps finding it
-// overdue; another calls a command the controller answers every `callPeriod`, waiting `timeout`,
-// half a period behind, so that no call is made as an ignored one expires.
+// While the controller ignores commands (`getpose` always among them), or when `poll` is set, a
+// caller repeats `getpose` back to back, each call waiting `ignoredTimeout`, so that the connection
+// keeps finding it overdue; `callers` others call a command the controller answers every
+// `callPeriod`, waiting `timeout`, half a period behind, so that no call is made as an ignored one
+// expires. The answerable calls ask for a map's kinds, or with `payloadBytes` set, for a system
+// parameter whose name is that long.
 struct CallPattern {
     std::chrono::milliseconds ignoredTimeout{300};
     std::chrono::milliseconds callPeriod{1000};
     std::chrono::milliseconds timeout{1000};
     std::chrono::milliseconds run{8000};
+    int callers = 1;
+    std::size_t payloadBytes = 0;
+    bool poll = false;
 };
 
 struct AnswerableCalls {
@@ -95,6 +104,10 @@ struct AnswerableCalls {
     std::string firstFailure;
     int ignoredCalls = 0;
     std::size_t queries = 0;  // of the connection's own, received by the controller
+    // The longest an answerable call took, answered or not.
+    double slowestSeconds = 0.0;
+    // Whether any request had to wait in the connection.
+    bool held = false;
 };
 
 inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
@@ -120,10 +133,16 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
         outcome.failed = 1;
         return outcome;
     }
-    sim.setReadRate(controller.readRate);
+    const std::string parameter(pattern.payloadBytes, 'p');
+    if (pattern.payloadBytes != 0) {
+        sim.state().setSystemParameter(parameter, "1");
+        // The robot's answer, as late as the others are.
+        sim.setBehaviour("getsystemparameter", controller.others);
+    }
+    sim.setReadRate(controller.readRate, controller.readPeriod);
     const Clock::time_point end = Clock::now() + pattern.run;
     std::thread ignoring([&] {
-        while (!controller.ignored.empty() && Clock::now() < end) {
+        while ((pattern.poll || !controller.ignored.empty()) && Clock::now() < end) {
             ++outcome.ignoredCalls;
             try {
                 await_call<core::Pose>(client, static_cast<int>(pattern.ignoredTimeout.count()),
@@ -132,22 +151,42 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
             }
         }
     });
-    for (Clock::time_point next = Clock::now() + pattern.callPeriod / 2; next < end;
-         next += pattern.callPeriod) {
-        std::this_thread::sleep_until(next);
-        ++outcome.calls;
-        try {
-            await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                client, static_cast<int>(pattern.timeout.count()),
-                &VelmarisAsyncClient::asyncGetMapKinds);
-        } catch (const std::exception& e) {
-            if (outcome.failed++ == 0) {
-                outcome.firstFailure = e.what();
+    std::mutex counting;
+    const Clock::time_point start = Clock::now();
+    run_side_by_side(static_cast<std::size_t>(pattern.callers), [&](std::size_t caller) {
+        for (Clock::time_point next = start + pattern.callPeriod / 2 +
+                                      pattern.callPeriod * caller / (2 * pattern.callers);
+             next < end; next += pattern.callPeriod) {
+            std::this_thread::sleep_until(next);
+            std::string failure;
+            const Clock::time_point called = Clock::now();
+            try {
+                const int timeoutMs = static_cast<int>(pattern.timeout.count());
+                if (pattern.payloadBytes == 0) {
+                    await_call<std::vector<VelmarisAsyncClient::MapKind>>(
+                        client, timeoutMs, &VelmarisAsyncClient::asyncGetMapKinds);
+                } else {
+                    await_call<std::string>(client, timeoutMs,
+                                            &VelmarisAsyncClient::asyncGetSystemParameterVal,
+                                            parameter);
+                }
+            } catch (const std::exception& e) {
+                failure = e.what();
+                failure += failure.empty() ? "failed" : "";
+            }
+            std::lock_guard<std::mutex> lock(counting);
+            outcome.slowestSeconds =
+                std::max(outcome.slowestSeconds,
+                         std::chrono::duration<double>(Clock::now() - called).count());
+            ++outcome.calls;
+            if (!failure.empty() && outcome.failed++ == 0) {
+                outcome.firstFailure = failure;
             }
         }
-    }
+    });
     ignoring.join();
     outcome.queries = queries_received(sim);
+    outcome.held = client->connection()->firstHeldSince(start) != Clock::time_point();
     client->close();
     return outcome;
 }
@@ -157,7 +196,8 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
 // that long over one answer and the callers begin as it stops, so that the slow answer is its last.
 struct StallScenario {
     CallerLoad load;
-    std::size_t readRate = 0;  // 0: stops reading
+    std::size_t readRate = 0;                   // 0: stops reading
+    std::chrono::milliseconds readPeriod{100};  // how often a slow reader reads
     std::chrono::milliseconds stall{5000};
     std::chrono::milliseconds slowAnswer{0};
     vexa::test::sim::Behaviour others = vexa::test::sim::Behaviour::normal();
@@ -165,12 +205,14 @@ struct StallScenario {
 
 struct StallOutcome {
     std::string failure;
-    // When the connection first held requests, from the stall's start; negative if it never did.
+    // When the connection first held requests after the controller's last read before the stall
+    // ended, from the stall's start; negative if it never did.
     double heldSeconds = -1.0;
     // Frames of calls made once it held count as called after.
     LateFrames late;
-    // A call made after the stall was answered.
+    // A call made after the stall was answered; how it failed otherwise.
     bool patientCallAnswered = false;
+    std::string patientFailure;
 };
 
 inline StallOutcome run_stall(const StallScenario& scenario) {
@@ -205,7 +247,7 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     }
     const Clock::time_point stalledAt = Clock::now();
     if (scenario.readRate != 0) {
-        sim.setReadRate(scenario.readRate);
+        sim.setReadRate(scenario.readRate, scenario.readPeriod);
     } else {
         sim.stallReading(scenario.stall);
     }
@@ -219,9 +261,19 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     try {
         await_call<core::Pose>(client, 30000, &VelmarisAsyncClient::asyncGetPose);
         outcome.patientCallAnswered = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        outcome.patientFailure = e.what();
     }
-    const Clock::time_point heldAt = client->connection()->firstHeldSince(stalledAt);
+    // The controller takes a while to stop (its I/O thread is told to), and answers what it read
+    // before: the hold that counts begins after its last read. A slow reader reads throughout.
+    Clock::time_point lastRead = stalledAt;
+    const Clock::time_point stallEnd = stalledAt + scenario.stall;
+    for (const vexa::test::sim::RecordedRequest& request : sim.requests()) {
+        if (scenario.readRate == 0 && request.arrival < stallEnd && request.arrival > lastRead) {
+            lastRead = request.arrival;
+        }
+    }
+    const Clock::time_point heldAt = client->connection()->firstHeldSince(lastRead);
     if (heldAt != Clock::time_point()) {
         outcome.heldSeconds = std::chrono::duration<double>(heldAt - stalledAt).count();
     }

@@ -54,6 +54,7 @@
 #include "system/serialization/json_bytes_serializer.h"
 #include "system/util/await_for.h"
 #include "vexa/robot_platforms/detail/objects/map_package_json.h"
+#include "vexa/robot_platforms/detail/tcp/velmaris_tcp_connection.h"
 #include "vexa/robot_platforms/detail/velmaris_error_handler.h"
 #include "vexa/robot_platforms/objects/user_defined_object_json.h"
 #include "vexa/robot_platforms/velmaris/error_code.h"
@@ -1001,7 +1002,9 @@ TEST_F(VelmarisTcpClientTest, AwaitedGetPoseReturnsTheControllersPose) {
 }
 
 // An awaited call's time-out travels with its request: a request still queued behind a write that
-// the controller does not take when its caller gives up is never written.
+// the controller does not take when its caller gives up is never written. Once the controller
+// reads again, the 16 MiB frame is written, read and parsed before the next call is answered,
+// which takes long under a sanitizer on a loaded machine: that call waits the normal time-out.
 TEST_F(VelmarisTcpClientTest, ARequestStillQueuedWhenItsCallerGivesUpIsNeverWritten) {
     sim_.setBehaviour("getlocation", Behaviour::stall().times(1));
     const boost::shared_ptr<VelmarisTcpClient> client = boost::make_shared<VelmarisTcpClient>();
@@ -1021,7 +1024,8 @@ TEST_F(VelmarisTcpClientTest, ARequestStillQueuedWhenItsCallerGivesUpIsNeverWrit
     sim_.resumeReading();
     const auto awaitMapKinds = [&] {
         system::util::awaitFor<std::vector<Client::MapKind>, VelmarisErrorHandler>(
-            10000, boost::bind(&Client::asyncGetMapKinds, client, boost::placeholders::_1));
+            static_cast<int>(VelmarisTcpConnection::kDefaultRequestTimeoutMs),
+            boost::bind(&Client::asyncGetMapKinds, client, boost::placeholders::_1));
     };
     EXPECT_NO_THROW(awaitMapKinds());
     EXPECT_TRUE(sim_.requests("getpose").empty());

@@ -60,8 +60,12 @@ TEST_F(VelmarisTcpConnectionConcurrencyTest, ManyCallersShareOneConnection) {
         caller.join();
     }
     EXPECT_EQ(failures, 0);
+    // Beside the callers' requests, the connection's own queries when requests waited long (on a
+    // loaded machine); those ask another command here, as no caller's frame is overdue.
     const std::vector<RecordedRequest> requests = sim_.requests();
-    ASSERT_EQ(requests.size(), std::size_t(kThreads * kRequestsPerThread));
+    const std::size_t callersRequests =
+        sim_.requests("getpose").size() + sim_.requests("getlocation").size();
+    ASSERT_EQ(callersRequests, std::size_t(kThreads * kRequestsPerThread));
     std::set<std::uint32_t> ids;
     for (const RecordedRequest& request : requests) {
         EXPECT_TRUE(request.canonical) << request.frame;

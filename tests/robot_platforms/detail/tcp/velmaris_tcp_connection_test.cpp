@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -496,6 +497,51 @@ private:
     std::uint32_t waitingId_ = 0;
     std::future<Reply> waiting_;
 };
+
+// Callers write their frames with the table unlocked, so a frame recorded first may reach the
+// socket after one recorded later. The answer to the later frame shows nothing of the earlier one,
+// which still counts against the window: with one caller's write held back, the frames that fill
+// the window leave the next request waiting.
+TEST_F(VelmarisTcpConnectionTest, AnAnswerShowsReadOnlyTheFramesWrittenBeforeIt) {
+    sim_.setBehaviour("getlocation", Behaviour::silence());
+    ASSERT_FALSE(connect());
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    connection_->setBeforeWrite([&](std::uint32_t, const VelmarisTcpRequest& request) {
+        if (request.getCommand() == "getmapkinds") {
+            holding.set_value();
+            released.wait();
+        }
+    });
+    std::future<Reply> heldBack;
+    std::thread writer(
+        [&] { heldBack = issue(*connection_, "getmapkinds", Json::Value(), 20000); });
+    if (holding.get_future().wait_for(robot_platforms::test::kReplyWait) !=
+        std::future_status::ready) {
+        release.set_value();
+        writer.join();
+        FAIL() << "the held-back frame was never written";
+    }
+    std::future<Reply> overtaking = issue(*connection_, "getpose", Json::Value(), 20000);
+    EXPECT_FALSE(await(overtaking).error);
+
+    const auto since = std::chrono::steady_clock::now();
+    const std::size_t kCallerPlaces =
+        VelmarisTcpConnection::kMaxUnreadFrames - VelmarisTcpConnection::kQueryCommands.size();
+    std::vector<std::future<Reply>> filling;
+    for (std::size_t i = 1; i < kCallerPlaces; ++i) {
+        filling.push_back(issue(*connection_, "getlocation", Json::Value(), 20000));
+    }
+    EXPECT_EQ(connection_->firstHeldSince(since), std::chrono::steady_clock::time_point())
+        << "a request waited with room in the window";
+    std::future<Reply> beyond = issue(*connection_, "getlocation", Json::Value(), 20000);
+    EXPECT_NE(connection_->firstHeldSince(since), std::chrono::steady_clock::time_point())
+        << "the held-back frame was counted read before it was written";
+    release.set_value();
+    writer.join();
+    EXPECT_FALSE(await(heldBack).error);
+}
 
 // A line that names no frame handed to the controller shows nothing of what it read: one that
 // stopped reading may still write. Such lines let no waiting request out.

@@ -14,6 +14,7 @@
 
 #include "core/pose.h"
 #include "sim/controller_sim.h"
+#include "support/peak_memory.h"
 #include "support/robot_platforms/hold_scenarios.h"
 #include "support/robot_platforms/sim_client.h"
 #include "support/robot_platforms/stalled_callers.h"
@@ -45,46 +46,73 @@ typedef std::chrono::steady_clock Clock;
 class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientTest {};
 
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
-// bytes a second, perhaps right after taking 3 s over one answer: at most 16 of the frames whose
-// callers gave up reach it more than 2 s after they were told, and when it stops reading, none of
-// a call made once the connection began to hold. Large requests get a second, as writing one
-// takes longer than 200 ms under a sanitizer, and the caller's time-out counts from the call's
-// start. The slow reader is given longer: a connection that hands frames behind a growing backlog
-// falls behind it only after several seconds. The rows run side by side.
+// bytes a second, perhaps right after taking 3 s over one answer; or it reads 200, 500 or 2,000
+// bytes a second for 110 s, smoothly or in one read a second; or it reads large requests at 1,000
+// bytes a second for longer than a write may stand still: at most 16 of the frames whose callers
+// gave up reach it more than 2 s after they were told, the call after the stall is answered (the
+// connection lasts), and when it stops reading, none of a call made once the connection began to
+// hold after the controller's last read. Large requests get a second, as writing one takes longer
+// than 200 ms under a sanitizer, and the caller's time-out counts from the call's start. Under
+// ThreadSanitizer on two loaded cores, beside the other rows, preparing one took callers longer
+// than that: every call gave up before its frame was handed, and none reached the controller
+// (2 of 6 runs of the 256 KiB row); there they get 3 s. The rows run side by side.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
     struct Row {
-        const char* name;
+        std::string name;
         std::size_t payloadBytes;
         milliseconds timeout;
         std::size_t readRate;
+        milliseconds readPeriod;
         milliseconds stall;
+        milliseconds slowAnswer;
     };
-    const std::vector<Row> kinds = {
-        {"100-byte requests, controller stops reading", 0, milliseconds(200), 0,
-         milliseconds(5000)},
-        {"100-byte requests, controller reads 500 bytes/s", 0, milliseconds(200), 500,
-         milliseconds(10000)},
-        {"256 KiB requests, controller stops reading", 256 * 1024, milliseconds(1000), 0,
-         milliseconds(5000)},
-    };
-    std::vector<StallOutcome> outcomes(2 * kinds.size());
+    const milliseconds kSmooth(100);
+    const milliseconds kOnceASecond(1000);
+    const milliseconds largeTimeout(vexa::test::kSanitizedBuild ? 3000 : 1000);
+    std::vector<Row> rows;
+    for (milliseconds slowAnswer : {milliseconds(0), milliseconds(3000)}) {
+        const std::string after = slowAnswer.count() > 0 ? ", after a 3 s answer" : "";
+        rows.push_back({"100-byte requests, controller stops reading" + after, 0, milliseconds(200),
+                        0, kSmooth, milliseconds(5000), slowAnswer});
+        rows.push_back({"100-byte requests, controller reads 500 bytes/s" + after, 0,
+                        milliseconds(200), 500, kSmooth, milliseconds(10000), slowAnswer});
+        rows.push_back({"256 KiB requests, controller stops reading" + after, 256 * 1024,
+                        largeTimeout, 0, kSmooth, milliseconds(5000), slowAnswer});
+    }
+    // Before the pace is known the socket takes a few large frames whole; the rest wait unstarted
+    // rather than leave a write stopped inside a frame for longer than the transport allows.
+    const milliseconds longerThanAStalledWrite =
+        VelmarisTcpConnection::kDefaultWriteStallTimeout + milliseconds(4000);
+    for (std::size_t bytes : {std::size_t(100000), std::size_t(256 * 1024)}) {
+        rows.push_back(
+            {std::to_string(bytes) + "-byte requests, controller reads 1,000 bytes/s for " +
+                 std::to_string(longerThanAStalledWrite.count() / 1000) + " s",
+             bytes, largeTimeout, 1000, kSmooth, longerThanAStalledWrite, milliseconds(0)});
+    }
+    for (std::size_t rate : {200, 500, 2000}) {
+        for (milliseconds period : {kSmooth, kOnceASecond}) {
+            rows.push_back(
+                {"100-byte requests, controller reads " + std::to_string(rate) + " bytes/s " +
+                     (period == kSmooth ? "smoothly" : "once a second") + " for 110 s",
+                 0, milliseconds(200), rate, period, milliseconds(110000), milliseconds(0)});
+        }
+    }
+    std::vector<StallOutcome> outcomes(rows.size());
     run_side_by_side(outcomes.size(), [&](std::size_t r) {
-        const Row& row = kinds[r % kinds.size()];
+        const Row& row = rows[r];
         StallScenario scenario;
         scenario.load.payloadBytes = row.payloadBytes;
         scenario.load.timeout = row.timeout;
         scenario.load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
         scenario.readRate = row.readRate;
+        scenario.readPeriod = row.readPeriod;
         scenario.stall = row.stall;
-        if (r >= kinds.size()) {
-            scenario.slowAnswer = milliseconds(3000);
-        }
+        scenario.slowAnswer = row.slowAnswer;
         outcomes[r] = run_stall(scenario);
     });
     for (std::size_t r = 0; r < outcomes.size(); ++r) {
-        const Row& row = kinds[r % kinds.size()];
-        const std::string name =
-            row.name + std::string(r >= kinds.size() ? ", after a 3 s answer" : "");
+        const Row& row = rows[r];
+        const std::string& name = row.name;
         const StallOutcome& outcome = outcomes[r];
         const LateFrames& late = outcome.late;
         std::printf(
@@ -97,8 +125,10 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         EXPECT_LE(late.late, VelmarisTcpConnection::kMaxUnreadFrames)
             << name << ": latest " << late.latestSeconds << " s";
         if (row.readRate == 0) {
-            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
             EXPECT_EQ(late.lateCalledAfter, 0u) << name;
+        }
+        if (row.readRate == 0 && row.payloadBytes == 0) {
+            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
         }
         EXPECT_GT(late.timedOutCalls, 0u) << name;
         EXPECT_EQ(late.otherFailures, 0u) << name;
@@ -248,41 +278,51 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
 }
 
 // A controller that reads, however it answers the connection's own queries, however late it
-// answers, however slowly it reads: no answerable call fails for a command it ignores, and the
-// connection asks at most one query of its own per ignored call. Calls have 1 s time-outs; the
-// rows run side by side, each with its own controller and client.
+// answers, however slowly it reads: no answerable call fails for a
+// command it ignores, and the connection asks at most one query of its own per ignored call.
+// Calls have 1 s time-outs; the rows run side by side, each with its own controller and client.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
     struct Row {
         const char* name;
         ReadingController controller;
+        CallPattern pattern;
     };
     const std::vector<std::string> command = {"getpose"};
     const std::vector<std::string> commandAndQuery = {"getpose",
                                                       VelmarisTcpConnection::kQueryCommands[0]};
     const Behaviour late = Behaviour::normal().after(milliseconds(300), milliseconds(900));
     const std::vector<Row> rows = {
-        {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none, 0}},
-        {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none, 0}},
+        {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none}, {}},
+        {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none}, {}},
         {"getpose and the first query ignored, answers at once",
-         {commandAndQuery, Behaviour::normal(), boost::none, 0}},
+         {commandAndQuery, Behaviour::normal(), boost::none},
+         {}},
         {"getpose and the first query ignored, answers 0.3-0.9 s late",
-         {commandAndQuery, late, boost::none, 0}},
+         {commandAndQuery, late, boost::none},
+         {}},
         {"getpose ignored, queries answered 1 s late",
-         {command, Behaviour::normal(), Behaviour::delay(milliseconds(1000)), 0}},
+         {command, Behaviour::normal(), Behaviour::delay(milliseconds(1000))},
+         {}},
         {"getpose ignored, queries answered 3 s late",
-         {command, Behaviour::normal(), Behaviour::delay(milliseconds(3000)), 0}},
+         {command, Behaviour::normal(), Behaviour::delay(milliseconds(3000))},
+         {}},
         {"getpose ignored, queries answered without a result",
-         {command, Behaviour::normal(), Behaviour::normal().withoutResult(), 0}},
+         {command, Behaviour::normal(), Behaviour::normal().withoutResult()},
+         {}},
         {"getpose ignored, queries answered with a bare line",
-         {command, Behaviour::normal(), Behaviour::bareLine("unknown command"), 0}},
+         {command, Behaviour::normal(), Behaviour::bareLine("unknown command")},
+         {}},
         {"getpose ignored, queries not answered",
-         {command, Behaviour::normal(), Behaviour::silence(), 0}},
-        {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}},
-        {"reads 500 bytes/s, getpose ignored", {command, Behaviour::normal(), boost::none, 500}},
+         {command, Behaviour::normal(), Behaviour::silence()},
+         {}},
+        {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}, {}},
+        {"reads 500 bytes/s, getpose ignored",
+         {command, Behaviour::normal(), boost::none, 500},
+         {}},
     };
     std::vector<AnswerableCalls> outcomes(rows.size());
     run_side_by_side(rows.size(), [&](std::size_t r) {
-        outcomes[r] = run_answerable_calls(rows[r].controller, CallPattern());
+        outcomes[r] = run_answerable_calls(rows[r].controller, rows[r].pattern);
     });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const AnswerableCalls& outcome = outcomes[r];
@@ -290,6 +330,71 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
                     rows[r].name, outcome.failed, outcome.calls, outcome.queries,
                     outcome.ignoredCalls);
         EXPECT_GE(outcome.calls, 6) << rows[r].name;
+        EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
+        EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
+    }
+}
+
+// Requests of 100,000 bytes from eight callers or three, against a controller that answers within
+// 0.3 s and answers the connection's queries late, with or without a small ignored frame unread
+// before them: they go out side by side, and no call fails within 1 s, less than requests held one
+// at a time (8 x 0.3 s) or behind a query (1 s) would take. The rows run side by side, apart from
+// the table above. Under a sanitizer each such call costs about 0.1 s of CPU: with 22 callers at
+// once calls took up to 2.6 s on two loaded cores while no request waited in the connection, and
+// one at a time beside the stall test, up to 3.8 s with answers at most 0.9 s late. There the rows
+// run one after another, every time of a row is tripled (the calls' period included, for six
+// periods) and calls wait 10 s: there the rows check what the sanitizer sees and that no call
+// fails, and the plain build that none is held one at a time or behind a query.
+TEST(VelmarisTcpIgnoredCommandConcurrencyTest, LargeRequestsGoOutSideBySideWhateverWaitsBefore) {
+    const int scale = vexa::test::kSanitizedBuild ? 3 : 1;
+    const int periods = vexa::test::kSanitizedBuild ? 6 : 8;
+    const milliseconds answersWithin(300 * scale);
+    const milliseconds queriesLate(1000 * scale);
+    struct Row {
+        const char* name;
+        ReadingController controller;
+        int callers;
+    };
+    const std::vector<std::string> command = {"getpose"};
+    const Behaviour within = Behaviour::normal().after(milliseconds(0), answersWithin);
+    const std::vector<Row> rows = {
+        {"8 callers, queries late by half to one and a half the time-out",
+         {{}, within, Behaviour::normal().after(queriesLate / 2, queriesLate * 3 / 2)},
+         8},
+        {"8 callers", {{}, within, boost::none}, 8},
+        {"3 callers, getpose ignored, queries late by the time-out",
+         {command, within, Behaviour::delay(queriesLate)},
+         3},
+        {"3 callers, queries late by the time-out", {{}, within, Behaviour::delay(queriesLate)}, 3},
+    };
+    std::vector<AnswerableCalls> outcomes(rows.size());
+    const auto runRow = [&](std::size_t r) {
+        CallPattern pattern;
+        pattern.callers = rows[r].callers;
+        pattern.payloadBytes = 100000;
+        pattern.poll = true;
+        pattern.timeout = vexa::test::kSanitizedBuild ? milliseconds(10000) : queriesLate;
+        pattern.ignoredTimeout *= scale;
+        pattern.callPeriod *= scale;
+        pattern.run = pattern.callPeriod * periods;
+        outcomes[r] = run_answerable_calls(rows[r].controller, pattern);
+    };
+    if (vexa::test::kSanitizedBuild) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            runRow(r);
+        }
+    } else {
+        run_side_by_side(rows.size(), runRow);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const AnswerableCalls& outcome = outcomes[r];
+        std::printf(
+            "%s of 100,000 bytes, answers 0-%.1f s late: %d of %d calls failed, the slowest took "
+            "%.2f s; %zu queries for %d getpose calls; requests %s\n",
+            rows[r].name, answersWithin.count() / 1000.0, outcome.failed, outcome.calls,
+            outcome.slowestSeconds, outcome.queries, outcome.ignoredCalls,
+            outcome.held ? "waited" : "never waited");
+        EXPECT_GE(outcome.calls, (periods - 2) * rows[r].callers) << rows[r].name;
         EXPECT_EQ(outcome.failed, 0) << rows[r].name << ": " << outcome.firstFailure;
         EXPECT_LE(outcome.queries, static_cast<std::size_t>(outcome.ignoredCalls)) << rows[r].name;
     }

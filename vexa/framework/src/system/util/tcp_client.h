@@ -3,21 +3,28 @@
 // outstanding and reports every event to a handler object (the template's first parameter). It
 // knows no protocol; a protocol derives from it and fills in the handler.
 //
-// A peer that stops reading must not hold what is queued for it: a write that makes no progress
-// for the stall time, or a queue that grows past its limit, resets the connection (the kernel
-// drops what it still holds, so nothing queued reaches the peer later), and a frame whose sender
-// has given up on it, or whose deadline has passed, is dropped before its first byte is written.
-// The kernel may be told to keep few unsent bytes (setUnsentLimit), so that what waits for a slow
-// peer waits here, where it can still be dropped.
+// A peer that stops reading must not hold what is queued for it. A frame whose sender has given up
+// on it, or whose deadline has passed, is dropped before its first byte is written; a frame once
+// begun is always finished, so the stream stays whole. The kernel may be told to keep few unsent
+// bytes (setUnsentLimit): then a frame starts only when the socket takes it whole, its bytes and
+// the kernel's unsent ones within the limit (raised to the frame's size for a larger frame, which
+// so waits until nothing is unsent). What waits for a slow peer then waits here, unstarted, where
+// it can still be dropped, and a peer that reads, however slowly, never leaves a write stopped
+// inside a frame. A frame begun that makes no progress for the stall time (one larger than the
+// socket ever takes, or any frame without the limit), or a queue that grows past its limit,
+// resets the connection: the kernel drops what it still holds, so nothing queued reaches the peer
+// later.
 //
 // Objects must be owned by a boost::shared_ptr: every asynchronous operation and the worker hold
 // one. Lock order: a caller's own lock, then the send mutex, then the state mutex, then the
 // receive-start mutex. Handler operations run on the worker with none of these held.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,8 +34,11 @@
 #include <string>
 #include <vector>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -139,6 +149,8 @@ public:
           queuedBytes_(0),
           maxQueuedBytes_(kDefaultMaxQueuedBytes),
           unsentLimit_(0),
+          socketUnsentLimit_(0),
+          unsentBound_(0),
           begunFrames_(0),
           streamFrames_(0),
           sentCount_(0),
@@ -190,8 +202,9 @@ public:
     // Before the connection starts.
     void setWriteStallTimeout(std::chrono::milliseconds timeout) { writeStallTimeout_ = timeout; }
     void setMaxQueuedBytes(std::size_t bytes) { maxQueuedBytes_ = bytes; }
-    // The most bytes the kernel keeps unsent for this connection (TCP_NOTSENT_LOWAT); 0, the
-    // default, leaves the system's setting.
+    // The most bytes the kernel keeps unsent for this connection (TCP_NOTSENT_LOWAT), and so that
+    // frames start only when the socket takes them whole (see above); 0, the default, leaves the
+    // system's setting and starts a frame whenever the socket takes a byte of it.
     void setUnsentLimit(std::size_t bytes) { unsentLimit_ = bytes; }
 
     // Creates the worker once in the client's life; it ends when the I/O loop runs out of work.
@@ -286,10 +299,9 @@ private:
         bool overflow = false;
         {
             boost::lock_guard<boost::mutex> lock(sendMutex_);
-            if (queuedBytes_ != 0 && queuedBytes_ + size > maxQueuedBytes_) {
-                dropUnwanted_();
-                overflow = queuedBytes_ != 0 && queuedBytes_ + size > maxQueuedBytes_;
-            }
+            // Frames wait here while the peer is slow: those given up meanwhile leave at once.
+            dropUnwanted_();
+            overflow = queuedBytes_ != 0 && queuedBytes_ + size > maxQueuedBytes_;
             if (!overflow) {
                 queuedBytes_ += size;
                 transmitQueue_.push_back(std::move(frame));
@@ -404,13 +416,53 @@ private:
         if (unsentLimit_ == 0) {
             return;
         }
+        boost::lock_guard<boost::mutex> sendLock(sendMutex_);
         boost::lock_guard<boost::mutex> lock(stateMutex_);
-        if (!socket_.is_open()) {
+        if (socket_.is_open()) {
+            setSocketUnsentLimit_(unsentLimit_);
+        }
+    }
+
+    // Send mutex held, and the state mutex or a connected socket.
+    void setSocketUnsentLimit_(std::size_t bytes) {
+        if (bytes == socketUnsentLimit_) {
             return;
         }
-        const int limit = static_cast<int>(unsentLimit_);
+        const int limit = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
         ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &limit,
                      sizeof(limit));
+        socketUnsentLimit_ = bytes;
+    }
+
+    // Send mutex held, connected. The bytes the kernel holds that the peer's window has not yet
+    // taken; 0 when it cannot tell.
+    std::size_t unsentInKernel_() {
+        int unsent = 0;
+        if (::ioctl(socket_.native_handle(), SIOCOUTQNSD, &unsent) != 0 || unsent < 0) {
+            return 0;
+        }
+        return static_cast<std::size_t>(unsent);
+    }
+
+    // Send mutex held, connected. Tells the socket to wake the worker once no more than `unsent`
+    // bytes are unsent, and whether that is so already. The look sets the socket's flag that it
+    // is waited on, without which the kernel would not report the room.
+    bool hasRoomFor_(std::size_t unsent) {
+        setSocketUnsentLimit_(unsent + 1);
+        pollfd watched{socket_.native_handle(), POLLOUT, 0};
+        return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLOUT) != 0 &&
+               unsentInKernel_() <= unsent;
+    }
+
+    // Send mutex held, connected. Whether the connection still carries data; a socket that no
+    // longer does is written to at once, so that the write reports why.
+    bool carriesData_() {
+        tcp_info info{};
+        socklen_t size = sizeof(info);
+        if (::getsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) {
+            return false;
+        }
+        return info.tcpi_state == TCP_ESTABLISHED || info.tcpi_state == TCP_CLOSE_WAIT;
     }
 
     // Ends the connection as stop does, but with a reset: the socket closes with a zero linger
@@ -487,7 +539,7 @@ private:
         }
         transmitting_ = true;
         boost::system::error_code error;
-        pump_(error);
+        pump_(error, false);
         if (error) {
             // Handler operations run on the worker: the failure is reported there.
             boost::asio::post(
@@ -499,22 +551,28 @@ private:
     // request frame nearly always fits the socket's send buffer, so it goes out on the thread that
     // queued it and the worker wakes for replies only. When the socket is full the worker waits
     // until it can write again; frames are chosen only when their first byte can go out, so a
-    // frame given up while the peer does not read is never written. Sets `error` to the socket's
-    // error and then leaves the reporting to the caller.
-    void pump_(boost::system::error_code& error) {
+    // frame given up while the peer does not read is never written. Only the worker starts that
+    // wait (`onWorker`; another thread hands it over): the worker alone takes the socket's events,
+    // so none can pass between the last look at the socket and the wait. Sets `error` to the
+    // socket's error and then leaves the reporting to the caller.
+    void pump_(boost::system::error_code& error, bool onWorker) {
         bool progress = false;
         for (;;) {
             if (sentCount_ == inFlight_.size()) {
                 composeBatch_();
-                if (inFlight_.empty()) {
+                if (inFlight_.empty() && transmitQueue_.empty()) {
                     transmitting_ = false;
                     stopStallTimer_();
                     return;
+                }
+                if (inFlight_.empty()) {
+                    break;  // the next frame waits until the socket can take it whole
                 }
             }
             const ssize_t written = writeNow_();
             if (written > 0) {
                 sentCount_ += static_cast<std::size_t>(written);
+                unsentBound_ += static_cast<std::size_t>(written);
                 markBegun_();
                 progress = true;
                 continue;
@@ -529,10 +587,17 @@ private:
         if (stopped_ || error) {
             return;  // transmitting stays set: nothing is written any more
         }
-        socket_.async_wait(boost::asio::ip::tcp::socket::wait_write,
-                           boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
-                                       boost::asio::placeholders::error));
-        if (progress || !stallTimerArmed_) {
+        if (onWorker) {
+            socket_.async_wait(boost::asio::ip::tcp::socket::wait_write,
+                               boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
+                                           boost::asio::placeholders::error));
+        } else {
+            boost::asio::post(io_, boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
+                                               boost::system::error_code()));
+        }
+        if (inFlight_.empty()) {
+            stopStallTimer_();  // nothing begun: what waits can still be dropped
+        } else if (progress || !stallTimerArmed_) {
             stallTimerArmed_ = true;
             stallTimer_.expires_after(writeStallTimeout_);
             stallTimer_.async_wait(boost::bind(&TcpClient::onWriteStalled_,
@@ -557,18 +622,37 @@ private:
                       inFlight_.size() - sentCount_, MSG_DONTWAIT | MSG_NOSIGNAL);
     }
 
-    // Send mutex held. Moves the frames still wanted from the queue into one write; a lone frame
-    // moves without a copy.
+    // Send mutex held. Moves the frames still wanted from the queue into one write, as many as the
+    // socket takes whole; a lone frame moves without a copy. With an unsent limit, none moves when
+    // the first does not fit, and the socket is told to wake the worker once it does.
     void composeBatch_() {
         inFlight_.clear();
         inFlightEnds_.clear();
         begunFrames_ = 0;
         sentCount_ = 0;
         const Clock::time_point now = Clock::now();
+        const bool limited = unsentLimit_ != 0 && connected_;
+        std::size_t room = 0;
         while (!transmitQueue_.empty()) {
             QueuedFrame& frame = transmitQueue_.front();
+            const bool wanted = isWanted_(frame, now);
+            if (wanted && limited && inFlight_.empty()) {
+                const std::size_t limit = std::max(unsentLimit_, frame.bytes.size());
+                std::size_t unsent = unsentBound_;
+                if (unsent + frame.bytes.size() > limit) {
+                    unsent = unsentBound_ = unsentInKernel_();
+                }
+                if (unsent + frame.bytes.size() > limit && carriesData_() &&
+                    !hasRoomFor_(limit - frame.bytes.size())) {
+                    return;
+                }
+                setSocketUnsentLimit_(limit);
+                room = limit - std::min(unsent, limit);
+            } else if (wanted && limited && inFlight_.size() + frame.bytes.size() > room) {
+                return;  // written once the socket has taken what goes before it
+            }
             queuedBytes_ -= frame.bytes.size();
-            if (isWanted_(frame, now)) {
+            if (wanted) {
                 if (inFlight_.empty()) {
                     inFlight_.swap(frame.bytes);
                 } else {
@@ -650,7 +734,7 @@ private:
         bool idle = false;
         if (!error) {
             boost::lock_guard<boost::mutex> lock(sendMutex_);
-            pump_(error);
+            pump_(error, true);
             idle = !transmitting_;
         }
         if (error) {
@@ -701,6 +785,12 @@ private:
     std::size_t queuedBytes_;
     std::size_t maxQueuedBytes_;
     std::size_t unsentLimit_;
+    // The unsent limit the socket was last given: unsentLimit_, a larger frame's size while it is
+    // written, or less while a frame waits for room.
+    std::size_t socketUnsentLimit_;
+    // At least the bytes the kernel holds unsent: what it last reported plus what was written
+    // since (the peer only ever lowers it), so the kernel is asked only when a frame might not fit.
+    std::size_t unsentBound_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
     // Frames of the write in progress that have begun, and of the whole stream.

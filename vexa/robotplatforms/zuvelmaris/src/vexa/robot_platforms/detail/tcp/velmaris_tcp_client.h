@@ -1,7 +1,10 @@
 // The line-protocol implementation of the asynchronous client: every operation becomes one
 // command with its JSON arguments, sent over the client's one connection; the typed reply handler
 // of the operation's result type decodes the answer and calls the completion on the connection's
-// worker. Operations return at once and may be called from any thread.
+// worker. Operations return at once and may be called from any thread. The connection hands the
+// controller at most 13 requests it has not been seen to read (velmaris_tcp_connection.h); the
+// rest wait in the client, so a burst of N requests against a controller that takes d over each
+// completes in about N / 13 x d, not d.
 //
 // The core platform creates one client, connects it once and closes it. A client must not be
 // destroyed from one of its own completions while other work is pending: its destructor then

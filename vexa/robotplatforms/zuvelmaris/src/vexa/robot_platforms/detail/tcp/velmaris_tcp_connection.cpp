@@ -32,7 +32,6 @@ typedef VelmarisTcpConnection::Clock Clock;
 // The kernel keeps at most this much unsent, so that requests waiting for a slow controller wait
 // in the client's queue, where a request whose caller gave up is still dropped.
 constexpr std::size_t kUnsentLimit = 16 * 1024;
-constexpr std::size_t kNoPaceLimit = std::numeric_limits<std::size_t>::max();
 
 // The id a reply names, whatever else it holds; false when it names none that a request can carry.
 bool named_request_id(const Json::Value& reply, std::uint32_t& id) {
@@ -45,16 +44,6 @@ bool named_request_id(const Json::Value& reply, std::uint32_t& id) {
     }
     id = value.asUInt();
     return true;
-}
-
-// The bytes read in kReadTarget by a controller that read `bytes` in `took`.
-std::size_t bytes_in(std::uint64_t bytes, Clock::duration took) {
-    const double perTarget =
-        static_cast<double>(bytes) *
-        std::chrono::duration<double>(VelmarisTcpConnection::kReadTarget).count() /
-        std::chrono::duration<double>(took).count();
-    return perTarget < static_cast<double>(kNoPaceLimit) ? static_cast<std::size_t>(perTarget)
-                                                         : kNoPaceLimit;
 }
 
 std::string request_frame(const boost::shared_ptr<VelmarisTcpRequest>& request, std::uint32_t id) {
@@ -72,9 +61,14 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       state_(kNotConnected),
       expiryTimer_(ioContext()),
       expiryArmed_(false),
-      readBytes_(0),
       nextQuery_(0),
-      paceLimit_(kNoPaceLimit),
+      pace_(0.0),
+      paceRead_(0),
+      paceWaited_(Clock::duration::zero()),
+      paceMarks_(1, PaceMark{Clock::duration::zero(), 0}),
+      lastAnswerAt_(),
+      waitingSince_(Clock::time_point::max()),
+      waitedSinceAnswer_(Clock::duration::zero()),
       holdingNow_(false) {
     setUnsentLimit(kUnsentLimit);
 }
@@ -142,7 +136,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
             if (state_ == kConnected) {
                 release_(now, frames);
             }
-            if (state_ == kConnected && heldOrder_.empty() && mayHand_(frame.size(), now)) {
+            if (state_ == kConnected && heldOrder_.empty() && mayHand_(frame.size())) {
                 frames.push_back(hand_(stored, std::move(frame)));
             } else {
                 stored.held = true;
@@ -180,19 +174,24 @@ VelmarisTcpConnection::PendingTable::iterator VelmarisTcpConnection::answerable_
     return found != pending_.end() && found->second.held ? pending_.end() : found;
 }
 
-bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point now) {
-    tightenToPace_(now);
-    std::size_t unreadBytes = 0;
-    bool callerUnread = false;
-    for (const Unread& unread : unread_) {
-        unreadBytes += unread.bytes;
-        callerUnread = callerUnread || !unread.query;
-    }
+bool VelmarisTcpConnection::mayHand_(std::size_t bytes) const {
     if (unread_.size() + kQueryCommands.size() >= kMaxUnreadFrames) {
         return false;
     }
-    return !callerUnread ||
-           unreadBytes + bytes <= std::min<std::size_t>(kMaxUnreadBytes, paceLimit_);
+    if (pace_ <= 0.0) {
+        return true;  // no pace shown yet: the frame count alone holds
+    }
+    double unreadBytes = 0.0;
+    double callersBytes = 0.0;
+    for (const Unread& unread : unread_) {
+        unreadBytes += static_cast<double>(unread.bytes);
+        callersBytes += unread.query ? 0.0 : static_cast<double>(unread.bytes);
+    }
+    // What the controller reads in the read target at its pace: the frame must be read whole
+    // within it, or, when it is larger than that, begun within it.
+    const double reach = pace_ * std::chrono::duration<double>(kReadTarget).count();
+    const double size = static_cast<double>(bytes);
+    return unreadBytes + size <= reach || (size > reach && callersBytes <= reach);
 }
 
 VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
@@ -206,6 +205,9 @@ VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& cont
 
 void VelmarisTcpConnection::write_(const std::vector<Outgoing>& frames) {
     for (const Outgoing& outgoing : frames) {
+        if (beforeWrite_) {
+            beforeWrite_(outgoing.requestId, *outgoing.request);
+        }
         if (is_frame_debug_wanted()) {
             Json::Value object = json::Serializer<boost::shared_ptr<VelmarisTcpRequest>>::serialize(
                 outgoing.request);
@@ -221,7 +223,7 @@ void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing
     while (!heldOrder_.empty()) {
         const PendingTable::iterator found = pending_.find(heldOrder_.front());
         if (found != pending_.end() && found->second.held && now < found->second.deadline) {
-            if (!mayHand_(found->second.frame.size(), now)) {
+            if (!mayHand_(found->second.frame.size())) {
                 break;
             }
             found->second.held = false;
@@ -242,11 +244,9 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
         nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
     }
     std::size_t queries = 0;
-    std::size_t unreadBytes = 0;
     bool overdue = false;
     for (const Unread& unread : unread_) {
         queries += unread.query ? 1 : 0;
-        unreadBytes += unread.bytes;
         overdue = overdue || (!unread.query && !unread.queried && unread.deadline <= now &&
                               *unread.place != 0);
     }
@@ -289,7 +289,6 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
         watch_.requestId = stored.requestId;
         watch_.command = command;
         watch_.handedAt = now;
-        watch_.toReach = unreadBytes + frame.size();
         frames.push_back(hand_(stored, std::move(frame)));
         return;
     }
@@ -313,60 +312,77 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
         const std::uint64_t at = *unread.place;
         return at != 0 && at <= place;
     };
+    std::uint64_t readBytes = 0;
     bool queryRead = false;
     for (const Unread& unread : unread_) {
         if (read(unread)) {
-            readBytes_ += unread.bytes;
+            readBytes += unread.bytes;
             queryRead = queryRead || (watch_.out && unread.requestId == watch_.requestId);
         }
     }
     unread_.erase(std::remove_if(unread_.begin(), unread_.end(), read), unread_.end());
-    if (!watch_.out) {
-        return;
-    }
-    if (!queryRead) {
-        // An answer to a frame before the query: how far the controller has read, and when.
-        if (watch_.answers++ == 0) {
-            watch_.firstAnswerAt = now;
-            watch_.readAtFirstAnswer = readBytes_;
+    measurePace_(readBytes, now);
+    if (queryRead) {
+        watch_.out = false;
+        if (requestId != watch_.requestId) {
+            nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
         }
-        watch_.lastAnswerAt = now;
-        watch_.readAtLastAnswer = readBytes_;
-        return;
-    }
-    watch_.out = false;
-    if (requestId != watch_.requestId) {
-        nextQuery_ = (watch_.command + 1) % kQueryCommands.size();
-    }
-    const Clock::duration took = now - watch_.handedAt;
-    if (took <= kReadTarget) {
-        paceLimit_ = kNoPaceLimit;
-    } else if (watch_.answers > 0) {
-        // It read all before the query in that time, while answering what it read.
-        paceLimit_ = bytes_in(watch_.toReach, took);
     }
 }
 
-void VelmarisTcpConnection::tightenToPace_(Clock::time_point now) {
-    if (!watch_.out || watch_.answers < 2 || watch_.lastAnswerAt == watch_.firstAnswerAt) {
+// Only the time in which requests waited counts, and of what an answer shows read, the share that
+// falls in that time: the controller then had more to read than it was given, so what it read
+// shows its pace, not the callers'. Time in which nothing waited shows only what it was given,
+// however slowly it answered.
+void VelmarisTcpConnection::measurePace_(std::uint64_t read, Clock::time_point now) {
+    const Clock::time_point since = lastAnswerAt_;
+    Clock::duration waited = waitedSinceAnswer_;
+    if (waitingSince_ != Clock::time_point::max()) {
+        waited += now - std::max(waitingSince_, since);
+    }
+    lastAnswerAt_ = now;
+    waitedSinceAnswer_ = Clock::duration::zero();
+    if (waited <= Clock::duration::zero() || now <= since) {
         return;
     }
-    // The pace between two answers to frames before the query leaves out how long the first took
-    // to answer: it is the reading alone. Only a pace too slow to reach the query within the
-    // target, or a query still unread after it, holds the bytes handed to it.
-    const Clock::duration between = watch_.lastAnswerAt - watch_.firstAnswerAt;
-    const std::uint64_t read = watch_.readAtLastAnswer - watch_.readAtFirstAnswer;
-    const std::size_t perTarget = bytes_in(read, between);
-    if (perTarget < watch_.toReach || now - watch_.handedAt > kReadTarget) {
-        paceLimit_ = std::min(paceLimit_, perTarget);
+    paceWaited_ += waited;
+    paceRead_ += static_cast<std::uint64_t>(static_cast<double>(read) *
+                                            std::chrono::duration<double>(waited).count() /
+                                            std::chrono::duration<double>(now - since).count());
+    if (paceWaited_ - paceMarks_.back().waited < kPaceMarkGap) {
+        paceMarks_.back().read = paceRead_;  // answers read together count as one
+    } else {
+        paceMarks_.push_back(PaceMark{paceWaited_, paceRead_});
+        if (paceMarks_.size() > kMaxPaceMarks) {
+            paceMarks_.pop_front();
+        }
     }
+    // The latest mark at least the read target back; what lies before it is no longer needed.
+    std::size_t from = paceMarks_.size();
+    while (from > 0 && paceWaited_ - paceMarks_[from - 1].waited < kReadTarget) {
+        --from;
+    }
+    if (from == 0) {
+        return;  // not yet waited the read target
+    }
+    paceMarks_.erase(paceMarks_.begin(),
+                     paceMarks_.begin() + static_cast<std::ptrdiff_t>(from - 1));
+    const PaceMark& mark = paceMarks_.front();
+    pace_ = static_cast<double>(paceRead_ - mark.read) /
+            std::chrono::duration<double>(paceWaited_ - mark.waited).count();
 }
 
 // A spell lasts from the first request that waits until the controller has read everything and
 // nothing waits, so that a controller that stays behind is named once.
 void VelmarisTcpConnection::noteHolding_(Clock::time_point now) {
-    const bool holding =
-        state_ == kConnected && (!heldOrder_.empty() || (holdingNow_ && !unread_.empty()));
+    const bool waiting = state_ == kConnected && !heldOrder_.empty();
+    if (!waiting && waitingSince_ != Clock::time_point::max()) {
+        waitedSinceAnswer_ += now - std::max(waitingSince_, lastAnswerAt_);
+        waitingSince_ = Clock::time_point::max();
+    } else if (waiting && waitingSince_ == Clock::time_point::max()) {
+        waitingSince_ = now;
+    }
+    const bool holding = waiting || (holdingNow_ && !unread_.empty());
     if (holding && !holdingNow_) {
         s_logger.info_out(
             "Requests wait: the controller has not been seen to read %zu frames handed to it",

@@ -18,21 +18,28 @@
 // reply naming its id, whatever else it holds; a refused reply). A line naming no handed frame
 // (another id, no JSON) shows nothing, as a controller that stopped reading may still write.
 //  - At most kMaxUnreadFrames frames are handed and unread, and a caller's frame leaves
-//    kQueryCommands.size() of them to queries; caller's frames also stay under kMaxUnreadBytes
-//    (one always may go). Otherwise a request waits here, in the order it came, and is never
-//    written if its caller gives up first.
+//    kQueryCommands.size() of them to queries. Otherwise a request waits here, in the order it
+//    came, and is never written if its caller gives up first.
+//  - Bytes follow the pace the controller has shown: the bytes it was seen to read over the last
+//    kReadTarget of time in which requests waited here, from any answer naming a handed frame.
+//    A caller's frame is handed only if, at that pace, the controller reads it whole within
+//    kReadTarget; a frame larger than that pace reads in kReadTarget goes once the callers' unread
+//    bytes are within it. No pace is known before requests first wait, and then only the frame
+//    count holds. The pace changes only by what it reads while requests wait, so the hold on a
+//    slow reader lifts once that pace reads the whole window within kReadTarget, never because
+//    one frame was read quickly.
 //  - A frame the controller ignores is seen read only through a later answer. So when a handed
 //    frame is unread after its caller gave up, or a request has waited kReadTarget, the connection
 //    asks one of kQueryCommands (read-only; none that such a frame carries; the next after one left
 //    unanswered): one query out at a time, at most one per such frame, never a caller's frame. A
 //    query unanswered after kQueryTimeout is forgotten without a word.
-//  - A controller that reads slower than frames come gets fewer: once the answers to the frames
-//    before a query show a pace that cannot reach the query within kReadTarget, or the query is
-//    still unread after it, the unread bytes are held to what that pace reads in kReadTarget, until
-//    a query is seen read within kReadTarget.
-// Timing only ever narrows the first bound. Constants and the test rows they answer:
-// kMaxUnreadFrames: a controller that stops reading; kMaxUnreadBytes: 256 KiB requests to one;
-// kReadTarget: one that reads 500 bytes a second, against one that answers 0.3-0.9 s late;
+// Timing never loosens the frame count. The window costs callers who fire many requests at once:
+// the 14th waits for an answer, so N requests against a controller that takes d over each take
+// at least N / 13 x d instead of d (200 requests answered after 10 ms: 0.15-0.25 s). It is the
+// price of never handing a controller that stopped reading more than the window. Constants and the
+// test rows they answer: kMaxUnreadFrames: a controller that stops reading; kReadTarget: readers of
+// 200 to 2,000 bytes a second, smoothly or in one read a second (a frame is read by the reader's
+// next read, well within 2 s of its caller's time-out), against one that answers 0.3-0.9 s late;
 // kQueryCommands: one that ignores the first query too; kQueryTimeout: queries answered 3 s late,
 // and a log without a line per query.
 #pragma once
@@ -79,14 +86,14 @@ public:
     // The most frames handed and not seen read: what a controller that stops reading may still
     // find in its socket later.
     static constexpr std::size_t kMaxUnreadFrames = 16;
-    static constexpr std::size_t kMaxUnreadBytes = 64 * 1024;
     // The connection's own queries, each read-only, small and answered by every controller; the
     // next is asked after one that went unanswered.
     static constexpr std::array<const char*, 3> kQueryCommands{"getdeviceinfo", "getsystemresource",
                                                                "getlocation"};
     static constexpr std::chrono::milliseconds kQueryTimeout{5000};
-    // How long a controller that reads is given to reach a query behind what is unread.
-    static constexpr std::chrono::milliseconds kReadTarget{1500};
+    // How long a controller that reads is given to reach a frame behind what is unread, and the
+    // span of waiting over which its pace is measured.
+    static constexpr std::chrono::milliseconds kReadTarget{1000};
 
     struct Context {
         std::uint32_t requestId = 0;
@@ -114,6 +121,8 @@ public:
     // later call is answered at once, on the calling thread, with already_connected.
     void asyncConnect(const std::string& host, int port, ConnectCallback callback);
     // The callback is called once: with the reply, or with the failure and an empty response.
+    // Returns at once; beyond the window of unread frames the request waits here (see above), so
+    // a burst of N requests costs about N / 13 answer times, not one.
     void asyncRequest(boost::shared_ptr<VelmarisTcpRequest> request, ReplyCallback callback);
     // A request still without reply when its time-out has passed is answered with
     // connection_timeout, so lost replies do not stay in the table for the connection's life.
@@ -136,6 +145,12 @@ public:
     // The requests and frames the connection keeps track of (pending, waiting, handed and not
     // seen read), for tests that its bookkeeping stays bounded.
     std::size_t trackedEntries();
+
+    // Called on the writing thread just before each frame goes to the transport, with the
+    // frame's id; lets tests hold one writer back while others write. Set before requests.
+    void setBeforeWrite(boost::function<void(std::uint32_t, const VelmarisTcpRequest&)> hook) {
+        beforeWrite_ = std::move(hook);
+    }
 
     // Entry points of the frame reader, on the worker thread.
     void onConnected();
@@ -164,21 +179,17 @@ private:
         // Unread after its caller gave up, and a query has been asked for it.
         bool queried;
     };
-    // The latest query while it is out, and the answers to the frames before it: how fast the
-    // controller works through what it has to read to reach the query.
+    // The latest query while it is out.
     struct QueryWatch {
         bool out = false;
         std::uint32_t requestId = 0;
         std::size_t command = 0;
         Clock::time_point handedAt{};
-        // The unread bytes when it was handed, its own included.
-        std::uint64_t toReach = 0;
-        std::size_t answers = 0;
-        Clock::time_point firstAnswerAt{};
-        Clock::time_point lastAnswerAt{};
-        // Bytes seen read in all at those two answers.
-        std::uint64_t readAtFirstAnswer = 0;
-        std::uint64_t readAtLastAnswer = 0;
+    };
+    // Bytes seen read and time passed, both counted only between answers while requests waited.
+    struct PaceMark {
+        Clock::duration waited;
+        std::uint64_t read;
     };
     // A frame to write once the connection mutex is released.
     struct Outgoing {
@@ -197,7 +208,7 @@ private:
     // (a request still waiting here was never written).
     PendingTable::iterator answerable_(std::uint32_t requestId);
     // Connection mutex held. Whether a caller's frame of this size may be handed now.
-    bool mayHand_(std::size_t bytes, Clock::time_point now);
+    bool mayHand_(std::size_t bytes) const;
     // Connection mutex held. Records the frame as handed and says what to write.
     Outgoing hand_(const Context& context, std::string frame);
     // Connection mutex held. Lets the waiting requests out in the order they came, while the bound
@@ -207,9 +218,9 @@ private:
     void review_(Clock::time_point now, std::vector<Outgoing>& frames);
     // Connection mutex held. A reply names this id: the frame and every one before it were read.
     void markRead_(std::uint32_t requestId, Clock::time_point now);
-    // Connection mutex held. Holds the unread bytes to the pace the answers before the watched
-    // query show, once that pace cannot reach it within kReadTarget.
-    void tightenToPace_(Clock::time_point now);
+    // Connection mutex held. Counts what an answer showed read toward the pace, when requests
+    // waited all the time since the answer before.
+    void measurePace_(std::uint64_t read, Clock::time_point now);
     // Connection mutex held. Notes a spell of waiting as it begins or ends, and names it once.
     void noteHolding_(Clock::time_point now);
     void write_(const std::vector<Outgoing>& frames);
@@ -234,15 +245,25 @@ private:
     boost::asio::steady_timer::time_point armedDeadline_;
     // Handed frames, until seen read.
     std::deque<Unread> unread_;
-    // Bytes of the frames seen read so far.
-    std::uint64_t readBytes_;
     // Ids of the requests that wait to be handed (and of those only), in the order they came.
     std::deque<std::uint32_t> heldOrder_;
     QueryWatch watch_;
     // Where in kQueryCommands the next query starts.
     std::size_t nextQuery_;
-    // The unread bytes a slow reader is held to; no limit but kMaxUnreadBytes when it is none.
-    std::size_t paceLimit_;
+    // Bytes a second the controller read while requests waited; 0 until it has been measured.
+    double pace_;
+    std::uint64_t paceRead_;
+    Clock::duration paceWaited_;
+    // Marks at least kPaceMarkGap of waiting apart, back to the latest kReadTarget ago.
+    std::deque<PaceMark> paceMarks_;
+    static constexpr std::size_t kMaxPaceMarks = 64;
+    static constexpr std::chrono::milliseconds kPaceMarkGap{50};
+    // When the latest answer naming a handed frame came, since when requests wait (the clock's
+    // maximum while none does), and how long they waited since that answer before.
+    Clock::time_point lastAnswerAt_;
+    Clock::time_point waitingSince_;
+    Clock::duration waitedSinceAnswer_;
+    boost::function<void(std::uint32_t, const VelmarisTcpRequest&)> beforeWrite_;
     // The spells during which requests waited, the first kMaxRecordedHolds of them; one that
     // lasts has no end yet (the clock's maximum).
     struct HoldSpell {
