@@ -612,6 +612,53 @@ TEST_F(VelmarisTcpConnectionTest, AnIgnoredRequestAndAnUnansweredQueryDoNotHoldT
     EXPECT_FALSE(await(next).error);
 }
 
+// A controller that reads at once and answers half a second late shows, from small requests, a
+// pace of a few hundred bytes a second: far less than a 100,000-byte request, which still goes
+// at once, behind a small request not yet answered, and is answered within its time-out.
+TEST_F(VelmarisTcpConnectionTest, ARequestLargerThanThePaceReadsIsNotHeldBehindASmallOne) {
+    const milliseconds late(500);
+    sim_.setDefaultBehaviour(Behaviour::delay(late));
+    ASSERT_FALSE(connect());
+    for (int i = 0; i < 4; ++i) {
+        std::future<Reply> small = issue(*connection_, "getpose", Json::Value(), 2000);
+        ASSERT_FALSE(await(small).error);
+    }
+    std::future<Reply> unanswered = issue(*connection_, "getpose", Json::Value(), 2000);
+    Json::Value args;
+    args["name"] = std::string(100000, 'p');
+    std::future<Reply> large =
+        issue(*connection_, "getpose", args, static_cast<unsigned long>((late * 3).count()));
+    EXPECT_FALSE(await(large).error);
+    EXPECT_FALSE(await(unanswered).error);
+}
+
+// A controller that reads once a second, called now and then, has read each request long before
+// the next: the time in between shows nothing of its pace. Called by several callers at once,
+// it reads several requests at its next read, and none of their calls waits past its time-out.
+TEST_F(VelmarisTcpConnectionTest, TimeInWhichTheControllerHadReadEverythingNeverLowersThePace) {
+    ASSERT_FALSE(connect());
+    const auto origin = std::chrono::steady_clock::now();
+    sim_.setReadRate(1000, milliseconds(1000), ControllerSim::ReadTiming::kOnTheClock);
+    // Each call just after a read, so that the controller has it for most of a second; the burst
+    // two seconds after the last answer.
+    const auto afterRead = [&](int second) {
+        std::this_thread::sleep_until(origin + std::chrono::seconds(second) + milliseconds(100));
+    };
+    for (int second : {1, 4}) {
+        afterRead(second);
+        std::future<Reply> sparse = issue(*connection_, "getpose", Json::Value(), 2000);
+        ASSERT_FALSE(await(sparse).error);
+    }
+    afterRead(7);
+    std::vector<std::future<Reply>> burst;
+    for (int i = 0; i < 6; ++i) {
+        burst.push_back(issue(*connection_, "getpose", Json::Value(), 2500));
+    }
+    for (std::future<Reply>& reply : burst) {
+        EXPECT_FALSE(await(reply).error);
+    }
+}
+
 // Against a controller that reads and answers nothing, requests handed and requests that waited
 // and expired leave nothing behind but the bound, and each caller's request is named once in the
 // log; the connection's own queries expire without a word, and holding is named once.

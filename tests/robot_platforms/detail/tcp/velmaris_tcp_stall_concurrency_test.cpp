@@ -33,6 +33,8 @@ using robot_platforms::test::connected_client;
 using robot_platforms::test::LateFrames;
 using robot_platforms::test::queries_received;
 using robot_platforms::test::ReadingController;
+using robot_platforms::test::RecoveryOutcome;
+using robot_platforms::test::RecoveryScenario;
 using robot_platforms::test::run_answerable_calls;
 using robot_platforms::test::run_side_by_side;
 using robot_platforms::test::run_stall;
@@ -41,6 +43,7 @@ using robot_platforms::test::StallOutcome;
 using robot_platforms::test::StallScenario;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
+using vexa::test::sim::ControllerSim;
 typedef std::chrono::steady_clock Clock;
 
 class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientTest {};
@@ -48,7 +51,10 @@ class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientT
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
 // bytes a second, perhaps right after taking 3 s over one answer; or it reads 200, 500 or 2,000
 // bytes a second for 110 s, smoothly or in one read a second; or it reads large requests at 1,000
-// bytes a second for longer than a write may stand still: at most 16 of the frames whose callers
+// bytes a second for longer than a write may stand still. Or one to four callers with half-second
+// time-outs, whose calls alone offer about as much as it reads, 150 to 250 bytes a second, in
+// one read a tenth of a second or a second apart, or on the clock, for 30 or 60 s: no request
+// need wait here for the pace to be learned. In every row at most 16 of the frames whose callers
 // gave up reach it more than 2 s after they were told, the call after the stall is answered (the
 // connection lasts), and when it stops reading, none of a call made once the connection began to
 // hold after the controller's last read. Large requests get a second, as writing one takes longer
@@ -65,6 +71,11 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         milliseconds readPeriod;
         milliseconds stall;
         milliseconds slowAnswer;
+        int callers = 4;
+        ControllerSim::ReadTiming timing = ControllerSim::ReadTiming::kAfterEachRead;
+        // Some calls time out: callers whose calls offer less than the controller reads may all
+        // be answered.
+        bool timesOut = true;
     };
     const milliseconds kSmooth(100);
     const milliseconds kOnceASecond(1000);
@@ -97,10 +108,62 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
                  0, milliseconds(200), rate, period, milliseconds(110000), milliseconds(0)});
         }
     }
+    // Callers whose calls offer 0.8 to 1.35 times what the controller reads (the half-second rows
+    // of 2-4 callers offer more): requests wait here only once the window is full, if ever.
+    struct OfferingRow {
+        int callers;
+        milliseconds timeout;
+        std::size_t rate;
+        milliseconds period;
+        ControllerSim::ReadTiming timing;
+        milliseconds spell;
+    };
+    const ControllerSim::ReadTiming kAfterEachRead = ControllerSim::ReadTiming::kAfterEachRead;
+    const ControllerSim::ReadTiming kOnTheClock = ControllerSim::ReadTiming::kOnTheClock;
+    const milliseconds kHalfASecond(495);
+    const milliseconds k30s(30000);
+    const milliseconds k60s(60000);
+    const std::vector<OfferingRow> offering = {
+        {1, kHalfASecond, 150, kOnceASecond, kAfterEachRead, k30s},
+        {1, kHalfASecond, 180, kOnceASecond, kOnTheClock, k30s},
+        {1, kHalfASecond, 200, kSmooth, kAfterEachRead, k30s},
+        {1, kHalfASecond, 200, kOnceASecond, kOnTheClock, k60s},
+        {1, kHalfASecond, 250, kOnceASecond, kAfterEachRead, k60s},
+        {1, kHalfASecond, 150, kSmooth, kAfterEachRead, k60s},
+        {2, kHalfASecond, 200, kOnceASecond, kOnTheClock, k30s},
+        {2, kHalfASecond, 180, kSmooth, kAfterEachRead, k60s},
+        {2, milliseconds(1500), 150, kSmooth, kAfterEachRead, k60s},
+        {3, kHalfASecond, 150, kOnceASecond, kAfterEachRead, k30s},
+        {3, kHalfASecond, 200, kOnceASecond, kOnTheClock, k60s},
+        {4, kHalfASecond, 250, kSmooth, kAfterEachRead, k30s},
+        {4, kHalfASecond, 200, kOnceASecond, kOnTheClock, k60s},
+        {4, milliseconds(2000), 200, kOnceASecond, kOnTheClock, k60s},
+    };
+    for (const OfferingRow& o : offering) {
+        const std::string reads = o.period == kSmooth          ? "smoothly"
+                                  : o.timing == kAfterEachRead ? "once a second"
+                                                               : "once a second on the clock";
+        Row row{std::to_string(o.callers) + (o.callers == 1 ? " caller" : " callers") +
+                    " waiting " + std::to_string(o.timeout.count()) + " ms, controller reads " +
+                    std::to_string(o.rate) + " bytes/s " + reads + " for " +
+                    std::to_string(o.spell.count() / 1000) + " s",
+                0,
+                o.timeout,
+                o.rate,
+                o.period,
+                o.spell,
+                milliseconds(0),
+                o.callers,
+                o.timing,
+                o.timeout < kOnceASecond};
+        rows.push_back(row);
+    }
     std::vector<StallOutcome> outcomes(rows.size());
     run_side_by_side(outcomes.size(), [&](std::size_t r) {
         const Row& row = rows[r];
         StallScenario scenario;
+        scenario.load.callers = row.callers;
+        scenario.readTiming = row.timing;
         scenario.load.payloadBytes = row.payloadBytes;
         scenario.load.timeout = row.timeout;
         scenario.load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
@@ -130,8 +193,60 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
         if (row.readRate == 0 && row.payloadBytes == 0) {
             EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
         }
-        EXPECT_GT(late.timedOutCalls, 0u) << name;
+        if (row.timesOut) {
+            EXPECT_GT(late.timedOutCalls, 0u) << name;
+        }
         EXPECT_EQ(late.otherFailures, 0u) << name;
+    }
+}
+
+// Thirty callers with 3 s time-outs against a controller that reads 100 bytes once a second for
+// 12 s, then 20,000 bytes a second, once a second (a second after each read, or on the clock) or
+// smoothly: the calls begun from a second after the slow spell succeed at least 0.8 times as
+// often as against the same reader with no slow spell, over 20 s. Callers pause up to 0.1 s
+// between calls: without it, a caller that gave up calls again three reads later to the
+// millisecond, and whether its next frame is read a moment before or after its time-out decides
+// half the calls, with the spell or without. The rows run side by side.
+TEST(VelmarisTcpRecoveryConcurrencyTest, CallsAfterASlowSpellSucceedNearlyAsOftenAsWithout) {
+    struct Row {
+        const char* name;
+        milliseconds period;
+        ControllerSim::ReadTiming timing;
+    };
+    const std::vector<Row> rows = {
+        {"once a second", milliseconds(1000), ControllerSim::ReadTiming::kAfterEachRead},
+        {"once a second on the clock", milliseconds(1000), ControllerSim::ReadTiming::kOnTheClock},
+        {"smoothly", milliseconds(100), ControllerSim::ReadTiming::kAfterEachRead},
+    };
+    std::vector<RecoveryOutcome> outcomes(2 * rows.size());
+    run_side_by_side(outcomes.size(), [&](std::size_t r) {
+        RecoveryScenario scenario;
+        scenario.load.callers = 30;
+        scenario.load.timeout = milliseconds(3000);
+        scenario.load.jitter = milliseconds(100);
+        scenario.slowSpell = r % 2 == 0;
+        scenario.slowPeriod = milliseconds(1000);
+        scenario.spell = milliseconds(12000);
+        scenario.rate = 20000;
+        scenario.period = rows[r / 2].period;
+        scenario.readTiming = rows[r / 2].timing;
+        scenario.counted = milliseconds(20000);
+        outcomes[r] = run_recovery(scenario);
+    });
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const RecoveryOutcome& after = outcomes[2 * r];
+        const RecoveryOutcome& without = outcomes[2 * r + 1];
+        std::printf(
+            "20,000 bytes/s %s: after the slow spell %zu of %zu calls succeeded; with no spell %zu "
+            "of %zu\n",
+            rows[r].name, after.after.answered, after.after.calls, without.after.answered,
+            without.after.calls);
+        EXPECT_EQ(after.failure, "") << rows[r].name;
+        EXPECT_EQ(without.failure, "") << rows[r].name;
+        EXPECT_GT(without.after.answered, 0u) << rows[r].name;
+        EXPECT_GE(static_cast<double>(after.after.answered),
+                  0.8 * static_cast<double>(without.after.answered))
+            << rows[r].name;
     }
 }
 
