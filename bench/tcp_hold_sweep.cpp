@@ -4,10 +4,11 @@
 //      finds at most 16 frames of callers who gave up more than 2 s before it read them
 //      (kMaxUnreadFrames), whatever answer it took long over before and however large the frames
 //      (up to 300 KB);
-//   B  a controller that reads loses no answerable call to the hold, however it answers the
-//      connection's queries (late, without a result, a bare line, not at all), whatever it
-//      ignores, and whether the calls are small or up to 300 KB from up to eight callers: the
-//      same controller without the ignored command fails no fewer calls;
+//   B  a controller that reads loses no answerable call to the hold, however late it answers (up
+//      to 1.5 s), however it answers the connection's queries (late, without a result, a bare
+//      line, not at all), whatever it ignores, and whether the calls are small or up to 300 KB
+//      from up to eight callers: without the ignored command it fails none, and with it no
+//      more;
 //   C  and it gets at most one query per call it ignores;
 //   D  one to four callers whose calls alone offer 0.5 to 1.5 times what a slow reader reads,
 //      for 30 or 60 s, find at most 16 frames read more than 2 s after their callers gave up,
@@ -103,7 +104,7 @@ Result reading_scenario(Drawer& draw) {
     }
     double slowest = 0.0;
     if (draw.chance(0.5)) {
-        const double highest = draw.uniform(0.1, 0.9);
+        const double highest = draw.uniform(0.1, 1.5);
         controller.others = late(draw, 0.0, highest);
         slowest = highest;
         text += ", answers up to " + std::to_string(highest).substr(0, 4) + " s late";
@@ -125,7 +126,7 @@ Result reading_scenario(Drawer& draw) {
     pattern.ignoredTimeout = draw.millis(200, 1000);
     pattern.callPeriod = draw.millis(300, 2000);
     // Answerable: the time-out leaves the slowest answer room.
-    pattern.timeout = draw.millis(std::max(1000.0, 1000 * slowest + 500), 2000);
+    pattern.timeout = draw.millis(std::max(1000.0, 1000 * slowest + 500), 2500);
     if (draw.chance(0.3)) {
         pattern.payloadBytes = static_cast<std::size_t>(draw.uniform(20000, 300000));
         pattern.callers = static_cast<int>(draw.uniform(1, 9));
@@ -154,7 +155,7 @@ Result reading_scenario(Drawer& draw) {
     with = vexa::robot_platforms::test::run_answerable_calls(controller, pattern);
     other.join();
     Result result;
-    const bool b = with.failed > alone.failed;
+    const bool b = with.failed > alone.failed || alone.failed > 0;
     const bool c = with.queries > static_cast<std::size_t>(with.ignoredCalls);
     result.violated = b || c;
     result.line = text + ": failed " + std::to_string(with.failed) + " of " +

@@ -393,9 +393,10 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
 }
 
 // A controller that reads, however it answers the connection's own queries, however late it
-// answers, however slowly it reads: no answerable call fails for a
-// command it ignores, and the connection asks at most one query of its own per ignored call.
-// Calls have 1 s time-outs; the rows run side by side, each with its own controller and client.
+// answers, however slowly it reads: no answerable call fails, whatever command it ignores, and the
+// connection asks at most one query of its own per ignored call. Calls have 1 s time-outs, 2 s
+// where answers come up to 1.5 s late; the rows run side by side, each with its own controller
+// and client.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
     struct Row {
         const char* name;
@@ -406,6 +407,11 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
     const std::vector<std::string> commandAndQuery = {"getpose",
                                                       VelmarisTcpConnection::kQueryCommands[0]};
     const Behaviour late = Behaviour::normal().after(milliseconds(300), milliseconds(900));
+    const Behaviour later = Behaviour::normal().after(milliseconds(300), milliseconds(1500));
+    CallPattern twoSeconds;
+    twoSeconds.timeout = milliseconds(2000);
+    CallPattern fourCallers = twoSeconds;
+    fourCallers.callers = 4;
     const std::vector<Row> rows = {
         {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none}, {}},
         {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none}, {}},
@@ -430,6 +436,11 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
         {"getpose ignored, queries not answered",
          {command, Behaviour::normal(), Behaviour::silence()},
          {}},
+        {"answers 0.3-1.5 s late, time-outs 2 s", {{}, later, boost::none}, twoSeconds},
+        {"4 callers, answers 0.3-1.5 s late, time-outs 2 s", {{}, later, boost::none}, fourCallers},
+        {"getpose ignored, answers 0.3-1.5 s late, time-outs 2 s",
+         {command, later, boost::none},
+         twoSeconds},
         {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}, {}},
         {"reads 500 bytes/s, getpose ignored",
          {command, Behaviour::normal(), boost::none, 500},
