@@ -412,6 +412,11 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
     twoSeconds.timeout = milliseconds(2000);
     CallPattern fourCallers = twoSeconds;
     fourCallers.callers = 4;
+    // What the controller reads shows only in the answers to the calls, one a read or none.
+    CallPattern onceAnAnswer;
+    onceAnAnswer.ignoredTimeout = milliseconds(646);
+    onceAnAnswer.callPeriod = milliseconds(1168);
+    onceAnAnswer.timeout = milliseconds(1029);
     const std::vector<Row> rows = {
         {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none}, {}},
         {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none}, {}},
@@ -441,6 +446,11 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
         {"getpose ignored, answers 0.3-1.5 s late, time-outs 2 s",
          {command, later, boost::none},
          twoSeconds},
+        {"getpose ignored, queries answered with a bare line, reads 1,400 bytes/s once a second, "
+         "calls every 1.17 s waiting 1.03 s",
+         {command, Behaviour::normal(), Behaviour::bareLine("unknown command"), 1400,
+          milliseconds(1000)},
+         onceAnAnswer},
         {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}, {}},
         {"reads 500 bytes/s, getpose ignored",
          {command, Behaviour::normal(), boost::none, 500},

@@ -358,10 +358,10 @@ void VelmarisTcpConnection::measurePace_(std::uint64_t read, Clock::time_point n
             paceMarks_.pop_front();
         }
     }
-    // The latest mark at least the read target back, or the first while there is none; what lies
-    // before it is no longer needed.
+    // The latest mark at least kPaceSpan back, or the first while there is none; what lies before
+    // it is no longer needed.
     std::size_t from = paceMarks_.size();
-    while (from > 1 && paceBusy_ - paceMarks_[from - 1].busy < kReadTarget) {
+    while (from > 1 && paceBusy_ - paceMarks_[from - 1].busy < kPaceSpan) {
         --from;
     }
     paceMarks_.erase(paceMarks_.begin(),

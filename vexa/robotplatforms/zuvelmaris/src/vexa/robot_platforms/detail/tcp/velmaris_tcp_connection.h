@@ -22,7 +22,7 @@
 //  - At most kMaxUnreadFrames frames are handed and unread, and a caller's frame leaves
 //    kQueryCommands.size() of them to queries. Otherwise a request waits here, in the order it
 //    came, and is never written if its caller gives up first.
-//  - The pace: the bytes the controller was seen to read over the last kReadTarget of time in
+//  - The pace: the bytes the controller was seen to read over the last kPaceSpan of time in
 //    which it had a handed frame unread, from any answer naming a handed frame. Time in which it
 //    had read everything handed is idle, not slow, and never lowers the pace. No pace is known
 //    before the first such answer; until then only the frame count holds.
@@ -49,9 +49,10 @@
 // price of never handing a controller that stopped reading more than the window. Constants and the
 // test rows they answer: kMaxUnreadFrames: a controller that stops reading; kReadTarget: readers of
 // 150 to 2,000 bytes a second, smoothly or in one read a second, from one caller or several (a
-// frame is read by the reader's next read, well within 2 s of its caller's time-out);
-// kQueryCommands: one that ignores the first query too; kQueryTimeout: queries answered 3 s late,
-// and a log without a line per query.
+// frame is read by the reader's next read, well within 2 s of its caller's time-out); kPaceSpan:
+// one that reads once a second while ignoring a command, whose answers show what it read only
+// once a second; kQueryCommands: one that ignores the first query too; kQueryTimeout: queries
+// answered 3 s late, and a log without a line per query.
 #pragma once
 
 #include <array>
@@ -101,10 +102,13 @@ public:
     static constexpr std::array<const char*, 3> kQueryCommands{"getdeviceinfo", "getsystemresource",
                                                                "getlocation"};
     static constexpr std::chrono::milliseconds kQueryTimeout{5000};
-    // How long after its caller gives up a controller that reads is given to reach a frame, the
-    // span of its reading time over which its pace is measured, and how long a request waits
-    // before a query asks whether the controller reads.
+    // How long after its caller gives up a controller that reads is given to reach a frame, and
+    // how long a request waits before a query asks whether the controller reads.
     static constexpr std::chrono::milliseconds kReadTarget{1000};
+    // The span of the controller's reading time over which its pace is measured: two reads of one
+    // that reads once a second, so that what one read happened to find does not halve or double
+    // it.
+    static constexpr std::chrono::milliseconds kPaceSpan{2000};
 
     struct Context {
         std::uint32_t requestId = 0;
@@ -267,7 +271,7 @@ private:
     double pace_;
     std::uint64_t paceRead_;
     Clock::duration paceBusy_;
-    // Marks at least kPaceMarkGap of waiting apart, back to the latest kReadTarget ago.
+    // Marks at least kPaceMarkGap of reading time apart, back to the latest kPaceSpan ago.
     std::deque<PaceMark> paceMarks_;
     static constexpr std::size_t kMaxPaceMarks = 64;
     static constexpr std::chrono::milliseconds kPaceMarkGap{50};
