@@ -146,6 +146,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
                 heldOrder_.push_back(id);
                 noteHolding_(now);
                 armExpiry_(now + kReadTarget);
+                armExpiry_(silentFrom_(unreadBytes_()));
             }
             if (state_ == kConnected) {
                 review_(now, frames);
@@ -183,11 +184,13 @@ bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point deadli
     if (pace_ <= 0.0) {
         return true;  // no pace shown yet: the frame count alone holds
     }
-    double unreadBytes = 0.0;
+    const double unreadBytes = unreadBytes_();
     double callersBytes = 0.0;
     for (const Unread& unread : unread_) {
-        unreadBytes += static_cast<double>(unread.bytes);
         callersBytes += unread.query ? 0.0 : static_cast<double>(unread.bytes);
+    }
+    if (now >= silentFrom_(unreadBytes)) {
+        return true;  // it shows nothing of what it reads: the frame count alone holds
     }
     // What the controller reads at its pace by the read target after the caller gives up: the
     // frame must be read whole by then, or, when it is larger than that, begun.
@@ -195,6 +198,29 @@ bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point deadli
     const double reach = pace_ * std::chrono::duration<double>(left).count();
     const double size = static_cast<double>(bytes);
     return unreadBytes + size <= reach || (size > reach && callersBytes <= reach);
+}
+
+double VelmarisTcpConnection::unreadBytes_() const {
+    double bytes = 0.0;
+    for (const Unread& unread : unread_) {
+        bytes += static_cast<double>(unread.bytes);
+    }
+    return bytes;
+}
+
+// A controller that reads answers what it reads: one that has shown nothing, since its last answer
+// or since it was handed a frame, for longer than its pace needs to read everything unread and the
+// read target more, has stopped or does not answer what it reads (an ignored command, queries
+// answered with a line naming nothing). Its pace no longer tells how fast it reads, and holding on
+// to it would wait for an answer that may never come.
+VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::silentFrom_(
+    double unreadBytes) const {
+    if (unread_.empty() || pace_ <= 0.0) {
+        return Clock::time_point::max();
+    }
+    return std::max(lastAnswerAt_, busySince_) + kReadTarget +
+           std::chrono::duration_cast<Clock::duration>(
+               std::chrono::duration<double>(unreadBytes / pace_));
 }
 
 VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
@@ -231,6 +257,7 @@ void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing
         const PendingTable::iterator found = pending_.find(heldOrder_.front());
         if (found != pending_.end() && found->second.held && now < found->second.deadline) {
             if (!mayHand_(found->second.frame.size(), found->second.deadline, now)) {
+                armExpiry_(silentFrom_(unreadBytes_()));  // it may never answer
                 break;
             }
             found->second.held = false;
@@ -367,7 +394,7 @@ void VelmarisTcpConnection::measurePace_(std::uint64_t read, Clock::time_point n
     paceMarks_.erase(paceMarks_.begin(),
                      paceMarks_.begin() + static_cast<std::ptrdiff_t>(from - 1));
     const PaceMark& mark = paceMarks_.front();
-    if (paceBusy_ > mark.busy) {
+    if (paceBusy_ - mark.busy >= kPaceSpan) {
         pace_ = static_cast<double>(paceRead_ - mark.read) /
                 std::chrono::duration<double>(paceBusy_ - mark.busy).count();
     }
@@ -584,7 +611,7 @@ void VelmarisTcpConnection::onConnectionLost() {
 // Connection mutex held. One timer serves the whole table: it is set for the earliest deadline
 // and moves only when a request with an earlier one arrives.
 void VelmarisTcpConnection::armExpiry_(boost::asio::steady_timer::time_point deadline) {
-    if (expiryArmed_ && armedDeadline_ <= deadline) {
+    if (deadline == Clock::time_point::max() || (expiryArmed_ && armedDeadline_ <= deadline)) {
         return;
     }
     expiryArmed_ = true;

@@ -25,11 +25,17 @@
 //  - The pace: the bytes the controller was seen to read over the last kPaceSpan of time in
 //    which it had a handed frame unread, from any answer naming a handed frame. Time in which it
 //    had read everything handed is idle, not slow, and never lowers the pace. No pace is known
-//    before the first such answer; until then only the frame count holds.
+//    before the controller has had frames unread for kPaceSpan; until then only the frame count
+//    holds.
 //  - A caller's frame is handed only if, at that pace, the controller reads it whole within
 //    kReadTarget of its caller's deadline: one whose caller has seconds left goes where one with
 //    0.2 s left waits. A frame larger than that goes once the callers' unread bytes are within
 //    it, so a small unread frame never holds a large request back.
+//  - A controller silent for longer than its pace needs to read everything unread, and kReadTarget
+//    more, since its last answer or since it was handed a frame, has stopped or does not answer
+//    what it reads (a command it ignores, queries answered with a line naming nothing): only the
+//    frame count holds until it answers again, so that no request waits for an answer that never
+//    comes.
 //  - One caller: its unread frames count as the controller's time to read, so its own answers
 //    (and the query asked when one is overdue) teach the pace, whether or not requests wait here.
 //  - After a slow spell: a controller that reads everything it is handed shows at least what it
@@ -225,6 +231,11 @@ private:
     // Connection mutex held. Whether a caller's frame of this size, whose caller gives up at
     // `deadline`, may be handed now.
     bool mayHand_(std::size_t bytes, Clock::time_point deadline, Clock::time_point now) const;
+    // Connection mutex held. The bytes of the frames handed and not seen read.
+    double unreadBytes_() const;
+    // Connection mutex held. From when the controller counts as silent about what it reads, and
+    // its pace no longer holds (the clock's maximum while it does).
+    Clock::time_point silentFrom_(double unreadBytes) const;
     // Connection mutex held. Records the frame as handed and says what to write.
     Outgoing hand_(const Context& context, std::string frame, Clock::time_point now);
     // Connection mutex held. Lets the waiting requests out in the order they came, while the bound
