@@ -166,6 +166,22 @@ Result reading_scenario(Drawer& draw) {
     return result;
 }
 
+// At most the bound of frames read late, and the call after the spell answered.
+Result judge_late_frames(const std::string& text, const StallOutcome& outcome, const char* kind) {
+    Result result;
+    result.violated = outcome.late.late > VelmarisTcpConnection::kMaxUnreadFrames ||
+                      !outcome.failure.empty() || !outcome.patientCallAnswered;
+    result.line = text + ": " + std::to_string(outcome.late.late) + " of " +
+                  std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
+                  std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
+                  (outcome.failure.empty() ? "" : ", " + outcome.failure) +
+                  (outcome.patientCallAnswered
+                       ? ""
+                       : ", the call after it failed (" + outcome.patientFailure + ")") +
+                  (result.violated ? "  [" + std::string(kind) + " VIOLATED]" : "");
+    return result;
+}
+
 // A: a controller that stops reading or reads slowly.
 Result stall_scenario(Drawer& draw) {
     StallScenario scenario;
@@ -201,20 +217,7 @@ Result stall_scenario(Drawer& draw) {
         text += ", stops reading";
     }
     text += " for " + std::to_string(scenario.stall.count()) + " ms";
-    const StallOutcome outcome = vexa::robot_platforms::test::run_stall(scenario);
-    Result result;
-    const bool a = outcome.late.late > VelmarisTcpConnection::kMaxUnreadFrames ||
-                   !outcome.failure.empty() || !outcome.patientCallAnswered;
-    result.violated = a;
-    result.line = text + ": " + std::to_string(outcome.late.late) + " of " +
-                  std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
-                  std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
-                  (outcome.failure.empty() ? "" : ", " + outcome.failure) +
-                  (outcome.patientCallAnswered
-                       ? ""
-                       : ", the call after it failed (" + outcome.patientFailure + ")") +
-                  (a ? "  [A VIOLATED]" : "");
-    return result;
+    return judge_late_frames(text, vexa::robot_platforms::test::run_stall(scenario), "A");
 }
 
 // D: callers whose calls offer about what a slow reader reads, never filling the window.
@@ -228,24 +231,12 @@ Result offering_scenario(Drawer& draw) {
         std::max(100.0, 1000.0 * 100 * scenario.load.callers / (offered * scenario.readRate))));
     scenario.stall = milliseconds(draw.chance(0.5) ? 30000 : 60000);
     const std::string reads = draw_reading(draw, scenario.readPeriod, scenario.readTiming);
-    const StallOutcome outcome = vexa::robot_platforms::test::run_stall(scenario);
-    Result result;
-    result.violated = outcome.late.late > VelmarisTcpConnection::kMaxUnreadFrames ||
-                      !outcome.failure.empty() || !outcome.patientCallAnswered;
-    result.line = std::to_string(scenario.load.callers) + " callers waiting " +
-                  std::to_string(scenario.load.timeout.count()) + " ms offer " +
-                  std::to_string(offered).substr(0, 4) + "x a reader of " +
-                  std::to_string(scenario.readRate) + " bytes/s " + reads + " for " +
-                  std::to_string(scenario.stall.count() / 1000) +
-                  " s: " + std::to_string(outcome.late.late) + " of " +
-                  std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
-                  std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
-                  (outcome.failure.empty() ? "" : ", " + outcome.failure) +
-                  (outcome.patientCallAnswered
-                       ? ""
-                       : ", the call after it failed (" + outcome.patientFailure + ")") +
-                  (result.violated ? "  [D VIOLATED]" : "");
-    return result;
+    const std::string text = std::to_string(scenario.load.callers) + " callers waiting " +
+                             std::to_string(scenario.load.timeout.count()) + " ms offer " +
+                             std::to_string(offered).substr(0, 4) + "x a reader of " +
+                             std::to_string(scenario.readRate) + " bytes/s " + reads + " for " +
+                             std::to_string(scenario.stall.count() / 1000) + " s";
+    return judge_late_frames(text, vexa::robot_platforms::test::run_stall(scenario), "D");
 }
 
 // E: the same callers and fast reader with and without a slow spell before, side by side.

@@ -49,6 +49,17 @@ inline boost::shared_ptr<detail::VelmarisTcpClient> connected_client(unsigned sh
     return client;
 }
 
+// A client connected to the simulated controller, or null with the reason in `failure`.
+inline boost::shared_ptr<detail::VelmarisTcpClient> try_connected_client(
+    vexa::test::sim::ControllerSim& sim, std::string& failure) {
+    try {
+        return connected_client(sim.start());
+    } catch (const std::exception& e) {
+        failure = std::string("connect: ") + e.what();
+        return nullptr;
+    }
+}
+
 // The connection's own queries that the controller has received.
 inline std::size_t queries_received(const vexa::test::sim::ControllerSim& sim) {
     std::size_t count = 0;
@@ -127,11 +138,9 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
     for (const std::string& ignored : controller.ignored) {
         sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
     }
-    boost::shared_ptr<detail::VelmarisTcpClient> client;
-    try {
-        client = connected_client(sim.start());
-    } catch (const std::exception& e) {
-        outcome.firstFailure = std::string("connect: ") + e.what();
+    const boost::shared_ptr<detail::VelmarisTcpClient> client =
+        try_connected_client(sim, outcome.firstFailure);
+    if (!client) {
         outcome.failed = 1;
         return outcome;
     }
@@ -225,11 +234,9 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     StallOutcome outcome;
     vexa::test::sim::ControllerSim sim;
     sim.setDefaultBehaviour(scenario.others);
-    boost::shared_ptr<detail::VelmarisTcpClient> client;
-    try {
-        client = connected_client(sim.start());
-    } catch (const std::exception& e) {
-        outcome.failure = std::string("connect: ") + e.what();
+    const boost::shared_ptr<detail::VelmarisTcpClient> client =
+        try_connected_client(sim, outcome.failure);
+    if (!client) {
         return outcome;
     }
     StalledCallers callers(sim, client, scenario.load);
@@ -314,11 +321,9 @@ inline RecoveryOutcome run_recovery(const RecoveryScenario& scenario) {
     typedef std::chrono::steady_clock Clock;
     RecoveryOutcome outcome;
     vexa::test::sim::ControllerSim sim;
-    boost::shared_ptr<detail::VelmarisTcpClient> client;
-    try {
-        client = connected_client(sim.start());
-    } catch (const std::exception& e) {
-        outcome.failure = std::string("connect: ") + e.what();
+    const boost::shared_ptr<detail::VelmarisTcpClient> client =
+        try_connected_client(sim, outcome.failure);
+    if (!client) {
         return outcome;
     }
     StalledCallers callers(sim, client, scenario.load);
