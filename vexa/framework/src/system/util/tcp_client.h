@@ -154,7 +154,8 @@ public:
           unsentBound_(0),
           awaitedUnsent_(kNoRoomAwaited),
           begunFrames_(0),
-          streamFrames_(0),
+          batchStart_(0),
+          peerRead_(0),
           sentCount_(0),
           stallTimer_(io_),
           writeStallTimeout_(kDefaultWriteStallTimeout),
@@ -189,8 +190,9 @@ public:
     // The same for a frame its sender may give up on: it is written only if `wanted` is still
     // alive, and `deadline` has not passed, when its first byte would go out. A frame once begun
     // is always finished, so the stream stays whole. `begun`, when given, stays 0 until the first
-    // byte has gone out, then holds the frame's place among the frames of the stream (from 1),
-    // whichever thread queued them: a frame whose deadline passed with it 0 never reaches the peer.
+    // byte has gone out, then holds the frame's place in the stream, whichever thread queued it:
+    // the count of bytes up to its end, so a later frame holds a larger one. A frame whose deadline
+    // passed with it 0 never reaches the peer.
     void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted,
               Clock::time_point deadline = Clock::time_point::max(),
               std::shared_ptr<std::atomic<std::uint64_t>> begun = nullptr) {
@@ -200,6 +202,15 @@ public:
     // Returns once every write that was being started when it was called has begun: a frame
     // whose token expired before the call is never written after it returns.
     void fenceSends() { boost::lock_guard<boost::mutex> lock(sendMutex_); }
+
+    // The peer has read the stream up to this place (a frame's `begun`, once the peer answered
+    // that frame): what the kernel holds unsent lies beyond it, so frames that fit start without
+    // asking the kernel. Lock-free, for a protocol that learns it with its own locks held.
+    void notePeerRead(std::uint64_t place) {
+        std::uint64_t read = peerRead_.load(std::memory_order_relaxed);
+        while (read < place && !peerRead_.compare_exchange_weak(read, place)) {
+        }
+    }
 
     // Before the connection starts.
     void setWriteStallTimeout(std::chrono::milliseconds timeout) { writeStallTimeout_ = timeout; }
@@ -610,6 +621,7 @@ private:
     // socket takes whole; a lone frame moves without a copy. With an unsent limit, none moves when
     // the first does not fit, and the socket is told when to wake the worker for it.
     void composeBatch_() {
+        batchStart_ += sentCount_;
         inFlight_.clear();
         inFlightEnds_.clear();
         begunFrames_ = 0;
@@ -623,6 +635,9 @@ private:
             if (wanted && limited && inFlight_.empty()) {
                 const std::size_t size = frame.bytes.size();
                 const std::size_t limit = size > unsentLimit_ ? unsentLimit_ + size : unsentLimit_;
+                const std::uint64_t read = peerRead_.load(std::memory_order_relaxed);
+                unsentBound_ = std::min<std::size_t>(unsentBound_,
+                                                     read < batchStart_ ? batchStart_ - read : 0);
                 if (unsentBound_ > limit - size) {
                     unsentBound_ = unsentInKernel_();
                 }
@@ -687,9 +702,8 @@ private:
     void markBegun_() {
         while (begunFrames_ < inFlightEnds_.size() &&
                (begunFrames_ == 0 ? 0 : inFlightEnds_[begunFrames_ - 1].end) < sentCount_) {
-            ++streamFrames_;
             if (inFlightEnds_[begunFrames_].begun) {
-                *inFlightEnds_[begunFrames_].begun = streamFrames_;
+                *inFlightEnds_[begunFrames_].begun = batchStart_ + inFlightEnds_[begunFrames_].end;
             }
             ++begunFrames_;
         }
@@ -779,17 +793,20 @@ private:
     // plus the largest frame above it so far; less while a frame waits for room.
     std::size_t socketUnsentLimit_;
     // At least the bytes the kernel holds unsent: what it last reported, or what a socket woken
-    // for room holds at most, plus what was written since (the peer only ever lowers it), so the
-    // kernel is asked only when a frame might not fit.
+    // for room holds at most, plus what was written since (the peer only ever lowers it), and no
+    // more than what the peer has not been seen to read, so the kernel is asked only when a frame
+    // might not fit.
     std::size_t unsentBound_;
     // What the socket's mark lets it hold unsent when it wakes the worker for a waiting frame.
     static constexpr std::size_t kNoRoomAwaited = SIZE_MAX;
     std::size_t awaitedUnsent_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
-    // Frames of the write in progress that have begun, and of the whole stream.
+    // Frames of the write in progress that have begun, and the stream's bytes before it.
     std::size_t begunFrames_;
-    std::uint64_t streamFrames_;
+    std::uint64_t batchStart_;
+    // The furthest place the peer has been seen to read (notePeerRead).
+    std::atomic<std::uint64_t> peerRead_;
     std::size_t sentCount_;
     // The timer and the serial of the write it watches change under the send mutex.
     boost::asio::steady_timer stallTimer_;
