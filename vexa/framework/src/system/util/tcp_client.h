@@ -10,12 +10,12 @@
 // limit less the frame (within the limit, for a frame larger than it), and the socket takes it
 // whole. What waits for a slow peer then waits here, unstarted, where it can still be dropped, and
 // a peer that reads, however slowly, never leaves a write stopped inside a frame. The kernel is
-// asked only when a bound kept here (what it last reported plus what was written since) does not
-// show that the frame fits; a frame that does not fit waits, with no thread busy, until the socket
-// reports room for it. A frame begun that makes no progress for the stall time (one larger than
-// the socket ever takes, or any frame without the limit), or a queue that grows past its limit,
-// resets the connection: the kernel drops what it still holds, so nothing queued reaches the peer
-// later.
+// asked only when a bound kept here does not show that the frame fits: what it last reported plus
+// what was written since, and no more than the peer has not been seen to read (notePeerRead). A
+// frame that does not fit waits, with no thread busy, until the socket reports room for it. A
+// frame begun that makes no progress for the stall time (one larger than the socket ever takes,
+// or any frame without the limit), or a queue that grows past its limit, resets the connection:
+// the kernel drops what it still holds, so nothing queued reaches the peer later.
 //
 // Objects must be owned by a boost::shared_ptr: every asynchronous operation and the worker hold
 // one. Lock order: a caller's own lock, then the send mutex, then the state mutex, then the
