@@ -139,7 +139,7 @@ private:
 // would count as writable (below half the mark): only the threshold set for the waiting frame keeps
 // the worker from finding no room over and over until the peer reads. A frame within the limit
 // waits after small frames; a larger one after a frame larger still, read whole, left the mark at
-// the limit plus its size, and one more frame above the limit topped up what is unsent.
+// twice its size, and one more frame above the limit topped up what is unsent.
 TEST(TcpClientTest, AFrameWaitingForRoomLeavesTheWorkerIdleAndGoesOutOnceThePeerReads) {
     struct Row {
         const char* name;
@@ -149,7 +149,7 @@ TEST(TcpClientTest, AFrameWaitingForRoomLeavesTheWorkerIdleAndGoesOutOnceThePeer
     };
     const Row rows[] = {
         {"a frame within the limit", 0, 4 * kKiB, 15 * kKiB},
-        {"a frame larger than the limit", 64 * kKiB, 28 * kKiB, 26 * kKiB},
+        {"a frame larger than the limit", 64 * kKiB, 28 * kKiB, 20 * kKiB},
     };
     // How long the worker is watched while the frame waits: one that looks for room over and over
     // spends most of it, even on a loaded machine, one that sleeps next to none.

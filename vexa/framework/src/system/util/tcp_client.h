@@ -7,15 +7,16 @@
 // on it, or whose deadline has passed, is dropped before its first byte is written; a frame once
 // begun is always finished, so the stream stays whole. The kernel may be told to keep few unsent
 // bytes (setUnsentLimit): then a frame starts only when the kernel's unsent bytes are within the
-// limit less the frame (within the limit, for a frame larger than it), and the socket takes it
-// whole. What waits for a slow peer then waits here, unstarted, where it can still be dropped, and
-// a peer that reads, however slowly, never leaves a write stopped inside a frame. The kernel is
-// asked only when a bound kept here does not show that the frame fits: what it last reported plus
-// what was written since, and no more than the peer has not been seen to read (notePeerRead). A
-// frame that does not fit waits, with no thread busy, until the socket reports room for it. A
-// frame begun that makes no progress for the stall time (one larger than the socket ever takes,
-// or any frame without the limit), or a queue that grows past its limit, resets the connection:
-// the kernel drops what it still holds, so nothing queued reaches the peer later.
+// limit less the frame, or, for a frame larger than the limit, within the frame's own size (what
+// pacing still holds back of the frame before it), and the socket takes it whole. What waits for a
+// slow peer then waits here, unstarted, where it can still be dropped, and a peer that reads,
+// however slowly, never leaves a write stopped inside a frame. The kernel is asked only when a
+// bound kept here does not show that the frame fits: what it last reported plus what was written
+// since, and no more than the peer has not been seen to read (notePeerRead). A frame that does not
+// fit waits, with no thread busy, until the socket reports room for it. A frame begun that makes
+// no progress for the stall time (one larger than the socket ever takes, or any frame without the
+// limit), or a queue that grows past its limit, resets the connection: the kernel drops what it
+// still holds, so nothing queued reaches the peer later.
 //
 // Objects must be owned by a boost::shared_ptr: every asynchronous operation and the worker hold
 // one. Lock order: a caller's own lock, then the send mutex, then the state mutex, then the
@@ -634,7 +635,7 @@ private:
             const bool wanted = isWanted_(frame, now);
             if (wanted && limited && inFlight_.empty()) {
                 const std::size_t size = frame.bytes.size();
-                const std::size_t limit = size > unsentLimit_ ? unsentLimit_ + size : unsentLimit_;
+                const std::size_t limit = size > unsentLimit_ ? size + size : unsentLimit_;
                 const std::uint64_t read = peerRead_.load(std::memory_order_relaxed);
                 unsentBound_ = std::min<std::size_t>(unsentBound_,
                                                      read < batchStart_ ? batchStart_ - read : 0);
@@ -790,7 +791,7 @@ private:
     std::size_t maxQueuedBytes_;
     std::size_t unsentLimit_;
     // The mark (TCP_NOTSENT_LOWAT) the socket was last given: while frames are written, the limit
-    // plus the largest frame above it so far; less while a frame waits for room.
+    // or twice the largest frame above it so far; less while a frame waits for room.
     std::size_t socketUnsentLimit_;
     // At least the bytes the kernel holds unsent: what it last reported, or what a socket woken
     // for room holds at most, plus what was written since (the peer only ever lowers it), and no
