@@ -342,6 +342,7 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
         fenceSends();  // answered as its write was still being recorded
     }
     const std::uint64_t place = *found->place;
+    notePeerRead(place);
     const auto read = [place](const Unread& unread) {
         const std::uint64_t at = *unread.place;
         return at != 0 && at <= place;
