@@ -7,16 +7,21 @@
 // other processes hits both; the ratios are medians of the paired blocks with their quartiles.
 //
 //     build/bench/tcp_client_bench [seconds per block, default 0.5] [blocks, default 10]
-//                                  [a|b|c|d|e] [--separate-cores]
+//                                  [a|b|c|d|e|f] [--separate-cores] [--calls=N]
 // With a letter only that measurement runs, for a profiler (perf record, perf stat), or for a
-// comparison with another build run in turns with this one. Two run only that way, each against a
-// controller of its own: (d) eight callers of 100,000-byte requests that the controller answers
+// comparison with another build run in turns with this one. Three run only that way, each against
+// a peer of its own: (d) eight callers of 100,000-byte requests that the controller answers
 // within 0.3 s (evenly drawn), in calls/s; (e) one caller handing 200 requests at once to a
-// controller that answers each after 10 ms, in ms until all are answered (the window's cost).
+// controller that answers each after 10 ms, in ms until all are answered (the window's cost);
+// (f) the callers of (d) against a bare socket peer that answers each request as soon as it has
+// read it, so that what the transport spends on a large frame is most of what a call costs.
+// --calls=N ends (d) and (f) after N calls instead of after the time, for counting system calls
+// per call (strace -c -f).
 // --separate-cores puts the controller's threads on the first processor the affinity mask allows
 // and the client's (caller, worker, floor) on the second: taskset -c A,B tcp_client_bench
 // --separate-cores. Under taskset -c A alone, everything shares one core.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -144,23 +149,20 @@ boost::shared_ptr<VelmarisTcpClient> connected_client(unsigned short port) {
     return client;
 }
 
-// (d) Eight callers of 100,000-byte requests, each answered within 0.3 s.
-Measurement measure_large_callers(std::chrono::duration<double> duration) {
-    vexa::test::sim::ControllerSim sim;
-    const unsigned short port = sim.start();
+// Eight callers of one 100,000-byte request, until the time has passed or, when `maxCalls` is not
+// 0, that many calls have begun.
+Measurement measure_large_callers(unsigned short port, std::chrono::duration<double> duration,
+                                  long maxCalls) {
     const std::string name(100000, 'p');
-    sim.state().setSystemParameter(name, "1");
-    sim.setBehaviour("getsystemparameter",
-                     vexa::test::sim::Behaviour::normal().after(std::chrono::milliseconds(0),
-                                                                std::chrono::milliseconds(300)));
     const boost::shared_ptr<VelmarisTcpClient> client = connected_client(port);
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(duration);
+    std::atomic<long> begun(0);
     std::atomic<long> calls(0);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i) {
         threads.emplace_back([&] {
-            while (Clock::now() < end) {
+            while (Clock::now() < end && (maxCalls == 0 || begun++ < maxCalls)) {
                 vexa::system::util::awaitFor<std::string, VelmarisErrorHandler>(
                     30000, boost::bind(&VelmarisAsyncClient::asyncGetSystemParameterVal, client,
                                        name, boost::placeholders::_1));
@@ -176,6 +178,17 @@ Measurement measure_large_callers(std::chrono::duration<double> duration) {
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     client->close();
     return result;
+}
+
+// (d) The large callers against the simulated controller, each answered within 0.3 s.
+Measurement measure_large_callers_sim(std::chrono::duration<double> duration, long maxCalls) {
+    vexa::test::sim::ControllerSim sim;
+    const unsigned short port = sim.start();
+    sim.state().setSystemParameter(std::string(100000, 'p'), "1");
+    sim.setBehaviour("getsystemparameter",
+                     vexa::test::sim::Behaviour::normal().after(std::chrono::milliseconds(0),
+                                                                std::chrono::milliseconds(300)));
+    return measure_large_callers(port, duration, maxCalls);
 }
 
 // (e) Bursts of 200 requests handed at once, each answered after 10 ms: the median burst, in ms.
@@ -208,6 +221,64 @@ double measure_bursts(std::chrono::duration<double> duration) {
     return vexa::bench::quantile(bursts, 0.5);
 }
 
+// A peer that answers every request as soon as it has read it, with none of the simulated
+// controller's bookkeeping: one thread on a blocking socket reads as the simulator does (64 KiB at
+// a time), cuts frames at the separator and answers each "1" in the simulator's reply form
+// (ControllerSim::replyFrame), naming the id the request carries (its last member). Serves one
+// connection, until the client closes it.
+class AnsweringPeer {
+public:
+    // `cpu` >= 0 pins the peer's thread to that processor.
+    explicit AnsweringPeer(int cpu)
+        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}), thread_([this, cpu] {
+              if (cpu >= 0) {
+                  vexa::bench::pin_current_thread(cpu);
+              }
+              serve();
+          }) {}
+    ~AnsweringPeer() { thread_.join(); }
+
+    unsigned short port() const { return acceptor_.local_endpoint().port(); }
+
+private:
+    static constexpr char kIdKey[] = "\"request_id\":";
+
+    void serve() {
+        boost::asio::ip::tcp::socket socket(io_);
+        boost::system::error_code error;
+        acceptor_.accept(socket, error);
+        std::array<char, 65536> buffer;
+        std::string received;
+        std::size_t scanned = 0;  // no separator starts before this
+        std::string replies;
+        while (!error) {
+            received.append(buffer.data(), socket.read_some(boost::asio::buffer(buffer), error));
+            std::size_t frameStart = 0;
+            for (std::size_t end; (end = received.find("\r\n\r\n", scanned)) != std::string::npos;
+                 frameStart = scanned = end + 4) {
+                const std::size_t id = received.rfind(kIdKey, end);
+                char reply[64];
+                const int length = std::snprintf(
+                    reply, sizeof(reply), "{\"request_id\":%lu,\"result\":\"1\"}\r\n\r\n",
+                    id == std::string::npos || id < frameStart
+                        ? 0ul
+                        : std::strtoul(received.c_str() + id + sizeof(kIdKey) - 1, nullptr, 10));
+                replies.append(reply, static_cast<std::size_t>(length));
+            }
+            received.erase(0, frameStart);
+            scanned = std::max(scanned - frameStart, std::max<std::size_t>(received.size(), 3) - 3);
+            if (!replies.empty() && !error) {
+                boost::asio::write(socket, boost::asio::buffer(replies), error);
+                replies.clear();
+            }
+        }
+    }
+
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,11 +298,21 @@ int main(int argc, char** argv) {
                           boost::placeholders::_1));
     const int kCallers = 8;
 
+    const long maxCalls = static_cast<long>(vexa::bench::argument(argc, argv, "--calls=", 0));
     if (run.only == "d") {
-        const Measurement large = measure_large_callers(run.block * run.blocks);
+        const Measurement large = measure_large_callers_sim(run.block * run.blocks, maxCalls);
         std::printf(
             "(d) 8 callers of 100,000 bytes, answers within 0.3 s: %ld calls, %.1f calls/s\n",
             large.calls, large.rate());
+        client->close();
+        return 0;
+    }
+    if (run.only == "f") {
+        AnsweringPeer peer(run.separateCores ? run.cpus[0] : -1);
+        const Measurement large =
+            measure_large_callers(peer.port(), run.block * run.blocks, maxCalls);
+        std::printf("(f) 8 callers of 100,000 bytes, answered at once: %ld calls, %.1f calls/s\n",
+                    large.calls, large.rate());
         client->close();
         return 0;
     }
@@ -250,7 +331,7 @@ int main(int argc, char** argv) {
         } else if (run.only == "c") {
             alone = measure_callers(client, kCallers, run.block * run.blocks);
         } else {
-            std::fprintf(stderr, "unknown measurement %s (a, b or c)\n", run.only.c_str());
+            std::fprintf(stderr, "unknown measurement %s (a to f)\n", run.only.c_str());
             return 2;
         }
         std::printf("(%s) %ld calls, %.1f us per call, %.0f calls/s\n", run.only.c_str(),

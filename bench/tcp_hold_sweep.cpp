@@ -4,11 +4,18 @@
 //      finds at most 16 frames of callers who gave up more than 2 s before it read them
 //      (kMaxUnreadFrames), whatever answer it took long over before and however large the frames
 //      (up to 300 KB);
-//   B  a controller that reads loses no answerable call to the hold, however it answers the
-//      connection's queries (late, without a result, a bare line, not at all), whatever it
-//      ignores, and whether the calls are small or up to 300 KB from up to eight callers: the
-//      same controller without the ignored command fails no fewer calls;
-//   C  and it gets at most one query per call it ignores.
+//   B  a controller that reads loses no answerable call to the hold, however late it answers (up
+//      to 1.5 s), however it answers the connection's queries (late, without a result, a bare
+//      line, not at all), whatever it ignores, and whether the calls are small or up to 300 KB
+//      from up to eight callers: without the ignored command it fails none, and with it no
+//      more;
+//   C  and it gets at most one query per call it ignores;
+//   D  one to four callers whose calls alone offer 0.5 to 1.5 times what a slow reader reads,
+//      for 30 or 60 s, find at most 16 frames read more than 2 s after their callers gave up,
+//      though no request need wait in the connection;
+//   E  after a slow spell, calls succeed at least 0.8 times as often as against the same reader
+//      with no spell, whether it then reads smoothly or once a second (a second after each read,
+//      or on the clock).
 // Each scenario draws from a generator seeded with the sweep's seed and its own number, so a
 // scenario named in the output runs again alone with `--only`. Scenarios run a few at a time,
 // each with its own simulated controller on 127.0.0.1.
@@ -38,9 +45,12 @@ using vexa::robot_platforms::detail::VelmarisTcpConnection;
 using vexa::robot_platforms::test::AnswerableCalls;
 using vexa::robot_platforms::test::CallPattern;
 using vexa::robot_platforms::test::ReadingController;
+using vexa::robot_platforms::test::RecoveryOutcome;
+using vexa::robot_platforms::test::RecoveryScenario;
 using vexa::robot_platforms::test::StallOutcome;
 using vexa::robot_platforms::test::StallScenario;
 using vexa::test::sim::Behaviour;
+using vexa::test::sim::ControllerSim;
 
 struct Drawer {
     std::mt19937_64 generator;
@@ -69,6 +79,16 @@ struct Result {
     bool violated = false;
 };
 
+// How a slow reader reads, drawn: its period and timing, and the words for it.
+std::string draw_reading(Drawer& draw, std::chrono::milliseconds& period,
+                         ControllerSim::ReadTiming& timing) {
+    const int kind = static_cast<int>(draw.uniform(0, 3));
+    period = milliseconds(kind == 0 ? 100 : 1000);
+    timing = kind == 2 ? ControllerSim::ReadTiming::kOnTheClock
+                       : ControllerSim::ReadTiming::kAfterEachRead;
+    return kind == 0 ? "smoothly" : kind == 1 ? "once a second" : "once a second on the clock";
+}
+
 // B and C: the same reading controller and calls with and without the ignored commands.
 Result reading_scenario(Drawer& draw) {
     ReadingController controller;
@@ -84,7 +104,7 @@ Result reading_scenario(Drawer& draw) {
     }
     double slowest = 0.0;
     if (draw.chance(0.5)) {
-        const double highest = draw.uniform(0.1, 0.9);
+        const double highest = draw.uniform(0.1, 1.5);
         controller.others = late(draw, 0.0, highest);
         slowest = highest;
         text += ", answers up to " + std::to_string(highest).substr(0, 4) + " s late";
@@ -106,7 +126,7 @@ Result reading_scenario(Drawer& draw) {
     pattern.ignoredTimeout = draw.millis(200, 1000);
     pattern.callPeriod = draw.millis(300, 2000);
     // Answerable: the time-out leaves the slowest answer room.
-    pattern.timeout = draw.millis(std::max(1000.0, 1000 * slowest + 500), 2000);
+    pattern.timeout = draw.millis(std::max(1000.0, 1000 * slowest + 500), 2500);
     if (draw.chance(0.3)) {
         pattern.payloadBytes = static_cast<std::size_t>(draw.uniform(20000, 300000));
         pattern.callers = static_cast<int>(draw.uniform(1, 9));
@@ -119,11 +139,8 @@ Result reading_scenario(Drawer& draw) {
                                65.0 * 1000 / static_cast<double>(pattern.callPeriod.count());
         controller.readRate =
             static_cast<std::size_t>(std::max(500.0, draw.uniform(offered * 2, offered * 6)));
-        text += ", reads " + std::to_string(controller.readRate) + " bytes/s";
-        if (draw.chance(0.5)) {
-            controller.readPeriod = milliseconds(1000);
-            text += " once a second";
-        }
+        text += ", reads " + std::to_string(controller.readRate) + " bytes/s " +
+                draw_reading(draw, controller.readPeriod, controller.readTiming);
     }
     text += "; ignored calls wait " + std::to_string(pattern.ignoredTimeout.count()) +
             " ms, a call every " + std::to_string(pattern.callPeriod.count()) + " ms waits " +
@@ -138,7 +155,7 @@ Result reading_scenario(Drawer& draw) {
     with = vexa::robot_platforms::test::run_answerable_calls(controller, pattern);
     other.join();
     Result result;
-    const bool b = with.failed > alone.failed;
+    const bool b = with.failed > alone.failed || alone.failed > 0;
     const bool c = with.queries > static_cast<std::size_t>(with.ignoredCalls);
     result.violated = b || c;
     result.line = text + ": failed " + std::to_string(with.failed) + " of " +
@@ -146,6 +163,22 @@ Result reading_scenario(Drawer& draw) {
                   " without the ignored), " + std::to_string(with.queries) + " queries for " +
                   std::to_string(with.ignoredCalls) + " ignored calls" +
                   (b ? "  [B VIOLATED]" : "") + (c ? "  [C VIOLATED]" : "");
+    return result;
+}
+
+// At most the bound of frames read late, and the call after the spell answered.
+Result judge_late_frames(const std::string& text, const StallOutcome& outcome, const char* kind) {
+    Result result;
+    result.violated = outcome.late.late > VelmarisTcpConnection::kMaxUnreadFrames ||
+                      !outcome.failure.empty() || !outcome.patientCallAnswered;
+    result.line = text + ": " + std::to_string(outcome.late.late) + " of " +
+                  std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
+                  std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
+                  (outcome.failure.empty() ? "" : ", " + outcome.failure) +
+                  (outcome.patientCallAnswered
+                       ? ""
+                       : ", the call after it failed (" + outcome.patientFailure + ")") +
+                  (result.violated ? "  [" + std::string(kind) + " VIOLATED]" : "");
     return result;
 }
 
@@ -177,29 +210,67 @@ Result stall_scenario(Drawer& draw) {
     if (draw.chance(0.5)) {
         scenario.readRate = static_cast<std::size_t>(draw.uniform(200, 2000));
         scenario.stall = draw.millis(5000, 15000);
-        text += ", reads " + std::to_string(scenario.readRate) + " bytes/s";
-        if (draw.chance(0.5)) {
-            scenario.readPeriod = milliseconds(1000);
-            text += " once a second";
-        }
+        text += ", reads " + std::to_string(scenario.readRate) + " bytes/s " +
+                draw_reading(draw, scenario.readPeriod, scenario.readTiming);
     } else {
         scenario.stall = draw.millis(3000, 10000);
         text += ", stops reading";
     }
     text += " for " + std::to_string(scenario.stall.count()) + " ms";
-    const StallOutcome outcome = vexa::robot_platforms::test::run_stall(scenario);
+    return judge_late_frames(text, vexa::robot_platforms::test::run_stall(scenario), "A");
+}
+
+// D: callers whose calls offer about what a slow reader reads, never filling the window.
+Result offering_scenario(Drawer& draw) {
+    StallScenario scenario;
+    scenario.load.callers = static_cast<int>(draw.uniform(1, 5));
+    scenario.readRate = static_cast<std::size_t>(draw.uniform(150, 1000));
+    const double offered = draw.uniform(0.5, 1.5);
+    // About 100 bytes a call, one call a time-out per caller.
+    scenario.load.timeout = milliseconds(static_cast<long>(
+        std::max(100.0, 1000.0 * 100 * scenario.load.callers / (offered * scenario.readRate))));
+    scenario.stall = milliseconds(draw.chance(0.5) ? 30000 : 60000);
+    const std::string reads = draw_reading(draw, scenario.readPeriod, scenario.readTiming);
+    const std::string text = std::to_string(scenario.load.callers) + " callers waiting " +
+                             std::to_string(scenario.load.timeout.count()) + " ms offer " +
+                             std::to_string(offered).substr(0, 4) + "x a reader of " +
+                             std::to_string(scenario.readRate) + " bytes/s " + reads + " for " +
+                             std::to_string(scenario.stall.count() / 1000) + " s";
+    return judge_late_frames(text, vexa::robot_platforms::test::run_stall(scenario), "D");
+}
+
+// E: the same callers and fast reader with and without a slow spell before, side by side.
+Result recovery_scenario(Drawer& draw) {
+    RecoveryScenario scenario;
+    scenario.load.callers = static_cast<int>(draw.uniform(10, 41));
+    scenario.load.timeout = draw.millis(2000, 4000);
+    scenario.load.jitter = milliseconds(100);
+    scenario.slowRate = static_cast<std::size_t>(draw.uniform(50, 300));
+    scenario.spell = draw.millis(5000, 15000);
+    scenario.rate = static_cast<std::size_t>(draw.uniform(5000, 50000));
+    const std::string reads = draw_reading(draw, scenario.period, scenario.readTiming);
+    scenario.slowPeriod = scenario.period;
+    scenario.counted = milliseconds(15000);
+    RecoveryScenario without = scenario;
+    without.slowSpell = false;
+    RecoveryOutcome alone;
+    std::thread other([&] { alone = vexa::robot_platforms::test::run_recovery(without); });
+    const RecoveryOutcome after = vexa::robot_platforms::test::run_recovery(scenario);
+    other.join();
     Result result;
-    const bool a = outcome.late.late > VelmarisTcpConnection::kMaxUnreadFrames ||
-                   !outcome.failure.empty() || !outcome.patientCallAnswered;
-    result.violated = a;
-    result.line = text + ": " + std::to_string(outcome.late.late) + " of " +
-                  std::to_string(outcome.late.arrived) + " frames more than 2 s late (latest " +
-                  std::to_string(outcome.late.latestSeconds).substr(0, 4) + " s)" +
-                  (outcome.failure.empty() ? "" : ", " + outcome.failure) +
-                  (outcome.patientCallAnswered
-                       ? ""
-                       : ", the call after it failed (" + outcome.patientFailure + ")") +
-                  (a ? "  [A VIOLATED]" : "");
+    result.violated =
+        !after.failure.empty() || !alone.failure.empty() ||
+        static_cast<double>(after.after.answered) < 0.8 * static_cast<double>(alone.after.answered);
+    result.line = std::to_string(scenario.load.callers) + " callers waiting " +
+                  std::to_string(scenario.load.timeout.count()) + " ms, a reader of " +
+                  std::to_string(scenario.slowRate) + " bytes/s for " +
+                  std::to_string(scenario.spell.count()) + " ms, then " +
+                  std::to_string(scenario.rate) + " bytes/s " + reads + ": " +
+                  std::to_string(after.after.answered) + " of " +
+                  std::to_string(after.after.calls) + " calls succeed after the spell, " +
+                  std::to_string(alone.after.answered) + " of " +
+                  std::to_string(alone.after.calls) + " with no spell" + after.failure +
+                  alone.failure + (result.violated ? "  [E VIOLATED]" : "");
     return result;
 }
 
@@ -216,12 +287,13 @@ long option(int argc, char** argv, const char* name, long fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const kKindNames[] = {"A  ", "B/C", "D  ", "E  "};
     const long scenarios = option(argc, argv, "--scenarios", 40);
     const long seed = option(argc, argv, "--seed", 1);
     const long parallel = std::max(1L, option(argc, argv, "--parallel", 4));
     const long only = option(argc, argv, "--only", -1);
     std::vector<Result> results(static_cast<std::size_t>(scenarios));
-    std::vector<bool> stalls(results.size());
+    std::vector<int> kinds(results.size());
     std::atomic<long> next(only >= 0 ? only : 0);
     const long end = only >= 0 ? only + 1 : scenarios;
     std::mutex printing;
@@ -231,14 +303,18 @@ int main(int argc, char** argv) {
             for (long i = next++; i < end; i = next++) {
                 Drawer draw{std::mt19937_64(static_cast<std::uint64_t>(seed) * 1000003u +
                                             static_cast<std::uint64_t>(i))};
-                const bool stall = draw.chance(0.5);
-                Result result = stall ? stall_scenario(draw) : reading_scenario(draw);
+                const double kind = draw.uniform(0.0, 1.0);
+                const int k = kind < 0.3 ? 0 : kind < 0.6 ? 1 : kind < 0.85 ? 2 : 3;
+                Result result = k == 0   ? stall_scenario(draw)
+                                : k == 1 ? reading_scenario(draw)
+                                : k == 2 ? offering_scenario(draw)
+                                         : recovery_scenario(draw);
                 std::lock_guard<std::mutex> lock(printing);
-                std::printf("%3ld %s %s\n", i, stall ? "A  " : "B/C", result.line.c_str());
+                std::printf("%3ld %s %s\n", i, kKindNames[k], result.line.c_str());
                 std::fflush(stdout);
                 if (i < scenarios) {
                     results[static_cast<std::size_t>(i)] = std::move(result);
-                    stalls[static_cast<std::size_t>(i)] = stall;
+                    kinds[static_cast<std::size_t>(i)] = k;
                 }
             }
         });
@@ -246,16 +322,17 @@ int main(int argc, char** argv) {
     for (std::thread& worker : workers) {
         worker.join();
     }
-    long ran[2] = {0, 0};
-    long violated[2] = {0, 0};
+    long ran[4] = {0, 0, 0, 0};
+    long violated[4] = {0, 0, 0, 0};
     for (long i = only >= 0 ? only : 0; i < end && i < scenarios; ++i) {
-        const int kind = stalls[static_cast<std::size_t>(i)] ? 0 : 1;
+        const int kind = kinds[static_cast<std::size_t>(i)];
         ++ran[kind];
         violated[kind] += results[static_cast<std::size_t>(i)].violated ? 1 : 0;
     }
     std::printf(
         "seed %ld: %ld stall scenarios (A), %ld violated; %ld reading scenarios (B, C), %ld "
+        "violated; %ld offering scenarios (D), %ld violated; %ld recovery scenarios (E), %ld "
         "violated\n",
-        seed, ran[0], violated[0], ran[1], violated[1]);
-    return violated[0] + violated[1] == 0 ? 0 : 1;
+        seed, ran[0], violated[0], ran[1], violated[1], ran[2], violated[2], ran[3], violated[3]);
+    return violated[0] + violated[1] + violated[2] + violated[3] == 0 ? 0 : 1;
 }

@@ -148,10 +148,26 @@ public:
     void closeConnections();
     void resumeReading();
     void stallReading(std::chrono::milliseconds duration);
-    void setReadRate(std::size_t bytesPerSecond, std::chrono::milliseconds period) {
+    void setReadRate(std::size_t bytesPerSecond, std::chrono::milliseconds period,
+                     bool onTheClock) {
         readPeriodMs_ = std::max<long>(1, static_cast<long>(period.count()));
+        readsOnTheClock_ = onTheClock;
+        readOrigin_ = std::chrono::steady_clock::now().time_since_epoch().count();
         readRate_ = bytesPerSecond;
     }
+    // When a slow reader reads next: a period after its last read, or at the next tick of a clock
+    // that ticks every period from when the rate was set.
+    std::chrono::steady_clock::time_point nextRead() const {
+        typedef std::chrono::steady_clock Clock;
+        const Clock::time_point now = Clock::now();
+        const Clock::duration period = std::chrono::milliseconds(readPeriodMs_.load());
+        if (!readsOnTheClock_) {
+            return now + period;
+        }
+        const Clock::time_point origin{Clock::duration(readOrigin_.load())};
+        return origin + ((now - origin) / period + 1) * period;
+    }
+    bool readsOnTheClock() const { return readsOnTheClock_; }
     std::size_t readRate() const { return readRate_; }
     std::chrono::milliseconds readPeriod() const {
         return std::chrono::milliseconds(readPeriodMs_);
@@ -196,6 +212,8 @@ private:
     std::atomic<bool> acceptQueueFull_{false};
     std::atomic<std::size_t> readRate_{0};
     std::atomic<long> readPeriodMs_{100};
+    std::atomic<bool> readsOnTheClock_{false};
+    std::atomic<std::chrono::steady_clock::rep> readOrigin_{0};
     std::atomic<std::size_t> receiveBuffer_{0};
 
     // I/O thread only.
@@ -328,17 +346,25 @@ private:
         }
     }
 
-    // A slow reader pauses between reads; the pause counts as a read in progress.
+    // A slow reader pauses between reads; the pause counts as a read in progress. One that reads
+    // on the clock finds what arrived by each tick, and waits for the next when nothing did.
     void readNext_() {
         if (sim_.readRate() == 0) {
             read_();
             return;
         }
         reading_ = true;
-        readPause_.expires_after(sim_.readPeriod());
+        readPause_.expires_at(sim_.nextRead());
         readPause_.async_wait([self = shared_from_this()](boost::system::error_code error) {
             self->reading_ = false;
-            if (!error && !self->closed_ && !self->stalled_) {
+            if (error || self->closed_ || self->stalled_) {
+                return;
+            }
+            boost::system::error_code ignored;
+            if (self->sim_.readRate() != 0 && self->sim_.readsOnTheClock() &&
+                self->socket_.available(ignored) == 0 && !ignored) {
+                self->readNext_();
+            } else {
                 self->read_();
             }
         });
@@ -880,8 +906,9 @@ void ControllerSim::resumeReading() {
 void ControllerSim::stallReading(std::chrono::milliseconds duration) {
     impl_->stallReading(duration);
 }
-void ControllerSim::setReadRate(std::size_t bytesPerSecond, std::chrono::milliseconds period) {
-    impl_->setReadRate(bytesPerSecond, period);
+void ControllerSim::setReadRate(std::size_t bytesPerSecond, std::chrono::milliseconds period,
+                                ReadTiming timing) {
+    impl_->setReadRate(bytesPerSecond, period, timing == ReadTiming::kOnTheClock);
 }
 
 std::string ControllerSim::replyFrame(std::uint32_t requestId, const Json::Value& result) {

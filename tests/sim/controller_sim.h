@@ -110,11 +110,16 @@ public:
     // Every open connection stops reading its socket now, as a controller that hangs, and reads
     // again after `duration`: what the client writes meanwhile waits in the sockets.
     void stallReading(std::chrono::milliseconds duration);
+    // When a slow reader reads: a period after its last read (so bytes that arrive after a pause
+    // are read at once), or on the clock, at every multiple of the period from when the rate was
+    // set (what arrived between ticks waits for the next one).
+    enum class ReadTiming { kAfterEachRead, kOnTheClock };
     // Reads at most this many bytes a second from each connection, in one read every `period`
     // (a tenth of them every 100 ms by default, all of them once a second with a period of 1 s);
     // 0, the default, reads as fast as bytes come.
     void setReadRate(std::size_t bytesPerSecond,
-                     std::chrono::milliseconds period = std::chrono::milliseconds(100));
+                     std::chrono::milliseconds period = std::chrono::milliseconds(100),
+                     ReadTiming timing = ReadTiming::kAfterEachRead);
     // The receive buffer of the connections accepted after the next start(), in bytes (the kernel
     // may double it); 0, the default, leaves the system's, which grows as the controller reads. A
     // small one bounds what a client can write while the controller stalls.

@@ -3,6 +3,7 @@
 #include "sim/controller_sim.h"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -411,6 +412,34 @@ TEST_F(ControllerSimTest, AScriptedStallAndASlowReaderDelayWhatArrives) {
     EXPECT_EQ(client.readReply()["request_id"].asUInt(), 3u);
     EXPECT_GE(sim_.requests("getmapkinds").at(0).arrival - sent,
               milliseconds(100 * (frame.size() / 10 - 1)));
+}
+
+// A reader on the clock takes what arrives between two ticks at the next tick, however long it
+// has been since its last read; one that reads after each pause takes it at once.
+TEST_F(ControllerSimTest, AReaderOnTheClockReadsAtItsNextTick) {
+    const milliseconds period(600);
+    for (ControllerSim::ReadTiming timing :
+         {ControllerSim::ReadTiming::kOnTheClock, ControllerSim::ReadTiming::kAfterEachRead}) {
+        const bool onTheClock = timing == ControllerSim::ReadTiming::kOnTheClock;
+        SCOPED_TRACE(onTheClock ? "on the clock" : "after each read");
+        sim_.clearRequests();
+        sim_.setReadRate(10000, period, timing);
+        // A new connection reads its first frame at once; the pause runs from there.
+        RawClient client(port_);
+        client.request("getpose", Json::Value(), 1);
+        EXPECT_EQ(client.readReply()["request_id"].asUInt(), 1u);
+        std::this_thread::sleep_until(sim_.requests().at(0).arrival + period + period / 2);
+        const auto sent = std::chrono::steady_clock::now();
+        client.request("getlocation", Json::Value(), 2);
+        EXPECT_EQ(client.readReply()["request_id"].asUInt(), 2u);
+        const auto waited = sim_.requests("getlocation").at(0).arrival - sent;
+        if (onTheClock) {
+            EXPECT_GE(waited, period / 4);
+        } else {
+            EXPECT_LT(waited, period / 4);
+        }
+        sim_.setReadRate(0);
+    }
 }
 
 TEST_F(ControllerSimTest, SecondStartWhileRunningIsRefused) {

@@ -49,6 +49,17 @@ inline boost::shared_ptr<detail::VelmarisTcpClient> connected_client(unsigned sh
     return client;
 }
 
+// A client connected to the simulated controller, or null with the reason in `failure`.
+inline boost::shared_ptr<detail::VelmarisTcpClient> try_connected_client(
+    vexa::test::sim::ControllerSim& sim, std::string& failure) {
+    try {
+        return connected_client(sim.start());
+    } catch (const std::exception& e) {
+        failure = std::string("connect: ") + e.what();
+        return nullptr;
+    }
+}
+
 // The connection's own queries that the controller has received.
 inline std::size_t queries_received(const vexa::test::sim::ControllerSim& sim) {
     std::size_t count = 0;
@@ -80,6 +91,8 @@ struct ReadingController {
     std::size_t readRate = 0;  // bytes a second; 0 reads as fast as bytes come
     // How often it reads: a tenth of the rate every 100 ms, or the whole rate once a second.
     std::chrono::milliseconds readPeriod{100};
+    vexa::test::sim::ControllerSim::ReadTiming readTiming =
+        vexa::test::sim::ControllerSim::ReadTiming::kAfterEachRead;
 };
 
 // While the controller ignores commands (`getpose` always among them), or when `poll` is set, a
@@ -125,11 +138,9 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
     for (const std::string& ignored : controller.ignored) {
         sim.setBehaviour(ignored, vexa::test::sim::Behaviour::silence());
     }
-    boost::shared_ptr<detail::VelmarisTcpClient> client;
-    try {
-        client = connected_client(sim.start());
-    } catch (const std::exception& e) {
-        outcome.firstFailure = std::string("connect: ") + e.what();
+    const boost::shared_ptr<detail::VelmarisTcpClient> client =
+        try_connected_client(sim, outcome.firstFailure);
+    if (!client) {
         outcome.failed = 1;
         return outcome;
     }
@@ -139,7 +150,7 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
         // The robot's answer, as late as the others are.
         sim.setBehaviour("getsystemparameter", controller.others);
     }
-    sim.setReadRate(controller.readRate, controller.readPeriod);
+    sim.setReadRate(controller.readRate, controller.readPeriod, controller.readTiming);
     const Clock::time_point end = Clock::now() + pattern.run;
     std::thread ignoring([&] {
         while ((pattern.poll || !controller.ignored.empty()) && Clock::now() < end) {
@@ -198,6 +209,8 @@ struct StallScenario {
     CallerLoad load;
     std::size_t readRate = 0;                   // 0: stops reading
     std::chrono::milliseconds readPeriod{100};  // how often a slow reader reads
+    vexa::test::sim::ControllerSim::ReadTiming readTiming =
+        vexa::test::sim::ControllerSim::ReadTiming::kAfterEachRead;
     std::chrono::milliseconds stall{5000};
     std::chrono::milliseconds slowAnswer{0};
     vexa::test::sim::Behaviour others = vexa::test::sim::Behaviour::normal();
@@ -221,11 +234,9 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     StallOutcome outcome;
     vexa::test::sim::ControllerSim sim;
     sim.setDefaultBehaviour(scenario.others);
-    boost::shared_ptr<detail::VelmarisTcpClient> client;
-    try {
-        client = connected_client(sim.start());
-    } catch (const std::exception& e) {
-        outcome.failure = std::string("connect: ") + e.what();
+    const boost::shared_ptr<detail::VelmarisTcpClient> client =
+        try_connected_client(sim, outcome.failure);
+    if (!client) {
         return outcome;
     }
     StalledCallers callers(sim, client, scenario.load);
@@ -247,7 +258,7 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     }
     const Clock::time_point stalledAt = Clock::now();
     if (scenario.readRate != 0) {
-        sim.setReadRate(scenario.readRate, scenario.readPeriod);
+        sim.setReadRate(scenario.readRate, scenario.readPeriod, scenario.readTiming);
     } else {
         sim.stallReading(scenario.stall);
     }
@@ -278,6 +289,60 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
         outcome.heldSeconds = std::chrono::duration<double>(heldAt - stalledAt).count();
     }
     outcome.late = callers.count(heldAt == Clock::time_point() ? Clock::time_point::max() : heldAt);
+    client->close();
+    return outcome;
+}
+
+// Callers (`load`) against a controller that reads `slowRate` bytes a second for `spell`, then
+// `rate`; or, with `slowSpell` off, `rate` from the start. Counts the calls begun from `settle`
+// after the spell's end until `counted` later: how often they succeed once the reader is fast
+// again.
+struct RecoveryScenario {
+    CallerLoad load;
+    bool slowSpell = true;
+    std::size_t slowRate = 100;
+    std::chrono::milliseconds slowPeriod{1000};
+    std::chrono::milliseconds spell{12000};
+    std::size_t rate = 20000;
+    std::chrono::milliseconds period{1000};
+    vexa::test::sim::ControllerSim::ReadTiming readTiming =
+        vexa::test::sim::ControllerSim::ReadTiming::kAfterEachRead;
+    std::chrono::milliseconds settle{1000};
+    std::chrono::milliseconds counted{10000};
+};
+
+struct RecoveryOutcome {
+    std::string failure;
+    AnsweredCalls after;  // the calls begun in the counted span
+    LateFrames late;
+};
+
+inline RecoveryOutcome run_recovery(const RecoveryScenario& scenario) {
+    typedef std::chrono::steady_clock Clock;
+    RecoveryOutcome outcome;
+    vexa::test::sim::ControllerSim sim;
+    const boost::shared_ptr<detail::VelmarisTcpClient> client =
+        try_connected_client(sim, outcome.failure);
+    if (!client) {
+        return outcome;
+    }
+    StalledCallers callers(sim, client, scenario.load);
+    if (scenario.slowSpell) {
+        sim.setReadRate(scenario.slowRate, scenario.slowPeriod, scenario.readTiming);
+    } else {
+        sim.setReadRate(scenario.rate, scenario.period, scenario.readTiming);
+    }
+    const Clock::time_point began = Clock::now();
+    callers.start();
+    std::this_thread::sleep_until(began + scenario.spell);
+    sim.setReadRate(scenario.rate, scenario.period, scenario.readTiming);
+    const Clock::time_point from = began + scenario.spell + scenario.settle;
+    const Clock::time_point to = from + scenario.counted;
+    std::this_thread::sleep_until(to);
+    callers.stop();
+    sim.setReadRate(0);
+    outcome.after = callers.answered(from, to);
+    outcome.late = callers.count(Clock::time_point::max());
     client->close();
     return outcome;
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,9 @@ struct CallerLoad {
     // The least time between the starts of one caller's calls, so that a healthy controller is
     // not flooded with large frames.
     std::chrono::milliseconds pace{0};
+    // A pause of up to this much before each call, drawn afresh for each, so that callers whose
+    // time-outs are a multiple of a reader's period do not all call at one moment of it.
+    std::chrono::milliseconds jitter{0};
 };
 
 struct LateFrames {
@@ -56,6 +60,12 @@ struct LateFrames {
     // Of those, the frames whose call began after the moment given to count().
     std::size_t lateCalledAfter = 0;
     double latestSeconds = 0.0;
+};
+
+// The calls begun within a span of time, and how many of them were answered.
+struct AnsweredCalls {
+    std::size_t calls = 0;
+    std::size_t answered = 0;
 };
 
 class StalledCallers {
@@ -76,7 +86,7 @@ public:
 
     void start() {
         for (int i = 0; i < load_.callers; ++i) {
-            threads_.emplace_back([this] { call_(); });
+            threads_.emplace_back([this, i] { call_(static_cast<unsigned>(i)); });
         }
     }
 
@@ -121,10 +131,24 @@ public:
         return result;
     }
 
+    // The calls begun from `from` until `to`, and how many of them were answered.
+    AnsweredCalls answered(Clock::time_point from, Clock::time_point to) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        AnsweredCalls result;
+        for (const Call& call : calls_) {
+            if (call.startedAt >= from && call.startedAt < to) {
+                ++result.calls;
+                result.answered += call.answered ? 1 : 0;
+            }
+        }
+        return result;
+    }
+
 private:
     struct Call {
         Clock::time_point startedAt;
         Clock::time_point givenUpAt;
+        bool answered = false;
     };
 
     const char* command_() const {
@@ -138,19 +162,22 @@ private:
         return std::strtoul(request.args["value"].asCString(), nullptr, 10);
     }
 
-    void call_() {
+    void call_(unsigned seed) {
         using detail::VelmarisAsyncClient;
         using detail::VelmarisErrorHandler;
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<long> jitter(0, load_.jitter.count());
         Clock::time_point next = Clock::now();
         while (!stopping_) {
             std::this_thread::sleep_until(next);
+            std::this_thread::sleep_for(std::chrono::milliseconds(jitter(random)));
             next = Clock::now() + load_.pace;
             std::size_t number = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 number = calls_.size();
                 const Clock::time_point now = Clock::now();
-                calls_.push_back(Call{now, now + load_.timeout});
+                calls_.push_back(Call{now, now + load_.timeout, false});
             }
             const int timeoutMs = static_cast<int>(load_.timeout.count());
             try {
@@ -167,6 +194,8 @@ private:
                         boost::bind(&VelmarisAsyncClient::asyncSetSystemParameter, client_,
                                     std::string("bench"), value, boost::placeholders::_1));
                 }
+                std::lock_guard<std::mutex> lock(mutex_);
+                calls_[number].answered = true;
             } catch (const ConnectionTimeOutException&) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 ++timedOut_;

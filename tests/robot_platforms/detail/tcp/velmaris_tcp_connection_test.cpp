@@ -612,6 +612,82 @@ TEST_F(VelmarisTcpConnectionTest, AnIgnoredRequestAndAnUnansweredQueryDoNotHoldT
     EXPECT_FALSE(await(next).error);
 }
 
+// A controller that reads at once and answers half a second late shows, from small requests, a
+// pace of a few hundred bytes a second: far less than a 100,000-byte request, which still goes
+// at once, behind a small request not yet answered, and is answered within its time-out.
+TEST_F(VelmarisTcpConnectionTest, ARequestLargerThanThePaceReadsIsNotHeldBehindASmallOne) {
+    const milliseconds late(500);
+    sim_.setDefaultBehaviour(Behaviour::delay(late));
+    ASSERT_FALSE(connect());
+    for (int i = 0; i < 5; ++i) {
+        std::future<Reply> small = issue(*connection_, "getpose", Json::Value(), 2000);
+        ASSERT_FALSE(await(small).error);
+    }
+    std::future<Reply> unanswered = issue(*connection_, "getpose", Json::Value(), 2000);
+    Json::Value args;
+    args["name"] = std::string(100000, 'p');
+    std::future<Reply> large =
+        issue(*connection_, "getpose", args, static_cast<unsigned long>((late * 3).count()));
+    EXPECT_FALSE(await(large).error);
+    EXPECT_FALSE(await(unanswered).error);
+}
+
+// A controller that ignores one command and answers the connection's queries with a line naming
+// nothing shows nothing of what it reads once only such frames are unread. The pace it showed
+// before, answering half a second late, would hold the next request for an answer that never
+// comes; once it has been silent for longer than that pace needs to read everything unread, and a
+// second more, only the frame count holds, and the request goes.
+TEST_F(VelmarisTcpConnectionTest, AControllerSilentForLongerThanItsPaceNeedsIsHeldByTheCountAlone) {
+    sim_.setBehaviour("getpose", Behaviour::silence());
+    for (const char* command : VelmarisTcpConnection::kQueryCommands) {
+        sim_.setBehaviour(command, Behaviour::bareLine("unknown command"));
+    }
+    sim_.setBehaviour("getmapkinds", Behaviour::delay(milliseconds(500)));
+    ASSERT_FALSE(connect());
+    for (int i = 0; i < 5; ++i) {
+        std::future<Reply> paced = issue(*connection_, "getmapkinds", Json::Value(), 3000);
+        ASSERT_FALSE(await(paced).error);
+    }
+    const auto answered = std::chrono::steady_clock::now();
+    // About 430 bytes the controller reads and never answers: more than its pace reads by a
+    // second after a 2 s caller gives up, less than it reads in 3.5 s.
+    std::vector<std::future<Reply>> ignored;
+    for (int i = 0; i < 7; ++i) {
+        ignored.push_back(issue(*connection_, "getpose", Json::Value(), 30000));
+    }
+    ASSERT_TRUE(sim_.waitForRequests("getpose", 7, milliseconds(5000)));
+    std::this_thread::sleep_until(answered + std::chrono::seconds(4));
+    std::future<Reply> next = issue(*connection_, "getmapkinds", Json::Value(), 2000);
+    EXPECT_FALSE(await(next).error);
+}
+
+// A controller that reads once a second, called now and then, has read each request long before
+// the next: the time in between shows nothing of its pace. Called by several callers at once,
+// it reads several requests at its next read, and none of their calls waits past its time-out.
+TEST_F(VelmarisTcpConnectionTest, TimeInWhichTheControllerHadReadEverythingNeverLowersThePace) {
+    ASSERT_FALSE(connect());
+    const auto origin = std::chrono::steady_clock::now();
+    sim_.setReadRate(1000, milliseconds(1000), ControllerSim::ReadTiming::kOnTheClock);
+    // Each call just after a read, so that the controller has it for most of a second; the burst
+    // two seconds after the last answer.
+    const auto afterRead = [&](int second) {
+        std::this_thread::sleep_until(origin + std::chrono::seconds(second) + milliseconds(100));
+    };
+    for (int second : {1, 3, 5}) {
+        afterRead(second);
+        std::future<Reply> sparse = issue(*connection_, "getpose", Json::Value(), 2000);
+        ASSERT_FALSE(await(sparse).error);
+    }
+    afterRead(8);
+    std::vector<std::future<Reply>> burst;
+    for (int i = 0; i < 6; ++i) {
+        burst.push_back(issue(*connection_, "getpose", Json::Value(), 2500));
+    }
+    for (std::future<Reply>& reply : burst) {
+        EXPECT_FALSE(await(reply).error);
+    }
+}
+
 // Against a controller that reads and answers nothing, requests handed and requests that waited
 // and expired leave nothing behind but the bound, and each caller's request is named once in the
 // log; the connection's own queries expire without a word, and holding is named once.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,8 @@ using robot_platforms::test::connected_client;
 using robot_platforms::test::LateFrames;
 using robot_platforms::test::queries_received;
 using robot_platforms::test::ReadingController;
+using robot_platforms::test::RecoveryOutcome;
+using robot_platforms::test::RecoveryScenario;
 using robot_platforms::test::run_answerable_calls;
 using robot_platforms::test::run_side_by_side;
 using robot_platforms::test::run_stall;
@@ -41,35 +44,88 @@ using robot_platforms::test::StallOutcome;
 using robot_platforms::test::StallScenario;
 using std::chrono::milliseconds;
 using vexa::test::sim::Behaviour;
+using vexa::test::sim::ControllerSim;
 typedef std::chrono::steady_clock Clock;
 
 class VelmarisTcpStallConcurrencyTest : public robot_platforms::test::SimClientTest {};
 
+// A row of callers against a controller that stops reading or reads slowly for a while.
+struct StallRow {
+    std::string name;
+    std::size_t payloadBytes;
+    milliseconds timeout;
+    std::size_t readRate;
+    milliseconds readPeriod;
+    milliseconds stall;
+    milliseconds slowAnswer;
+    int callers = 4;
+    ControllerSim::ReadTiming timing = ControllerSim::ReadTiming::kAfterEachRead;
+    // Some calls time out: callers whose calls offer less than the controller reads may all be
+    // answered.
+    bool timesOut = true;
+};
+
+const milliseconds kSmooth(100);
+const milliseconds kOnceASecond(1000);
+
+// Runs the rows side by side, each against a controller of its own: at most 16 of the frames whose
+// callers gave up reach it more than 2 s after they were told, the call after the stall is
+// answered (the connection lasts), and when it stops reading, none of a call made once the
+// connection began to hold after the controller's last read.
+void expect_few_late_frames(const std::vector<StallRow>& rows) {
+    std::vector<StallOutcome> outcomes(rows.size());
+    run_side_by_side(outcomes.size(), [&](std::size_t r) {
+        const StallRow& row = rows[r];
+        StallScenario scenario;
+        scenario.load.callers = row.callers;
+        scenario.readTiming = row.timing;
+        scenario.load.payloadBytes = row.payloadBytes;
+        scenario.load.timeout = row.timeout;
+        scenario.load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
+        scenario.readRate = row.readRate;
+        scenario.readPeriod = row.readPeriod;
+        scenario.stall = row.stall;
+        scenario.slowAnswer = row.slowAnswer;
+        outcomes[r] = run_stall(scenario);
+    });
+    for (std::size_t r = 0; r < outcomes.size(); ++r) {
+        const StallRow& row = rows[r];
+        const std::string& name = row.name;
+        const StallOutcome& outcome = outcomes[r];
+        const LateFrames& late = outcome.late;
+        std::printf(
+            "%s: held %.2f s into the stall; %zu of %zu frames arrived more than 2 s late (%zu "
+            "called after the hold began), latest %.1f s\n",
+            name.c_str(), outcome.heldSeconds, late.late, late.arrived, late.lateCalledAfter,
+            late.latestSeconds);
+        EXPECT_EQ(outcome.failure, "") << name;
+        EXPECT_TRUE(outcome.patientCallAnswered) << name;
+        EXPECT_LE(late.late, VelmarisTcpConnection::kMaxUnreadFrames)
+            << name << ": latest " << late.latestSeconds << " s";
+        if (row.readRate == 0) {
+            EXPECT_EQ(late.lateCalledAfter, 0u) << name;
+        }
+        if (row.readRate == 0 && row.payloadBytes == 0) {
+            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
+        }
+        if (row.timesOut) {
+            EXPECT_GT(late.timedOutCalls, 0u) << name;
+        }
+        EXPECT_EQ(late.otherFailures, 0u) << name;
+    }
+}
+
 // Four callers with short time-outs. The controller stops reading for a few seconds, or reads 500
 // bytes a second, perhaps right after taking 3 s over one answer; or it reads 200, 500 or 2,000
 // bytes a second for 110 s, smoothly or in one read a second; or it reads large requests at 1,000
-// bytes a second for longer than a write may stand still: at most 16 of the frames whose callers
-// gave up reach it more than 2 s after they were told, the call after the stall is answered (the
-// connection lasts), and when it stops reading, none of a call made once the connection began to
-// hold after the controller's last read. Large requests get a second, as writing one takes longer
-// than 200 ms under a sanitizer, and the caller's time-out counts from the call's start. Under
-// ThreadSanitizer on two loaded cores, beside the other rows, preparing one took callers longer
-// than that: every call gave up before its frame was handed, and none reached the controller
-// (2 of 6 runs of the 256 KiB row); there they get 3 s. The rows run side by side.
+// bytes a second for longer than a write may stand still. Large requests get a second, as writing
+// one takes longer than 200 ms under a sanitizer, and the caller's time-out counts from the call's
+// start. Under ThreadSanitizer on two loaded cores, beside the other rows, preparing one took
+// callers longer than that: every call gave up before its frame was handed, and none reached the
+// controller (2 of 6 runs of the 256 KiB row); there they get 3 s.
 TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheControllerLater) {
-    struct Row {
-        std::string name;
-        std::size_t payloadBytes;
-        milliseconds timeout;
-        std::size_t readRate;
-        milliseconds readPeriod;
-        milliseconds stall;
-        milliseconds slowAnswer;
-    };
-    const milliseconds kSmooth(100);
-    const milliseconds kOnceASecond(1000);
     const milliseconds largeTimeout(vexa::test::kSanitizedBuild ? 3000 : 1000);
-    std::vector<Row> rows;
+    std::vector<StallRow> rows;
     for (milliseconds slowAnswer : {milliseconds(0), milliseconds(3000)}) {
         const std::string after = slowAnswer.count() > 0 ? ", after a 3 s answer" : "";
         rows.push_back({"100-byte requests, controller stops reading" + after, 0, milliseconds(200),
@@ -97,43 +153,121 @@ TEST_F(VelmarisTcpStallConcurrencyTest, FramesOfCallersWhoGaveUpDoNotReachTheCon
                  0, milliseconds(200), rate, period, milliseconds(110000), milliseconds(0)});
         }
     }
-    std::vector<StallOutcome> outcomes(rows.size());
-    run_side_by_side(outcomes.size(), [&](std::size_t r) {
-        const Row& row = rows[r];
-        StallScenario scenario;
-        scenario.load.payloadBytes = row.payloadBytes;
-        scenario.load.timeout = row.timeout;
-        scenario.load.pace = milliseconds(row.payloadBytes == 0 ? 0 : 50);
-        scenario.readRate = row.readRate;
-        scenario.readPeriod = row.readPeriod;
-        scenario.stall = row.stall;
-        scenario.slowAnswer = row.slowAnswer;
-        outcomes[r] = run_stall(scenario);
-    });
-    for (std::size_t r = 0; r < outcomes.size(); ++r) {
-        const Row& row = rows[r];
-        const std::string& name = row.name;
-        const StallOutcome& outcome = outcomes[r];
-        const LateFrames& late = outcome.late;
-        std::printf(
-            "%s: held %.2f s into the stall; %zu of %zu frames arrived more than 2 s late (%zu "
-            "called after the hold began), latest %.1f s\n",
-            name.c_str(), outcome.heldSeconds, late.late, late.arrived, late.lateCalledAfter,
-            late.latestSeconds);
-        EXPECT_EQ(outcome.failure, "") << name;
-        EXPECT_TRUE(outcome.patientCallAnswered) << name;
-        EXPECT_LE(late.late, VelmarisTcpConnection::kMaxUnreadFrames)
-            << name << ": latest " << late.latestSeconds << " s";
-        if (row.readRate == 0) {
-            EXPECT_EQ(late.lateCalledAfter, 0u) << name;
-        }
-        if (row.readRate == 0 && row.payloadBytes == 0) {
-            EXPECT_GE(outcome.heldSeconds, 0.0) << name << ": the connection never held";
-        }
-        EXPECT_GT(late.timedOutCalls, 0u) << name;
-        EXPECT_EQ(late.otherFailures, 0u) << name;
-    }
+    expect_few_late_frames(rows);
 }
+
+// One to four callers whose calls alone offer 0.8 to 1.35 times what the controller reads (the
+// half-second rows of 2-4 callers offer more), 150 to 250 bytes a second, in one read a tenth of
+// a second or a second apart, or on the clock, for 30 or 60 s: requests wait in the connection
+// only once the window is full, if ever, so no request need wait for the pace to be learned.
+// The rows run side by side.
+TEST_F(VelmarisTcpStallConcurrencyTest, CallersOfferingWhatTheControllerReadsFindFewFramesLate) {
+    struct OfferingRow {
+        int callers;
+        milliseconds timeout;
+        std::size_t rate;
+        milliseconds period;
+        ControllerSim::ReadTiming timing;
+        milliseconds spell;
+    };
+    const ControllerSim::ReadTiming kAfterEachRead = ControllerSim::ReadTiming::kAfterEachRead;
+    const ControllerSim::ReadTiming kOnTheClock = ControllerSim::ReadTiming::kOnTheClock;
+    const milliseconds kHalfASecond(495);
+    const milliseconds k30s(30000);
+    const milliseconds k60s(60000);
+    const std::vector<OfferingRow> offering = {
+        {1, kHalfASecond, 150, kOnceASecond, kAfterEachRead, k30s},
+        {1, kHalfASecond, 180, kOnceASecond, kOnTheClock, k30s},
+        {1, kHalfASecond, 200, kSmooth, kAfterEachRead, k30s},
+        {1, kHalfASecond, 200, kOnceASecond, kOnTheClock, k60s},
+        {1, kHalfASecond, 250, kOnceASecond, kAfterEachRead, k60s},
+        {1, kHalfASecond, 150, kSmooth, kAfterEachRead, k60s},
+        {2, kHalfASecond, 200, kOnceASecond, kOnTheClock, k30s},
+        {2, kHalfASecond, 180, kSmooth, kAfterEachRead, k60s},
+        {2, milliseconds(1500), 150, kSmooth, kAfterEachRead, k60s},
+        {3, kHalfASecond, 150, kOnceASecond, kAfterEachRead, k30s},
+        {3, kHalfASecond, 200, kOnceASecond, kOnTheClock, k60s},
+        {4, kHalfASecond, 250, kSmooth, kAfterEachRead, k30s},
+        {4, kHalfASecond, 200, kOnceASecond, kOnTheClock, k60s},
+        {4, milliseconds(2000), 200, kOnceASecond, kOnTheClock, k60s},
+    };
+    std::vector<StallRow> rows;
+    for (const OfferingRow& o : offering) {
+        const std::string reads = o.period == kSmooth          ? "smoothly"
+                                  : o.timing == kAfterEachRead ? "once a second"
+                                                               : "once a second on the clock";
+        rows.push_back({std::to_string(o.callers) + (o.callers == 1 ? " caller" : " callers") +
+                            " waiting " + std::to_string(o.timeout.count()) +
+                            " ms, controller reads " + std::to_string(o.rate) + " bytes/s " +
+                            reads + " for " + std::to_string(o.spell.count() / 1000) + " s",
+                        0, o.timeout, o.rate, o.period, o.spell, milliseconds(0), o.callers,
+                        o.timing, o.timeout < kOnceASecond});
+    }
+    expect_few_late_frames(rows);
+}
+
+// Thirty callers with 3 s time-outs against a controller that reads 100 bytes once a second for
+// 12 s, then 20,000 bytes a second, once a second (a second after each read, or on the clock) or
+// smoothly: the calls begun from a second after the slow spell succeed at least 0.8 times as
+// often as against the same reader with no slow spell, over 20 s; the two run side by side. Callers
+// pause up to 0.1 s between calls: without it, a caller that gave up calls again three reads later
+// to the millisecond, and whether its next frame is read a moment before or after its time-out
+// decides half the calls, with the spell or without.
+struct RecoveryReader {
+    const char* name;
+    milliseconds period;
+    ControllerSim::ReadTiming timing;
+};
+
+void PrintTo(const RecoveryReader& reader, std::ostream* out) {
+    *out << reader.name;
+}
+
+class VelmarisTcpRecoveryConcurrencyTest : public ::testing::TestWithParam<RecoveryReader> {};
+
+TEST_P(VelmarisTcpRecoveryConcurrencyTest, CallsAfterASlowSpellSucceedNearlyAsOftenAsWithout) {
+    const RecoveryReader& reader = GetParam();
+    std::vector<RecoveryOutcome> outcomes(2);
+    run_side_by_side(outcomes.size(), [&](std::size_t r) {
+        RecoveryScenario scenario;
+        scenario.load.callers = 30;
+        scenario.load.timeout = milliseconds(3000);
+        scenario.load.jitter = milliseconds(100);
+        scenario.slowSpell = r == 0;
+        scenario.slowPeriod = milliseconds(1000);
+        scenario.spell = milliseconds(12000);
+        scenario.rate = 20000;
+        scenario.period = reader.period;
+        scenario.readTiming = reader.timing;
+        scenario.counted = milliseconds(20000);
+        outcomes[r] = run_recovery(scenario);
+    });
+    const RecoveryOutcome& after = outcomes[0];
+    const RecoveryOutcome& without = outcomes[1];
+    std::printf(
+        "20,000 bytes/s %s: after the slow spell %zu of %zu calls succeeded; with no spell %zu of "
+        "%zu\n",
+        reader.name, after.after.answered, after.after.calls, without.after.answered,
+        without.after.calls);
+    EXPECT_EQ(after.failure, "");
+    EXPECT_EQ(without.failure, "");
+    EXPECT_GT(without.after.answered, 0u);
+    EXPECT_GE(static_cast<double>(after.after.answered),
+              0.8 * static_cast<double>(without.after.answered));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, VelmarisTcpRecoveryConcurrencyTest,
+    ::testing::Values(
+        RecoveryReader{"once a second", kOnceASecond, ControllerSim::ReadTiming::kAfterEachRead},
+        RecoveryReader{"once a second on the clock", kOnceASecond,
+                       ControllerSim::ReadTiming::kOnTheClock},
+        RecoveryReader{"smoothly", kSmooth, ControllerSim::ReadTiming::kAfterEachRead}),
+    [](const ::testing::TestParamInfo<RecoveryReader>& info) {
+        return std::string(info.index == 0   ? "OnceASecond"
+                           : info.index == 1 ? "OnceASecondOnTheClock"
+                                             : "Smoothly");
+    });
 
 // A controller that never answers one command (an old firmware that does not know it) while a
 // caller keeps repeating it, and ordinary calls meanwhile: every ordinary call is answered,
@@ -278,9 +412,10 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AnIgnoredQueryOrLateAnswersFailNo
 }
 
 // A controller that reads, however it answers the connection's own queries, however late it
-// answers, however slowly it reads: no answerable call fails for a
-// command it ignores, and the connection asks at most one query of its own per ignored call.
-// Calls have 1 s time-outs; the rows run side by side, each with its own controller and client.
+// answers, however slowly it reads: no answerable call fails, whatever command it ignores, and the
+// connection asks at most one query of its own per ignored call. Calls have 1 s time-outs, 2 s
+// where answers come up to 1.5 s late; the rows run side by side, each with its own controller
+// and client.
 TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswerableCallToTheHold) {
     struct Row {
         const char* name;
@@ -291,6 +426,16 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
     const std::vector<std::string> commandAndQuery = {"getpose",
                                                       VelmarisTcpConnection::kQueryCommands[0]};
     const Behaviour late = Behaviour::normal().after(milliseconds(300), milliseconds(900));
+    const Behaviour later = Behaviour::normal().after(milliseconds(300), milliseconds(1500));
+    CallPattern twoSeconds;
+    twoSeconds.timeout = milliseconds(2000);
+    CallPattern fourCallers = twoSeconds;
+    fourCallers.callers = 4;
+    // What the controller reads shows only in the answers to the calls, one a read or none.
+    CallPattern onceAnAnswer;
+    onceAnAnswer.ignoredTimeout = milliseconds(646);
+    onceAnAnswer.callPeriod = milliseconds(1168);
+    onceAnAnswer.timeout = milliseconds(1029);
     const std::vector<Row> rows = {
         {"getpose ignored, answers at once", {command, Behaviour::normal(), boost::none}, {}},
         {"getpose ignored, answers 0.3-0.9 s late", {command, late, boost::none}, {}},
@@ -315,6 +460,16 @@ TEST(VelmarisTcpIgnoredCommandConcurrencyTest, AControllerThatReadsLosesNoAnswer
         {"getpose ignored, queries not answered",
          {command, Behaviour::normal(), Behaviour::silence()},
          {}},
+        {"answers 0.3-1.5 s late, time-outs 2 s", {{}, later, boost::none}, twoSeconds},
+        {"4 callers, answers 0.3-1.5 s late, time-outs 2 s", {{}, later, boost::none}, fourCallers},
+        {"getpose ignored, answers 0.3-1.5 s late, time-outs 2 s",
+         {command, later, boost::none},
+         twoSeconds},
+        {"getpose ignored, queries answered with a bare line, reads 1,400 bytes/s once a second, "
+         "calls every 1.17 s waiting 1.03 s",
+         {command, Behaviour::normal(), Behaviour::bareLine("unknown command"), 1400,
+          milliseconds(1000)},
+         onceAnAnswer},
         {"reads 500 bytes/s, nothing ignored", {{}, Behaviour::normal(), boost::none, 500}, {}},
         {"reads 500 bytes/s, getpose ignored",
          {command, Behaviour::normal(), boost::none, 500},

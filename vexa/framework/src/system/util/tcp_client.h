@@ -6,14 +6,17 @@
 // A peer that stops reading must not hold what is queued for it. A frame whose sender has given up
 // on it, or whose deadline has passed, is dropped before its first byte is written; a frame once
 // begun is always finished, so the stream stays whole. The kernel may be told to keep few unsent
-// bytes (setUnsentLimit): then a frame starts only when the socket takes it whole, its bytes and
-// the kernel's unsent ones within the limit (raised to the frame's size for a larger frame, which
-// so waits until nothing is unsent). What waits for a slow peer then waits here, unstarted, where
-// it can still be dropped, and a peer that reads, however slowly, never leaves a write stopped
-// inside a frame. A frame begun that makes no progress for the stall time (one larger than the
-// socket ever takes, or any frame without the limit), or a queue that grows past its limit,
-// resets the connection: the kernel drops what it still holds, so nothing queued reaches the peer
-// later.
+// bytes (setUnsentLimit): then a frame starts only when the kernel's unsent bytes are within the
+// limit less the frame, or, for a frame larger than the limit, within the frame's own size (what
+// pacing still holds back of the frame before it), and the socket takes it whole. What waits for a
+// slow peer then waits here, unstarted, where it can still be dropped, and a peer that reads,
+// however slowly, never leaves a write stopped inside a frame. The kernel is asked only when a
+// bound kept here does not show that the frame fits: what it last reported plus what was written
+// since, and no more than the peer has not been seen to read (notePeerRead). A frame that does not
+// fit waits, with no thread busy, until the socket reports room for it. A frame begun that makes
+// no progress for the stall time (one larger than the socket ever takes, or any frame without the
+// limit), or a queue that grows past its limit, resets the connection: the kernel drops what it
+// still holds, so nothing queued reaches the peer later.
 //
 // Objects must be owned by a boost::shared_ptr: every asynchronous operation and the worker hold
 // one. Lock order: a caller's own lock, then the send mutex, then the state mutex, then the
@@ -37,7 +40,6 @@
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -151,8 +153,10 @@ public:
           unsentLimit_(0),
           socketUnsentLimit_(0),
           unsentBound_(0),
+          awaitedUnsent_(kNoRoomAwaited),
           begunFrames_(0),
-          streamFrames_(0),
+          batchStart_(0),
+          peerRead_(0),
           sentCount_(0),
           stallTimer_(io_),
           writeStallTimeout_(kDefaultWriteStallTimeout),
@@ -187,8 +191,9 @@ public:
     // The same for a frame its sender may give up on: it is written only if `wanted` is still
     // alive, and `deadline` has not passed, when its first byte would go out. A frame once begun
     // is always finished, so the stream stays whole. `begun`, when given, stays 0 until the first
-    // byte has gone out, then holds the frame's place among the frames of the stream (from 1),
-    // whichever thread queued them: a frame whose deadline passed with it 0 never reaches the peer.
+    // byte has gone out, then holds the frame's place in the stream, whichever thread queued it:
+    // the count of bytes up to its end, so a later frame holds a larger one. A frame whose deadline
+    // passed with it 0 never reaches the peer.
     void send(std::vector<std::uint8_t> bytes, std::weak_ptr<const void> wanted,
               Clock::time_point deadline = Clock::time_point::max(),
               std::shared_ptr<std::atomic<std::uint64_t>> begun = nullptr) {
@@ -199,12 +204,21 @@ public:
     // whose token expired before the call is never written after it returns.
     void fenceSends() { boost::lock_guard<boost::mutex> lock(sendMutex_); }
 
+    // The peer has read the stream up to this place (a frame's `begun`, once the peer answered
+    // that frame): what the kernel holds unsent lies beyond it, so frames that fit start without
+    // asking the kernel. Lock-free, for a protocol that learns it with its own locks held.
+    void notePeerRead(std::uint64_t place) {
+        std::uint64_t read = peerRead_.load(std::memory_order_relaxed);
+        while (read < place && !peerRead_.compare_exchange_weak(read, place)) {
+        }
+    }
+
     // Before the connection starts.
     void setWriteStallTimeout(std::chrono::milliseconds timeout) { writeStallTimeout_ = timeout; }
     void setMaxQueuedBytes(std::size_t bytes) { maxQueuedBytes_ = bytes; }
-    // The most bytes the kernel keeps unsent for this connection (TCP_NOTSENT_LOWAT), and so that
-    // frames start only when the socket takes them whole (see above); 0, the default, leaves the
-    // system's setting and starts a frame whenever the socket takes a byte of it.
+    // The most bytes the kernel may hold unsent as a frame starts (see above), kept with the
+    // socket's TCP_NOTSENT_LOWAT; 0, the default, leaves the system's setting and starts a frame
+    // whenever the socket takes a byte of it.
     void setUnsentLimit(std::size_t bytes) { unsentLimit_ = bytes; }
 
     // Creates the worker once in the client's life; it ends when the I/O loop runs out of work.
@@ -297,7 +311,9 @@ private:
         }
         const std::size_t size = frame.bytes.size();
         bool overflow = false;
+        boost::system::error_code error;
         {
+            // Taken once per frame: callers on many threads meet here.
             boost::lock_guard<boost::mutex> lock(sendMutex_);
             // Frames wait here while the peer is slow: those given up meanwhile leave at once.
             dropUnwanted_();
@@ -305,13 +321,20 @@ private:
             if (!overflow) {
                 queuedBytes_ += size;
                 transmitQueue_.push_back(std::move(frame));
+                // Otherwise the write in progress takes the queue along.
+                if (!transmitting_) {
+                    transmitting_ = true;
+                    pump_(error);
+                }
             }
         }
         if (overflow) {
             reset_(boost::asio::error::no_buffer_space);
-            return;
+        } else if (error) {
+            // Handler operations run on the worker: the failure is reported there.
+            boost::asio::post(
+                io_, boost::bind(&TcpClient::onWritable_, this->shared_from_this(), error));
         }
-        startTransmit_();
     }
 
     void worker_() {
@@ -423,15 +446,18 @@ private:
         }
     }
 
-    // Send mutex held, and the state mutex or a connected socket.
-    void setSocketUnsentLimit_(std::size_t bytes) {
+    // Send mutex held, and the state mutex or a connected socket. Whether the socket has the mark.
+    bool setSocketUnsentLimit_(std::size_t bytes) {
         if (bytes == socketUnsentLimit_) {
-            return;
+            return true;
         }
         const int limit = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
-        ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &limit,
-                     sizeof(limit));
+        if (::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &limit,
+                         sizeof(limit)) != 0) {
+            return false;
+        }
         socketUnsentLimit_ = bytes;
+        return true;
     }
 
     // Send mutex held, connected. The bytes the kernel holds that the peer's window has not yet
@@ -444,25 +470,14 @@ private:
         return static_cast<std::size_t>(unsent);
     }
 
-    // Send mutex held, connected. Tells the socket to wake the worker once no more than `unsent`
-    // bytes are unsent, and whether that is so already. The look sets the socket's flag that it
-    // is waited on, without which the kernel would not report the room.
-    bool hasRoomFor_(std::size_t unsent) {
-        setSocketUnsentLimit_(unsent + 1);
-        pollfd watched{socket_.native_handle(), POLLOUT, 0};
-        return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLOUT) != 0 &&
-               unsentInKernel_() <= unsent;
-    }
-
-    // Send mutex held, connected. Whether the connection still carries data; a socket that no
-    // longer does is written to at once, so that the write reports why.
-    bool carriesData_() {
-        tcp_info info{};
-        socklen_t size = sizeof(info);
-        if (::getsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) {
-            return false;
-        }
-        return info.tcpi_state == TCP_ESTABLISHED || info.tcpi_state == TCP_CLOSE_WAIT;
+    // Send mutex held, connected. Lowers the socket's mark so that it counts as writable only once
+    // no more than `unsent` bytes are unsent: the wait that follows then ends when the frame fits,
+    // not at once, over and over, while it does not, and its end shows the room without asking.
+    // (Linux reports a socket writable below half the mark, which only wakes the worker later than
+    // the room appears, never too early.) A connection that no longer carries data ends through
+    // its outstanding read.
+    void wakeWhenUnsentWithin_(std::size_t unsent) {
+        awaitedUnsent_ = setSocketUnsentLimit_(unsent + 1) ? unsent : kNoRoomAwaited;
     }
 
     // Ends the connection as stop does, but with a reset: the socket closes with a zero linger
@@ -532,30 +547,16 @@ private:
         receive_();
     }
 
-    void startTransmit_() {
-        boost::lock_guard<boost::mutex> lock(sendMutex_);
-        if (transmitting_) {
-            return;  // the write in progress takes the queue along
-        }
-        transmitting_ = true;
-        boost::system::error_code error;
-        pump_(error, false);
-        if (error) {
-            // Handler operations run on the worker: the failure is reported there.
-            boost::asio::post(
-                io_, boost::bind(&TcpClient::onWritable_, this->shared_from_this(), error));
-        }
-    }
-
     // Send mutex held, transmitting set. Writes what the socket takes now, without blocking: a
     // request frame nearly always fits the socket's send buffer, so it goes out on the thread that
-    // queued it and the worker wakes for replies only. When the socket is full the worker waits
-    // until it can write again; frames are chosen only when their first byte can go out, so a
-    // frame given up while the peer does not read is never written. Only the worker starts that
-    // wait (`onWorker`; another thread hands it over): the worker alone takes the socket's events,
-    // so none can pass between the last look at the socket and the wait. Sets `error` to the
-    // socket's error and then leaves the reporting to the caller.
-    void pump_(boost::system::error_code& error, bool onWorker) {
+    // queued it and the worker wakes for replies only. When the socket is full, or the next frame
+    // waits for room, the worker waits until it can write again; frames are chosen only when their
+    // first byte can go out, so a frame given up while the peer does not read is never written.
+    // The thread that found no room starts that wait itself: arming it makes the kernel look at
+    // the socket again, under its own lock, and either report it writable at once or mark it
+    // waited on, so no room can appear unseen between the last look and the wait. Sets `error` to
+    // the socket's error and then leaves the reporting to the caller.
+    void pump_(boost::system::error_code& error) {
         bool progress = false;
         for (;;) {
             if (sentCount_ == inFlight_.size()) {
@@ -587,14 +588,9 @@ private:
         if (stopped_ || error) {
             return;  // transmitting stays set: nothing is written any more
         }
-        if (onWorker) {
-            socket_.async_wait(boost::asio::ip::tcp::socket::wait_write,
-                               boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
-                                           boost::asio::placeholders::error));
-        } else {
-            boost::asio::post(io_, boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
-                                               boost::system::error_code()));
-        }
+        socket_.async_wait(boost::asio::ip::tcp::socket::wait_write,
+                           boost::bind(&TcpClient::onWritable_, this->shared_from_this(),
+                                       boost::asio::placeholders::error));
         if (inFlight_.empty()) {
             stopStallTimer_();  // nothing begun: what waits can still be dropped
         } else if (progress || !stallTimerArmed_) {
@@ -624,8 +620,9 @@ private:
 
     // Send mutex held. Moves the frames still wanted from the queue into one write, as many as the
     // socket takes whole; a lone frame moves without a copy. With an unsent limit, none moves when
-    // the first does not fit, and the socket is told to wake the worker once it does.
+    // the first does not fit, and the socket is told when to wake the worker for it.
     void composeBatch_() {
+        batchStart_ += sentCount_;
         inFlight_.clear();
         inFlightEnds_.clear();
         begunFrames_ = 0;
@@ -637,17 +634,24 @@ private:
             QueuedFrame& frame = transmitQueue_.front();
             const bool wanted = isWanted_(frame, now);
             if (wanted && limited && inFlight_.empty()) {
-                const std::size_t limit = std::max(unsentLimit_, frame.bytes.size());
-                std::size_t unsent = unsentBound_;
-                if (unsent + frame.bytes.size() > limit) {
-                    unsent = unsentBound_ = unsentInKernel_();
+                const std::size_t size = frame.bytes.size();
+                const std::size_t limit = size > unsentLimit_ ? size + size : unsentLimit_;
+                const std::uint64_t read = peerRead_.load(std::memory_order_relaxed);
+                unsentBound_ = std::min<std::size_t>(unsentBound_,
+                                                     read < batchStart_ ? batchStart_ - read : 0);
+                if (unsentBound_ > limit - size) {
+                    unsentBound_ = unsentInKernel_();
                 }
-                if (unsent + frame.bytes.size() > limit && carriesData_() &&
-                    !hasRoomFor_(limit - frame.bytes.size())) {
+                if (unsentBound_ > limit - size) {
+                    wakeWhenUnsentWithin_(limit - size);
                     return;
                 }
-                setSocketUnsentLimit_(limit);
-                room = limit - std::min(unsent, limit);
+                // Any mark at or above the limit lets the kernel take the batch whole; it is
+                // raised only when it lies below, so frames of one size set it once.
+                if (socketUnsentLimit_ < limit) {
+                    setSocketUnsentLimit_(limit);
+                }
+                room = limit - unsentBound_;
             } else if (wanted && limited && inFlight_.size() + frame.bytes.size() > room) {
                 return;  // written once the socket has taken what goes before it
             }
@@ -699,9 +703,8 @@ private:
     void markBegun_() {
         while (begunFrames_ < inFlightEnds_.size() &&
                (begunFrames_ == 0 ? 0 : inFlightEnds_[begunFrames_ - 1].end) < sentCount_) {
-            ++streamFrames_;
             if (inFlightEnds_[begunFrames_].begun) {
-                *inFlightEnds_[begunFrames_].begun = streamFrames_;
+                *inFlightEnds_[begunFrames_].begun = batchStart_ + inFlightEnds_[begunFrames_].end;
             }
             ++begunFrames_;
         }
@@ -734,7 +737,9 @@ private:
         bool idle = false;
         if (!error) {
             boost::lock_guard<boost::mutex> lock(sendMutex_);
-            pump_(error, true);
+            unsentBound_ = std::min(unsentBound_, awaitedUnsent_);
+            awaitedUnsent_ = kNoRoomAwaited;
+            pump_(error);
             idle = !transmitting_;
         }
         if (error) {
@@ -785,17 +790,24 @@ private:
     std::size_t queuedBytes_;
     std::size_t maxQueuedBytes_;
     std::size_t unsentLimit_;
-    // The unsent limit the socket was last given: unsentLimit_, a larger frame's size while it is
-    // written, or less while a frame waits for room.
+    // The mark (TCP_NOTSENT_LOWAT) the socket was last given: while frames are written, the limit
+    // or twice the largest frame above it so far; less while a frame waits for room.
     std::size_t socketUnsentLimit_;
-    // At least the bytes the kernel holds unsent: what it last reported plus what was written
-    // since (the peer only ever lowers it), so the kernel is asked only when a frame might not fit.
+    // At least the bytes the kernel holds unsent: what it last reported, or what a socket woken
+    // for room holds at most, plus what was written since (the peer only ever lowers it), and no
+    // more than what the peer has not been seen to read, so the kernel is asked only when a frame
+    // might not fit.
     std::size_t unsentBound_;
+    // What the socket's mark lets it hold unsent when it wakes the worker for a waiting frame.
+    static constexpr std::size_t kNoRoomAwaited = SIZE_MAX;
+    std::size_t awaitedUnsent_;
     std::vector<std::uint8_t> inFlight_;
     std::vector<InFlightFrame> inFlightEnds_;
-    // Frames of the write in progress that have begun, and of the whole stream.
+    // Frames of the write in progress that have begun, and the stream's bytes before it.
     std::size_t begunFrames_;
-    std::uint64_t streamFrames_;
+    std::uint64_t batchStart_;
+    // The furthest place the peer has been seen to read (notePeerRead).
+    std::atomic<std::uint64_t> peerRead_;
     std::size_t sentCount_;
     // The timer and the serial of the write it watches change under the send mutex.
     boost::asio::steady_timer stallTimer_;

@@ -64,11 +64,11 @@ VelmarisTcpConnection::VelmarisTcpConnection()
       nextQuery_(0),
       pace_(0.0),
       paceRead_(0),
-      paceWaited_(Clock::duration::zero()),
+      paceBusy_(Clock::duration::zero()),
       paceMarks_(1, PaceMark{Clock::duration::zero(), 0}),
       lastAnswerAt_(),
-      waitingSince_(Clock::time_point::max()),
-      waitedSinceAnswer_(Clock::duration::zero()),
+      busySince_(Clock::time_point::max()),
+      busySinceAnswer_(Clock::duration::zero()),
       holdingNow_(false) {
     setUnsentLimit(kUnsentLimit);
 }
@@ -136,8 +136,9 @@ void VelmarisTcpConnection::performRequest(Context& context) {
             if (state_ == kConnected) {
                 release_(now, frames);
             }
-            if (state_ == kConnected && heldOrder_.empty() && mayHand_(frame.size())) {
-                frames.push_back(hand_(stored, std::move(frame)));
+            if (state_ == kConnected && heldOrder_.empty() &&
+                mayHand_(frame.size(), stored.deadline, now)) {
+                frames.push_back(hand_(stored, std::move(frame), now));
             } else {
                 stored.held = true;
                 stored.frame = std::move(frame);
@@ -145,6 +146,7 @@ void VelmarisTcpConnection::performRequest(Context& context) {
                 heldOrder_.push_back(id);
                 noteHolding_(now);
                 armExpiry_(now + kReadTarget);
+                armExpiry_(silentFrom_(unreadBytes_()));
             }
             if (state_ == kConnected) {
                 review_(now, frames);
@@ -174,28 +176,59 @@ VelmarisTcpConnection::PendingTable::iterator VelmarisTcpConnection::answerable_
     return found != pending_.end() && found->second.held ? pending_.end() : found;
 }
 
-bool VelmarisTcpConnection::mayHand_(std::size_t bytes) const {
+bool VelmarisTcpConnection::mayHand_(std::size_t bytes, Clock::time_point deadline,
+                                     Clock::time_point now) const {
     if (unread_.size() + kQueryCommands.size() >= kMaxUnreadFrames) {
         return false;
     }
     if (pace_ <= 0.0) {
         return true;  // no pace shown yet: the frame count alone holds
     }
-    double unreadBytes = 0.0;
+    const double unreadBytes = unreadBytes_();
     double callersBytes = 0.0;
     for (const Unread& unread : unread_) {
-        unreadBytes += static_cast<double>(unread.bytes);
         callersBytes += unread.query ? 0.0 : static_cast<double>(unread.bytes);
     }
-    // What the controller reads in the read target at its pace: the frame must be read whole
-    // within it, or, when it is larger than that, begun within it.
-    const double reach = pace_ * std::chrono::duration<double>(kReadTarget).count();
+    if (now >= silentFrom_(unreadBytes)) {
+        return true;  // it shows nothing of what it reads: the frame count alone holds
+    }
+    // What the controller reads at its pace by the read target after the caller gives up: the
+    // frame must be read whole by then, or, when it is larger than that, begun.
+    const Clock::duration left = std::max(deadline - now, Clock::duration::zero()) + kReadTarget;
+    const double reach = pace_ * std::chrono::duration<double>(left).count();
     const double size = static_cast<double>(bytes);
     return unreadBytes + size <= reach || (size > reach && callersBytes <= reach);
 }
 
+double VelmarisTcpConnection::unreadBytes_() const {
+    double bytes = 0.0;
+    for (const Unread& unread : unread_) {
+        bytes += static_cast<double>(unread.bytes);
+    }
+    return bytes;
+}
+
+// A controller that reads answers what it reads: one that has shown nothing, since its last answer
+// or since it was handed a frame, for longer than its pace needs to read everything unread and the
+// read target more, has stopped or does not answer what it reads (an ignored command, queries
+// answered with a line naming nothing). Its pace no longer tells how fast it reads, and holding on
+// to it would wait for an answer that may never come.
+VelmarisTcpConnection::Clock::time_point VelmarisTcpConnection::silentFrom_(
+    double unreadBytes) const {
+    if (unread_.empty() || pace_ <= 0.0) {
+        return Clock::time_point::max();
+    }
+    return std::max(lastAnswerAt_, busySince_) + kReadTarget +
+           std::chrono::duration_cast<Clock::duration>(
+               std::chrono::duration<double>(unreadBytes / pace_));
+}
+
 VelmarisTcpConnection::Outgoing VelmarisTcpConnection::hand_(const Context& context,
-                                                             std::string frame) {
+                                                             std::string frame,
+                                                             Clock::time_point now) {
+    if (unread_.empty()) {
+        busySince_ = now;
+    }
     const auto place = std::make_shared<std::atomic<std::uint64_t>>(0);
     unread_.push_back(Unread{context.requestId, context.request, frame.size(), context.deadline,
                              place, context.query, false});
@@ -223,11 +256,12 @@ void VelmarisTcpConnection::release_(Clock::time_point now, std::vector<Outgoing
     while (!heldOrder_.empty()) {
         const PendingTable::iterator found = pending_.find(heldOrder_.front());
         if (found != pending_.end() && found->second.held && now < found->second.deadline) {
-            if (!mayHand_(found->second.frame.size())) {
+            if (!mayHand_(found->second.frame.size(), found->second.deadline, now)) {
+                armExpiry_(silentFrom_(unreadBytes_()));  // it may never answer
                 break;
             }
             found->second.held = false;
-            frames.push_back(hand_(found->second, std::move(found->second.frame)));
+            frames.push_back(hand_(found->second, std::move(found->second.frame), now));
         } else if (found != pending_.end()) {
             // Its deadline has passed: it is left to its expiry, unwritten (and still held, so
             // that no reply can answer it).
@@ -289,7 +323,7 @@ void VelmarisTcpConnection::review_(Clock::time_point now, std::vector<Outgoing>
         watch_.requestId = stored.requestId;
         watch_.command = command;
         watch_.handedAt = now;
-        frames.push_back(hand_(stored, std::move(frame)));
+        frames.push_back(hand_(stored, std::move(frame), now));
         return;
     }
 }
@@ -308,6 +342,7 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
         fenceSends();  // answered as its write was still being recorded
     }
     const std::uint64_t place = *found->place;
+    notePeerRead(place);
     const auto read = [place](const Unread& unread) {
         const std::uint64_t at = *unread.place;
         return at != 0 && at <= place;
@@ -322,6 +357,7 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
     }
     unread_.erase(std::remove_if(unread_.begin(), unread_.end(), read), unread_.end());
     measurePace_(readBytes, now);
+    noteBusy_(now);
     if (queryRead) {
         watch_.out = false;
         if (requestId != watch_.requestId) {
@@ -330,58 +366,54 @@ void VelmarisTcpConnection::markRead_(std::uint32_t requestId, Clock::time_point
     }
 }
 
-// Only the time in which requests waited counts, and of what an answer shows read, the share that
-// falls in that time: the controller then had more to read than it was given, so what it read
-// shows its pace, not the callers'. Time in which nothing waited shows only what it was given,
-// however slowly it answered.
+// Only the time in which the controller had a frame handed and not seen read counts: it then had
+// something to read, so what it read shows its pace. Time in which it had read everything it was
+// given shows only what it was given, and so never lowers the pace.
 void VelmarisTcpConnection::measurePace_(std::uint64_t read, Clock::time_point now) {
-    const Clock::time_point since = lastAnswerAt_;
-    Clock::duration waited = waitedSinceAnswer_;
-    if (waitingSince_ != Clock::time_point::max()) {
-        waited += now - std::max(waitingSince_, since);
+    Clock::duration busy = busySinceAnswer_;
+    if (busySince_ != Clock::time_point::max()) {
+        busy += now - std::max(busySince_, lastAnswerAt_);
     }
     lastAnswerAt_ = now;
-    waitedSinceAnswer_ = Clock::duration::zero();
-    if (waited <= Clock::duration::zero() || now <= since) {
-        return;
-    }
-    paceWaited_ += waited;
-    paceRead_ += static_cast<std::uint64_t>(static_cast<double>(read) *
-                                            std::chrono::duration<double>(waited).count() /
-                                            std::chrono::duration<double>(now - since).count());
-    if (paceWaited_ - paceMarks_.back().waited < kPaceMarkGap) {
+    busySinceAnswer_ = Clock::duration::zero();
+    paceBusy_ += std::max(busy, Clock::duration::zero());
+    paceRead_ += read;
+    if (paceMarks_.size() > 1 && paceBusy_ - paceMarks_.back().busy < kPaceMarkGap) {
         paceMarks_.back().read = paceRead_;  // answers read together count as one
     } else {
-        paceMarks_.push_back(PaceMark{paceWaited_, paceRead_});
+        paceMarks_.push_back(PaceMark{paceBusy_, paceRead_});
         if (paceMarks_.size() > kMaxPaceMarks) {
             paceMarks_.pop_front();
         }
     }
-    // The latest mark at least the read target back; what lies before it is no longer needed.
+    // The latest mark at least kPaceSpan back, or the first while there is none; what lies before
+    // it is no longer needed.
     std::size_t from = paceMarks_.size();
-    while (from > 0 && paceWaited_ - paceMarks_[from - 1].waited < kReadTarget) {
+    while (from > 1 && paceBusy_ - paceMarks_[from - 1].busy < kPaceSpan) {
         --from;
-    }
-    if (from == 0) {
-        return;  // not yet waited the read target
     }
     paceMarks_.erase(paceMarks_.begin(),
                      paceMarks_.begin() + static_cast<std::ptrdiff_t>(from - 1));
     const PaceMark& mark = paceMarks_.front();
-    pace_ = static_cast<double>(paceRead_ - mark.read) /
-            std::chrono::duration<double>(paceWaited_ - mark.waited).count();
+    if (paceBusy_ - mark.busy >= kPaceSpan) {
+        pace_ = static_cast<double>(paceRead_ - mark.read) /
+                std::chrono::duration<double>(paceBusy_ - mark.busy).count();
+    }
+}
+
+// Connection mutex held, after frames left unread_: a spell in which the controller had something
+// to read ends once nothing handed is unread.
+void VelmarisTcpConnection::noteBusy_(Clock::time_point now) {
+    if (unread_.empty() && busySince_ != Clock::time_point::max()) {
+        busySinceAnswer_ += now - std::max(busySince_, lastAnswerAt_);
+        busySince_ = Clock::time_point::max();
+    }
 }
 
 // A spell lasts from the first request that waits until the controller has read everything and
 // nothing waits, so that a controller that stays behind is named once.
 void VelmarisTcpConnection::noteHolding_(Clock::time_point now) {
     const bool waiting = state_ == kConnected && !heldOrder_.empty();
-    if (!waiting && waitingSince_ != Clock::time_point::max()) {
-        waitedSinceAnswer_ += now - std::max(waitingSince_, lastAnswerAt_);
-        waitingSince_ = Clock::time_point::max();
-    } else if (waiting && waitingSince_ == Clock::time_point::max()) {
-        waitingSince_ = now;
-    }
     const bool holding = waiting || (holdingNow_ && !unread_.empty());
     if (holding && !holdingNow_) {
         s_logger.info_out(
@@ -542,6 +574,7 @@ void VelmarisTcpConnection::abortAll(const boost::system::error_code& error) {
         expiryTimer_.cancel();
         expiryArmed_ = false;
         unread_.clear();
+        noteBusy_(Clock::now());
         heldOrder_.clear();
         watch_.out = false;
         noteHolding_(Clock::now());
@@ -579,7 +612,7 @@ void VelmarisTcpConnection::onConnectionLost() {
 // Connection mutex held. One timer serves the whole table: it is set for the earliest deadline
 // and moves only when a request with an earlier one arrives.
 void VelmarisTcpConnection::armExpiry_(boost::asio::steady_timer::time_point deadline) {
-    if (expiryArmed_ && armedDeadline_ <= deadline) {
+    if (deadline == Clock::time_point::max() || (expiryArmed_ && armedDeadline_ <= deadline)) {
         return;
     }
     expiryArmed_ = true;
@@ -649,6 +682,7 @@ void VelmarisTcpConnection::expire_() {
                                          return unread.deadline <= expiredBy && *unread.place == 0;
                                      }),
                       unread_.end());
+        noteBusy_(Clock::now());
         if (state_ == kConnected) {
             const Clock::time_point now = Clock::now();
             release_(now, frames);

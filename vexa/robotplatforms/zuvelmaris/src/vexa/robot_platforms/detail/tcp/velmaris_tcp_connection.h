@@ -13,21 +13,37 @@
 // frames whose token is gone or whose deadline has passed.
 //
 // Bytes the controller's kernel has accepted cannot be recalled, so what is handed to the socket is
-// bounded by what the controller has been seen to read. It reads the stream in order: a frame is
-// seen read once the controller answers it, or any frame that went out after it, in any form (a
-// reply naming its id, whatever else it holds; a refused reply). A line naming no handed frame
-// (another id, no JSON) shows nothing, as a controller that stopped reading may still write.
+// bounded by what the controller has been seen to read: a frame handed is read within kReadTarget
+// of its caller giving up, at the pace the controller has shown, or it waits here. It reads the
+// stream in order: a frame is seen read once the controller answers it, or any frame that went
+// out after it, in any form (a reply naming its id, whatever else it holds; a refused reply). A
+// line naming no handed frame (another id, no JSON) shows nothing, as a controller that stopped
+// reading may still write.
 //  - At most kMaxUnreadFrames frames are handed and unread, and a caller's frame leaves
 //    kQueryCommands.size() of them to queries. Otherwise a request waits here, in the order it
 //    came, and is never written if its caller gives up first.
-//  - Bytes follow the pace the controller has shown: the bytes it was seen to read over the last
-//    kReadTarget of time in which requests waited here, from any answer naming a handed frame.
-//    A caller's frame is handed only if, at that pace, the controller reads it whole within
-//    kReadTarget; a frame larger than that pace reads in kReadTarget goes once the callers' unread
-//    bytes are within it. No pace is known before requests first wait, and then only the frame
-//    count holds. The pace changes only by what it reads while requests wait, so the hold on a
-//    slow reader lifts once that pace reads the whole window within kReadTarget, never because
-//    one frame was read quickly.
+//  - The pace: the bytes the controller was seen to read over the last kPaceSpan of time in
+//    which it had a handed frame unread, from any answer naming a handed frame. Time in which it
+//    had read everything handed is idle, not slow, and never lowers the pace. No pace is known
+//    before the controller has had frames unread for kPaceSpan; until then only the frame count
+//    holds.
+//  - A caller's frame is handed only if, at that pace, the controller reads it whole within
+//    kReadTarget of its caller's deadline: one whose caller has seconds left goes where one with
+//    0.2 s left waits. A frame larger than that goes once the callers' unread bytes are within
+//    it, so a small unread frame never holds a large request back.
+//  - A controller silent for longer than its pace needs to read everything unread, and kReadTarget
+//    more, since its last answer or since it was handed a frame, has stopped or does not answer
+//    what it reads (a command it ignores, queries answered with a line naming nothing): only the
+//    frame count holds until it answers again, so that no request waits for an answer that never
+//    comes.
+//  - One caller: its unread frames count as the controller's time to read, so its own answers
+//    (and the query asked when one is overdue) teach the pace, whether or not requests wait here.
+//  - After a slow spell: a controller that reads everything it is handed shows at least what it
+//    was handed over the time it had it, so each read lets the next hand out the callers' time-out
+//    plus kReadTarget times as much, until the frame count bounds again.
+//  - A controller that reads at once and answers late shows, in its answer time, a pace at least
+//    the callers' bytes over that time: a frame whose answer can come before its caller gives up
+//    fits within what that pace reads by then, and is handed.
 //  - A frame the controller ignores is seen read only through a later answer. So when a handed
 //    frame is unread after its caller gave up, or a request has waited kReadTarget, the connection
 //    asks one of kQueryCommands (read-only; none that such a frame carries; the next after one left
@@ -38,10 +54,11 @@
 // at least N / 13 x d instead of d (200 requests answered after 10 ms: 0.15-0.25 s). It is the
 // price of never handing a controller that stopped reading more than the window. Constants and the
 // test rows they answer: kMaxUnreadFrames: a controller that stops reading; kReadTarget: readers of
-// 200 to 2,000 bytes a second, smoothly or in one read a second (a frame is read by the reader's
-// next read, well within 2 s of its caller's time-out), against one that answers 0.3-0.9 s late;
-// kQueryCommands: one that ignores the first query too; kQueryTimeout: queries answered 3 s late,
-// and a log without a line per query.
+// 150 to 2,000 bytes a second, smoothly or in one read a second, from one caller or several (a
+// frame is read by the reader's next read, well within 2 s of its caller's time-out); kPaceSpan:
+// one that reads once a second while ignoring a command, whose answers show what it read only
+// once a second; kQueryCommands: one that ignores the first query too; kQueryTimeout: queries
+// answered 3 s late, and a log without a line per query.
 #pragma once
 
 #include <array>
@@ -91,9 +108,13 @@ public:
     static constexpr std::array<const char*, 3> kQueryCommands{"getdeviceinfo", "getsystemresource",
                                                                "getlocation"};
     static constexpr std::chrono::milliseconds kQueryTimeout{5000};
-    // How long a controller that reads is given to reach a frame behind what is unread, and the
-    // span of waiting over which its pace is measured.
+    // How long after its caller gives up a controller that reads is given to reach a frame, and
+    // how long a request waits before a query asks whether the controller reads.
     static constexpr std::chrono::milliseconds kReadTarget{1000};
+    // The span of the controller's reading time over which its pace is measured: two reads of one
+    // that reads once a second, so that what one read happened to find does not halve or double
+    // it.
+    static constexpr std::chrono::milliseconds kPaceSpan{2000};
 
     struct Context {
         std::uint32_t requestId = 0;
@@ -186,9 +207,9 @@ private:
         std::size_t command = 0;
         Clock::time_point handedAt{};
     };
-    // Bytes seen read and time passed, both counted only between answers while requests waited.
+    // Bytes seen read and time passed, both counted only while something handed was unread.
     struct PaceMark {
-        Clock::duration waited;
+        Clock::duration busy;
         std::uint64_t read;
     };
     // A frame to write once the connection mutex is released.
@@ -207,10 +228,16 @@ private:
     // Connection mutex held. The request a reply naming this id answers, pending_.end() when none
     // (a request still waiting here was never written).
     PendingTable::iterator answerable_(std::uint32_t requestId);
-    // Connection mutex held. Whether a caller's frame of this size may be handed now.
-    bool mayHand_(std::size_t bytes) const;
+    // Connection mutex held. Whether a caller's frame of this size, whose caller gives up at
+    // `deadline`, may be handed now.
+    bool mayHand_(std::size_t bytes, Clock::time_point deadline, Clock::time_point now) const;
+    // Connection mutex held. The bytes of the frames handed and not seen read.
+    double unreadBytes_() const;
+    // Connection mutex held. From when the controller counts as silent about what it reads, and
+    // its pace no longer holds (the clock's maximum while it does).
+    Clock::time_point silentFrom_(double unreadBytes) const;
     // Connection mutex held. Records the frame as handed and says what to write.
-    Outgoing hand_(const Context& context, std::string frame);
+    Outgoing hand_(const Context& context, std::string frame, Clock::time_point now);
     // Connection mutex held. Lets the waiting requests out in the order they came, while the bound
     // allows.
     void release_(Clock::time_point now, std::vector<Outgoing>& frames);
@@ -218,9 +245,10 @@ private:
     void review_(Clock::time_point now, std::vector<Outgoing>& frames);
     // Connection mutex held. A reply names this id: the frame and every one before it were read.
     void markRead_(std::uint32_t requestId, Clock::time_point now);
-    // Connection mutex held. Counts what an answer showed read toward the pace, when requests
-    // waited all the time since the answer before.
+    // Connection mutex held. Counts what an answer showed read toward the pace, with the time
+    // since the answer before in which the controller had something to read.
     void measurePace_(std::uint64_t read, Clock::time_point now);
+    void noteBusy_(Clock::time_point now);
     // Connection mutex held. Notes a spell of waiting as it begins or ends, and names it once.
     void noteHolding_(Clock::time_point now);
     void write_(const std::vector<Outgoing>& frames);
@@ -253,16 +281,16 @@ private:
     // Bytes a second the controller read while requests waited; 0 until it has been measured.
     double pace_;
     std::uint64_t paceRead_;
-    Clock::duration paceWaited_;
-    // Marks at least kPaceMarkGap of waiting apart, back to the latest kReadTarget ago.
+    Clock::duration paceBusy_;
+    // Marks at least kPaceMarkGap of reading time apart, back to the latest kPaceSpan ago.
     std::deque<PaceMark> paceMarks_;
     static constexpr std::size_t kMaxPaceMarks = 64;
     static constexpr std::chrono::milliseconds kPaceMarkGap{50};
-    // When the latest answer naming a handed frame came, since when requests wait (the clock's
-    // maximum while none does), and how long they waited since that answer before.
+    // When the latest answer naming a handed frame came, since when a handed frame is unread (the
+    // clock's maximum while none is), and how long frames were unread since that answer before.
     Clock::time_point lastAnswerAt_;
-    Clock::time_point waitingSince_;
-    Clock::duration waitedSinceAnswer_;
+    Clock::time_point busySince_;
+    Clock::duration busySinceAnswer_;
     boost::function<void(std::uint32_t, const VelmarisTcpRequest&)> beforeWrite_;
     // The spells during which requests waited, the first kMaxRecordedHolds of them; one that
     // lasts has no end yet (the clock's maximum).
