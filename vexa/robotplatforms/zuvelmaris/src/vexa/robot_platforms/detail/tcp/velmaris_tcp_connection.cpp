@@ -401,8 +401,6 @@ void VelmarisTcpConnection::measurePace_(std::uint64_t read, Clock::time_point n
     }
 }
 
-// Connection mutex held, after frames left unread_: a spell in which the controller had something
-// to read ends once nothing handed is unread.
 void VelmarisTcpConnection::noteBusy_(Clock::time_point now) {
     if (unread_.empty() && busySince_ != Clock::time_point::max()) {
         busySinceAnswer_ += now - std::max(busySince_, lastAnswerAt_);
@@ -682,13 +680,13 @@ void VelmarisTcpConnection::expire_() {
                                          return unread.deadline <= expiredBy && *unread.place == 0;
                                      }),
                       unread_.end());
-        noteBusy_(Clock::now());
+        const Clock::time_point now = Clock::now();
+        noteBusy_(now);
         if (state_ == kConnected) {
-            const Clock::time_point now = Clock::now();
             release_(now, frames);
             review_(now, frames);
         }
-        noteHolding_(Clock::now());
+        noteHolding_(now);
     }
     write_(frames);
     const VelmarisTcpResponse empty;

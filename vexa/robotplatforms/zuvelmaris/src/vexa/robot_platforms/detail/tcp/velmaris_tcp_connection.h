@@ -248,6 +248,8 @@ private:
     // Connection mutex held. Counts what an answer showed read toward the pace, with the time
     // since the answer before in which the controller had something to read.
     void measurePace_(std::uint64_t read, Clock::time_point now);
+    // Connection mutex held, after frames left unread_. Ends the spell in which the controller
+    // had something to read once nothing handed is unread.
     void noteBusy_(Clock::time_point now);
     // Connection mutex held. Notes a spell of waiting as it begins or ends, and names it once.
     void noteHolding_(Clock::time_point now);
@@ -278,7 +280,8 @@ private:
     QueryWatch watch_;
     // Where in kQueryCommands the next query starts.
     std::size_t nextQuery_;
-    // Bytes a second the controller read while requests waited; 0 until it has been measured.
+    // Bytes a second the controller read while it had a handed frame unread; 0 until it has been
+    // measured.
     double pace_;
     std::uint64_t paceRead_;
     Clock::duration paceBusy_;
