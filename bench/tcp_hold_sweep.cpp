@@ -2,8 +2,8 @@
 // hold promises:
 //   A  a controller that stops reading, or reads slowly (smoothly or in one read a second),
 //      finds at most 16 frames of callers who gave up more than 2 s before it read them
-//      (kMaxUnreadFrames), whatever answer it took long over before and however large the frames
-//      (up to 300 KB);
+//      (kMaxUnreadFrames) on each connection, whatever answer it took long over before, however
+//      large the frames (up to 300 KB) and whether a second connection is beside the first;
 //   B  a controller that reads loses no answerable call to the hold, however late it answers (up
 //      to 1.5 s), however it answers the connection's queries (late, without a result, a bare
 //      line, not at all), whatever it ignores, and whether the calls are small or up to 300 KB
@@ -12,7 +12,8 @@
 //   C  and it gets at most one query per call it ignores;
 //   D  one to four callers whose calls alone offer 0.5 to 1.5 times what a slow reader reads,
 //      for 30 or 60 s, find at most 16 frames read more than 2 s after their callers gave up,
-//      though no request need wait in the connection;
+//      though no request need wait in the connection, here too on each of one or two
+//      connections;
 //   E  after a slow spell, calls succeed at least 0.8 times as often as against the same reader
 //      with no spell, whether it then reads smoothly or once a second (a second after each read,
 //      or on the clock).
@@ -166,6 +167,17 @@ Result reading_scenario(Drawer& draw) {
     return result;
 }
 
+// Now and then a second client, another process say, connects to the same controller beside the
+// first with callers of its own; the bound holds for each connection. Drawn last, so that the
+// rest of a scenario stays what its seed drew before.
+std::string draw_second_connection(Drawer& draw, StallScenario& scenario) {
+    if (!draw.chance(0.3)) {
+        return "";
+    }
+    scenario.connections = 2;
+    return ", a second connection beside it with callers of its own";
+}
+
 // At most the bound of frames read late, and the call after the spell answered.
 Result judge_late_frames(const std::string& text, const StallOutcome& outcome, const char* kind) {
     Result result;
@@ -217,6 +229,7 @@ Result stall_scenario(Drawer& draw) {
         text += ", stops reading";
     }
     text += " for " + std::to_string(scenario.stall.count()) + " ms";
+    text += draw_second_connection(draw, scenario);
     return judge_late_frames(text, vexa::robot_platforms::test::run_stall(scenario), "A");
 }
 
@@ -231,11 +244,12 @@ Result offering_scenario(Drawer& draw) {
         std::max(100.0, 1000.0 * 100 * scenario.load.callers / (offered * scenario.readRate))));
     scenario.stall = milliseconds(draw.chance(0.5) ? 30000 : 60000);
     const std::string reads = draw_reading(draw, scenario.readPeriod, scenario.readTiming);
-    const std::string text = std::to_string(scenario.load.callers) + " callers waiting " +
-                             std::to_string(scenario.load.timeout.count()) + " ms offer " +
-                             std::to_string(offered).substr(0, 4) + "x a reader of " +
-                             std::to_string(scenario.readRate) + " bytes/s " + reads + " for " +
-                             std::to_string(scenario.stall.count() / 1000) + " s";
+    std::string text = std::to_string(scenario.load.callers) + " callers waiting " +
+                       std::to_string(scenario.load.timeout.count()) + " ms offer " +
+                       std::to_string(offered).substr(0, 4) + "x a reader of " +
+                       std::to_string(scenario.readRate) + " bytes/s " + reads + " for " +
+                       std::to_string(scenario.stall.count() / 1000) + " s";
+    text += draw_second_connection(draw, scenario);
     return judge_late_frames(text, vexa::robot_platforms::test::run_stall(scenario), "D");
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,11 +50,12 @@ inline boost::shared_ptr<detail::VelmarisTcpClient> connected_client(unsigned sh
     return client;
 }
 
-// A client connected to the simulated controller, or null with the reason in `failure`.
+// A client connected to the simulated controller, started here unless `running`, or null with
+// the reason in `failure`.
 inline boost::shared_ptr<detail::VelmarisTcpClient> try_connected_client(
-    vexa::test::sim::ControllerSim& sim, std::string& failure) {
+    vexa::test::sim::ControllerSim& sim, std::string& failure, bool running = false) {
     try {
-        return connected_client(sim.start());
+        return connected_client(running ? sim.port() : sim.start());
     } catch (const std::exception& e) {
         failure = std::string("connect: ") + e.what();
         return nullptr;
@@ -205,8 +207,11 @@ inline AnswerableCalls run_answerable_calls(const ReadingController& controller,
 // Callers with short time-outs (`load`) against a controller that stops reading for `stall`, or
 // reads `readRate` bytes a second for that long; with `slowAnswer` set, the controller first takes
 // that long over one answer and the callers begin as it stops, so that the slow answer is its last.
+// With `connections` above one, as many clients (other processes, say) connect, each with `load`
+// of its own, and the outcome is that of the one with the most late frames.
 struct StallScenario {
     CallerLoad load;
+    int connections = 1;
     std::size_t readRate = 0;                   // 0: stops reading
     std::chrono::milliseconds readPeriod{100};  // how often a slow reader reads
     vexa::test::sim::ControllerSim::ReadTiming readTiming =
@@ -234,23 +239,34 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
     StallOutcome outcome;
     vexa::test::sim::ControllerSim sim;
     sim.setDefaultBehaviour(scenario.others);
-    const boost::shared_ptr<detail::VelmarisTcpClient> client =
-        try_connected_client(sim, outcome.failure);
-    if (!client) {
-        return outcome;
+    std::vector<boost::shared_ptr<detail::VelmarisTcpClient>> clients;
+    std::vector<std::unique_ptr<StalledCallers>> callers;
+    for (int c = 0; c < scenario.connections; ++c) {
+        clients.push_back(try_connected_client(sim, outcome.failure, c > 0));
+        if (!clients.back()) {
+            return outcome;
+        }
+        // Connected one after another, so accepted in this order.
+        callers.push_back(std::make_unique<StalledCallers>(
+            sim, clients.back(), scenario.load,
+            scenario.connections > 1 ? static_cast<std::size_t>(c + 1) : 0));
     }
-    StalledCallers callers(sim, client, scenario.load);
+    const auto startCallers = [&callers] {
+        for (const std::unique_ptr<StalledCallers>& each : callers) {
+            each->start();
+        }
+    };
     if (scenario.slowAnswer.count() > 0) {
         sim.setBehaviour("getmapkinds",
                          vexa::test::sim::Behaviour::delay(scenario.slowAnswer).times(1));
         try {
             await_call<std::vector<VelmarisAsyncClient::MapKind>>(
-                client, 20000, &VelmarisAsyncClient::asyncGetMapKinds);
+                clients.front(), 20000, &VelmarisAsyncClient::asyncGetMapKinds);
         } catch (const std::exception& e) {
             outcome.failure = std::string("the slow call: ") + e.what();
         }
     } else {
-        callers.start();
+        startCallers();
         if (!sim.waitForRequests(1, std::chrono::seconds(10))) {
             outcome.failure = "no call reached the controller";
             return outcome;
@@ -263,17 +279,22 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
         sim.stallReading(scenario.stall);
     }
     if (scenario.slowAnswer.count() > 0) {
-        callers.start();
+        startCallers();
     }
     std::this_thread::sleep_until(stalledAt + scenario.stall);
     sim.setReadRate(0);
-    callers.stop();
+    for (const std::unique_ptr<StalledCallers>& each : callers) {
+        each->stop();
+    }
     // Answered only once the controller has read everything written before it.
-    try {
-        await_call<core::Pose>(client, 30000, &VelmarisAsyncClient::asyncGetPose);
-        outcome.patientCallAnswered = true;
-    } catch (const std::exception& e) {
-        outcome.patientFailure = e.what();
+    outcome.patientCallAnswered = true;
+    for (const boost::shared_ptr<detail::VelmarisTcpClient>& client : clients) {
+        try {
+            await_call<core::Pose>(client, 30000, &VelmarisAsyncClient::asyncGetPose);
+        } catch (const std::exception& e) {
+            outcome.patientCallAnswered = false;
+            outcome.patientFailure = e.what();
+        }
     }
     // The controller takes a while to stop (its I/O thread is told to), and answers what it read
     // before: the hold that counts begins after its last read. A slow reader reads throughout.
@@ -284,12 +305,18 @@ inline StallOutcome run_stall(const StallScenario& scenario) {
             lastRead = request.arrival;
         }
     }
-    const Clock::time_point heldAt = client->connection()->firstHeldSince(lastRead);
-    if (heldAt != Clock::time_point()) {
-        outcome.heldSeconds = std::chrono::duration<double>(heldAt - stalledAt).count();
+    for (std::size_t c = 0; c < clients.size(); ++c) {
+        const Clock::time_point heldAt = clients[c]->connection()->firstHeldSince(lastRead);
+        const LateFrames late =
+            callers[c]->count(heldAt == Clock::time_point() ? Clock::time_point::max() : heldAt);
+        if (c == 0 || late.late > outcome.late.late) {
+            outcome.late = late;
+            outcome.heldSeconds = heldAt == Clock::time_point()
+                                      ? -1.0
+                                      : std::chrono::duration<double>(heldAt - stalledAt).count();
+        }
+        clients[c]->close();
     }
-    outcome.late = callers.count(heldAt == Clock::time_point() ? Clock::time_point::max() : heldAt);
-    client->close();
     return outcome;
 }
 

@@ -72,9 +72,12 @@ class StalledCallers {
 public:
     typedef std::chrono::steady_clock Clock;
 
+    // `connection`: which of the controller's accepted connections the client is, counting from
+    // 1, when it is not the only one; 0 counts every frame of the load's command.
     StalledCallers(vexa::test::sim::ControllerSim& sim,
-                   boost::shared_ptr<detail::VelmarisTcpClient> client, CallerLoad load)
-        : sim_(sim), client_(std::move(client)), load_(load) {
+                   boost::shared_ptr<detail::VelmarisTcpClient> client, CallerLoad load,
+                   std::size_t connection = 0)
+        : sim_(sim), client_(std::move(client)), load_(load), connection_(connection) {
         // Answers that succeed, so that every failure is a time-out.
         sim_.setBehaviour(command_(), load_.payloadBytes == 0
                                           ? vexa::test::sim::Behaviour::status("done")
@@ -113,7 +116,7 @@ public:
         result.calls = calls.size();
         for (const vexa::test::sim::RecordedRequest& request : sim_.requests(command_())) {
             const std::size_t number = numberOf_(request);
-            if (number >= calls.size()) {
+            if (number >= calls.size() || (connection_ != 0 && request.connection != connection_)) {
                 continue;
             }
             ++result.arrived;
@@ -209,6 +212,7 @@ private:
     vexa::test::sim::ControllerSim& sim_;
     const boost::shared_ptr<detail::VelmarisTcpClient> client_;
     const CallerLoad load_;
+    const std::size_t connection_;
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
     mutable std::mutex mutex_;
